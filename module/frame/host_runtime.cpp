@@ -1,0 +1,46 @@
+#include "module/frame/host_runtime.hpp"
+
+#include <cassert>
+
+namespace travex {
+namespace {
+thread_local HostRuntime* tHost = nullptr;
+}
+
+int HostRuntime::execSql(std::string_view statement) {
+  errorCode_ = vax_.exec(gateway(), statement);
+  errorText_ = vax_.errorText();
+  return errorCode_;
+}
+
+std::string HostRuntime::funcSql(std::string_view statement) {
+  auto result = gateway().query(statement);
+  if (!result) {
+    errorCode_ = result.status().code();
+    errorText_ = result.status().message();
+    return {};
+  }
+  errorCode_ = 0;
+  errorText_.clear();
+  SqlRow row;
+  if (!(*result)->next(row)) {
+    if (!(*result)->status().isOk()) {
+      errorCode_ = (*result)->status().code();
+      errorText_ = (*result)->status().message();
+    }
+    return {};
+  }
+  if (row.empty() || !row[0]) return {};
+  return *row[0];
+}
+
+HostRuntime& host() {
+  assert(tHost && "attachHost() has not run on this thread");
+  return *tHost;
+}
+
+bool hostAttached() { return tHost != nullptr; }
+
+void attachHost(HostRuntime* runtime) { tHost = runtime; }
+
+}  // namespace travex

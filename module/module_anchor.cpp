@@ -1,0 +1,1 @@
+// Keeps the module library non-empty; the subsystems add their own files.
