@@ -1,0 +1,73 @@
+// The SQL gateway of the stand-in host: T-SQL in, run on an embedded SQLite
+// database file through the dialect layer (tokenizer, parser, rewriter).
+// Procedures and functions of the host database are C++ code registered
+// here by name. One gateway is one connection; it is not shared between
+// threads.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "module/frame/sql_gateway.hpp"
+
+struct sqlite3;
+
+namespace travex::host {
+
+class SqliteGateway;
+
+// A procedure's arguments as the call text gave them (literals already
+// evaluated; NULL as nullopt) and the rows it returns.
+struct ProcedureCall {
+  std::vector<SqlValue> args;
+  SqliteGateway* gateway = nullptr;
+};
+struct ProcedureResult {
+  std::vector<std::string> columns;
+  std::vector<SqlRow> rows;
+};
+using ProcedureFn = std::function<Result<ProcedureResult>(ProcedureCall& call)>;
+// Scalar and table-valued functions (called as dbo.NAME(...)).
+using ScalarFn = std::function<Result<SqlValue>(ProcedureCall& call)>;
+using TableFn = std::function<Result<ProcedureResult>(ProcedureCall& call)>;
+
+class SqliteGateway : public SqlGateway {
+ public:
+  // Opens (creating when missing) the database file and prepares the
+  // connection: Polish_CI_AS collation, helper functions, the catalogue.
+  static Result<std::unique_ptr<SqliteGateway>> open(const std::string& path);
+  ~SqliteGateway() override;
+
+  Result<std::unique_ptr<SqlCursor>> query(std::string_view tsql) override;
+  Status execute(std::string_view tsql) override;
+  Status begin(TransactionKind kind = TransactionKind::Deferred) override;
+  Status commit() override;
+  Status rollback() override;
+  bool inTransaction() const override;
+
+  // Names are matched case-insensitively, with or without "dbo.".
+  void registerProcedure(std::string name, ProcedureFn fn);
+  void registerScalarFunction(std::string name, ScalarFn fn);
+  void registerTableFunction(std::string name, TableFn fn);
+
+  // Native SQL on the engine itself, for host code only (schema creation,
+  // demo data). Never reached by module text.
+  Status executeNative(std::string_view sqliteSql);
+  sqlite3* handle() const;
+
+  // Rebuilds the column catalogue behind INFORMACJE_KOLUMNY for one table,
+  // or for every table when name is empty. DDL run through query/execute
+  // keeps it up to date by itself; host code that creates tables natively
+  // calls this afterwards.
+  Status refreshCatalog(std::string_view table = {});
+
+ private:
+  SqliteGateway();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace travex::host
