@@ -2,6 +2,13 @@
 // column of every user table, with the SQL Server system type code of the
 // column's declared type. Kept in a table of its own so that a one-column
 // question is an index lookup, not a scan of every table's metadata.
+//
+// INFORMACJE_KOLUMNY(name, Expr1, expr2, xtype, colid, typ): column name,
+// table name, ordering key, SQL Server type code, 1-based position, declared
+// type. expr2 counts positions from the end (the last column is 1), so
+// "order by expr2 desc" gives the declaration order. Tables whose names begin
+// with "sqlite_" or "TRAVEX_" (the engine's and the host's internal ones,
+// this catalogue's TRAVEX_KOLUMNY among them) are not described.
 #pragma once
 
 #include <string>
@@ -25,7 +32,8 @@ Status refreshColumnCatalog(sqlite3* db, std::string_view table);
 // SQL Server's system type number for a declared type name such as
 // "numeric(18, 0)", "varchar(50)", "T_ID_TYP" (48 tinyint, 52 smallint,
 // 56 int, 59 real, 61 datetime, 104 bit, 106 decimal, 108 numeric,
-// 167 varchar, 173 binary, 36 uniqueidentifier, ...).
+// 167 varchar, 173 binary, 36 uniqueidentifier, ...); 0 for a name it does
+// not know.
 int sqlServerTypeCode(std::string_view declaredType);
 
 }  // namespace travex::host::db
