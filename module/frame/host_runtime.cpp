@@ -2,9 +2,26 @@
 
 #include <cassert>
 
+#include "module/frame/session.hpp"
+#include "module/frame/toolkit.hpp"
+
 namespace travex {
 namespace {
 thread_local HostRuntime* tHost = nullptr;
+}
+
+HostRuntime::HostRuntime() : session_(&ownSession()) {}
+
+void HostRuntime::openDocument(std::string_view target) { toolkit().openDocument(target); }
+
+bool HostRuntime::startProgram(std::string_view program, const std::vector<std::string>& args) {
+  return toolkit().startProgram(program, args);
+}
+
+HostRecord& HostRuntime::record(std::string_view table) {
+  auto it = records_.find(table);
+  if (it == records_.end()) it = records_.emplace(std::string(table), HostRecord{}).first;
+  return it->second;
 }
 
 int HostRuntime::execSql(std::string_view statement) {

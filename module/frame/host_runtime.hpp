@@ -4,20 +4,36 @@
 // The host implements it (host/runtime) and attaches one per thread.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "module/frame/host_library.hpp"
+#include "module/frame/host_record.hpp"
 #include "module/frame/passthrough.hpp"
 #include "module/frame/sql_gateway.hpp"
+#include "module/frame/status.hpp"
 
 namespace travex {
 
 class Toolkit;
+class ErrorReporter;
+class ProgressSink;
+struct Session;
 
 class HostRuntime {
  public:
+  // Binds the session context of the constructing thread: the module, even
+  // when loaded as a library of its own, reads and writes the host's
+  // session through session() (session.hpp) once this runtime is attached.
+  HostRuntime();
   virtual ~HostRuntime() = default;
+  HostRuntime(const HostRuntime&) = delete;
+  HostRuntime& operator=(const HostRuntime&) = delete;
+
+  // The host's session context (GLO_ values, flags) shared with the module.
+  Session& sessionRecord() { return *session_; }
 
   // --- SQL ---------------------------------------------------------------
   virtual SqlGateway& gateway() = 0;
@@ -43,7 +59,9 @@ class HostRuntime {
   virtual int question(std::string_view text) = 0;
   // Message box with a caption and buttons given as "&Tak|&Nie"; returns the
   // 1-based number of the button chosen (0 when the box was closed).
-  virtual int messageBox(std::string_view caption, std::string_view text, std::string_view buttons) = 0;
+  // defaultButton is the one Enter chooses. '|' in text starts a new line.
+  virtual int messageBox(std::string_view caption, std::string_view text, std::string_view buttons,
+                         int defaultButton = 1) = 0;
   // The fatal-error prompt: shows the text and offers to end the program.
   // Returns true when the user chose to go on.
   virtual bool fatalError(std::string_view text) = 0;
@@ -61,18 +79,78 @@ class HostRuntime {
   // The windowing toolkit that shows this host's windows.
   virtual Toolkit& toolkit() = 0;
 
+  // --- text helpers --------------------------------------------------------
+  // REPLACETEXT: every occurrence of search in buffer replaced, in place.
+  virtual void replaceText(std::string& buffer, std::string_view search, std::string_view replacement) = 0;
+  // REPLACEPROC2: text with every occurrence of search replaced by
+  // replacement (note the argument order of the host's procedure).
+  virtual std::string replaceProc2(std::string_view replacement, std::string_view search,
+                                   std::string_view text) = 0;
+  // SLOWNIE: the amount in Polish words with its currency; an empty
+  // currency means PLN.
+  virtual std::string amountInWords(double amount, std::string_view currency = {}) = 0;
+  // Ansi2UTF8 / UTF82Ansi: Windows-1250 <-> UTF-8.
+  virtual std::string ansiToUtf8(std::string_view cp1250) = 0;
+  virtual std::string utf8ToAnsi(std::string_view utf8) = 0;
+
+  // --- host windows --------------------------------------------------------
+  // POBIERZPARAMETROKNA: the stored value of a window parameter of the
+  // logged-in user; empty when none.
+  virtual std::string windowParameter(std::string_view parameter, std::string_view window) = 0;
+  // SKASUJOKNO: this window of the module has closed.
+  virtual void windowClosed(std::string_view window) = 0;
+
+  // --- desktop -------------------------------------------------------------
+  // The system "open" action and program start (through the toolkit).
+  void openDocument(std::string_view target);
+  bool startProgram(std::string_view program, const std::vector<std::string>& args);
+
+  // --- record access by primary key ----------------------------------------
+  // The host's shared record of a table (one per table per runtime).
+  HostRecord& record(std::string_view table);
+  // Reads the row whose primary key the record's key fields hold; every
+  // column of the row is then a field of the record. Fails when the table
+  // or the row does not exist or a key field is missing.
+  virtual Status fetchRecord(std::string_view table, HostRecord& record) = 0;
+  // Writes the record's fields to the row with its primary key.
+  virtual Status updateRecord(std::string_view table, const HostRecord& record) = 0;
+  // Inserts the record as a new row; key fields the database assigns are
+  // filled into the record.
+  virtual Status insertRecord(std::string_view table, HostRecord& record) = 0;
+
+  // --- lifecycle -----------------------------------------------------------
+  // The host libraries started and stopped with the module; null when the
+  // host has none to start.
+  virtual HostLibrary* hostLibrary(HostLibraryId id) {
+    (void)id;
+    return nullptr;
+  }
+  // The module registers its current error reporter with each host table
+  // it opens, at start.
+  virtual void registerErrorReporter(std::string_view table, ErrorReporter* reporter) {
+    (void)table;
+    (void)reporter;
+  }
+  // Where long jobs also report their progress (a terminal); may be null.
+  virtual ProgressSink* progressSink() { return nullptr; }
+
  protected:
   int errorCode_ = 0;
   std::string errorText_;
 
  private:
+  Session* session_;
   PassthroughRecord vax_{PassthroughRecord::kVaxFields};
   PassthroughRecord vax2_{PassthroughRecord::kVax2Fields};
+  std::map<std::string, HostRecord, std::less<>> records_;
 };
 
 // The calling thread's host runtime. attachHost must have run on the thread.
+// Each thread that calls into the module attaches its own runtime, so its
+// passthrough records, table records and session are its own.
 HostRuntime& host();
 bool hostAttached();
+// Null detaches.
 void attachHost(HostRuntime* runtime);
 
 }  // namespace travex

@@ -3,12 +3,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "module/frame/host_runtime.hpp"
+
 namespace travex {
 
-Session& session() {
+Session& ownSession() {
   thread_local Session s;
   return s;
 }
+
+Session& session() { return hostAttached() ? host().sessionRecord() : ownSession(); }
 
 std::string idText(double id) {
   char buf[64];

@@ -35,8 +35,14 @@ class Result {
   bool isOk() const { return value_.has_value(); }
   explicit operator bool() const { return isOk(); }
   const Status& status() const { return status_; }
-  T& value() { assert(value_); return *value_; }
-  const T& value() const { assert(value_); return *value_; }
+  T& value() {
+    assert(value_);
+    return *value_;
+  }
+  const T& value() const {
+    assert(value_);
+    return *value_;
+  }
   T& operator*() { return value(); }
   const T& operator*() const { return value(); }
   T* operator->() { return &value(); }
