@@ -1,0 +1,134 @@
+// Reading an exchange file (grammar in exchange_format.hpp): a line reader
+// over the file and the readers of its elements, used by the wizard (header
+// group), the file check and the section reader of the imports.
+//
+// Every reader error is a Status whose text names the line and what was
+// expected there ("Linia nr 12: oczekiwano ..."), code kFormatError; a
+// failure to read the file itself has code kReadError. Malformed input never
+// crashes and never makes a reader hold more than a bounded amount of text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "module/exchange/exchange_format.hpp"
+#include "module/frame/sql_gateway.hpp"
+#include "module/frame/status.hpp"
+
+namespace travex::exchange {
+
+inline constexpr int kReadError = 1;
+inline constexpr int kFormatError = 2;
+
+// A format error at a line: "Linia nr <line>: oczekiwano <expected>, jest "<found>"",
+// the found text shortened; found = nullptr says the file ended instead.
+Status formatError(int line, std::string_view expected, const std::string* found);
+
+// Lines of an exchange file, first to last. A line ends at LF, with a CR
+// before it dropped; it is read as Windows-1250 and handed out as UTF-8, cut
+// to 200 characters, without trailing spaces. A final line without LF counts.
+class ExchangeLineReader {
+ public:
+  static Result<ExchangeLineReader> open(const std::string& path);
+  // Over bytes held in memory (tests, fuzzing, previews).
+  static ExchangeLineReader fromBytes(std::string bytes);
+
+  ExchangeLineReader(ExchangeLineReader&&) noexcept = default;
+  ExchangeLineReader& operator=(ExchangeLineReader&&) noexcept = default;
+
+  // The next line; false at the end of the file or on a read failure (then
+  // status() is not ok).
+  bool next(std::string& line);
+  const Status& status() const { return status_; }
+  // Number of the last line handed out (1 is the first line; 0 before it).
+  int lineNumber() const { return line_; }
+  // Whether the last line was longer than 200 characters and got cut.
+  bool lastLineCut() const { return cut_; }
+
+ private:
+  struct FileCloser {
+    void operator()(std::FILE* f) const;
+  };
+  ExchangeLineReader() = default;
+  bool fill();
+
+  std::unique_ptr<std::FILE, FileCloser> file_;
+  std::string path_;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+  bool eof_ = false;
+  Status status_;
+  int line_ = 0;
+  bool cut_ = false;
+};
+
+// Reads lines until one holds tag and returns it; an error at the end of the
+// file names the tag as expected.
+Result<std::string> readUntil(ExchangeLineReader& reader, std::string_view tag);
+
+// The name of a module line "<HM><NAME>: title" or a section line
+// "<HT><NAME>: EKSPORT TABELI NAME": the line must start with the tag and
+// "<", and the name run from there to the ">" right before the line's first
+// colon. Nothing is checked against known names.
+Result<std::string> parseModuleLine(std::string_view line, int lineNumber);
+Result<std::string> parseTableLine(std::string_view line, int lineNumber);
+
+// The column names of a column header whose first line (holding "<HA>") has
+// just been read; reads on to the line holding "</HA>". Names are split at
+// commas and trimmed; an empty name is an error.
+Result<std::vector<std::string>> readColumnHeader(ExchangeLineReader& reader, std::string_view firstLine);
+
+// The flags of a column-type line, which must be exactly "<LT>" + one "0" or
+// "1" per column + "</LT>" (trailing blanks aside).
+Result<std::string> parseColumnTypes(std::string_view line, int lineNumber, std::size_t columnCount);
+
+// The count of a row-count line, exactly "<LR>" + decimal + "</LR>".
+Result<std::uint64_t> parseRowCount(std::string_view line, int lineNumber);
+
+// One value block whose first line has just been read (it must hold "<DT>");
+// reads on to the line holding "</DT>". A tag inside the block's text is an
+// error: no writer puts one there, so the file is broken at that line. Returns the value as the imports
+// store it: apostrophe pairs made single, trimmed, cut to maxChars
+// characters; an absent value is the text "brak" (see absentAsNull).
+Result<std::string> readValueBlock(ExchangeLineReader& reader, std::string_view firstLine,
+                                   std::size_t maxChars = kReaderValueChars);
+
+// The values of one row whose "<SL>" line has just been read: exactly
+// columnCount value blocks, then the line holding "</EL>", which is read too.
+// Fewer or more blocks are an error naming the count found.
+Result<std::vector<std::string>> readRowValues(ExchangeLineReader& reader, std::size_t columnCount,
+                                               std::size_t maxChars = kReaderValueChars);
+
+// "brak" as NULL, any other stored value as it is.
+SqlValue absentAsNull(std::string_view stored);
+
+// Counts the value blocks of one row line by line, the way readValueBlock
+// reads them, for a check that looks at one line per step. Feed it every
+// line after "<SL>" up to and including the line holding "</EL>". A block
+// whose text holds another tag is broken: the line is counted as stray and
+// the block as closed, so that the row's end can still be found.
+class ValueBlockCounter {
+ public:
+  void reset() { *this = ValueBlockCounter(); }
+  // Returns true when the line ends the row ("</EL>" outside a block).
+  bool feed(std::string_view line);
+  std::size_t blocks() const { return blocks_; }
+  // Inside a block whose "</DT>" has not come yet.
+  bool open() const { return open_; }
+  // Lines outside any block that are neither a block start nor the row end.
+  std::size_t strayLines() const { return stray_; }
+  // True when the row held exactly columnCount blocks and nothing else.
+  bool matches(std::size_t columnCount) const { return !open_ && stray_ == 0 && blocks_ == columnCount; }
+
+ private:
+  std::size_t blocks_ = 0;
+  std::size_t stray_ = 0;
+  bool open_ = false;
+};
+
+}  // namespace travex::exchange

@@ -1,0 +1,289 @@
+#include "module/exchange/exchange_writer.hpp"
+
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+
+#include "module/exchange/exchange_format.hpp"
+#include "module/exchange/exchange_header.hpp"
+#include "module/frame/text.hpp"
+
+namespace travex::exchange {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Bytes of the character that starts s (1 for an invalid byte, as text::length counts it).
+std::size_t charBytes(std::string_view s) { return text::byteOffset(s, 1); }
+
+std::string doubled(std::string_view s) { return text::replaceAll(s, "'", "''"); }
+
+// A value's lines between its line breaks; CR LF, LF and CR each end one.
+std::vector<std::string_view> splitAtLineBreaks(std::string_view v) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  std::size_t i = 0;
+  while (i < v.size()) {
+    if (v[i] == '\r' || v[i] == '\n') {
+      parts.push_back(v.substr(start, i - start));
+      i += (v[i] == '\r' && i + 1 < v.size() && v[i + 1] == '\n') ? 2 : 1;
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  parts.push_back(v.substr(start));
+  return parts;
+}
+
+Status reservedTextError(std::string_view found) {
+  return Status::error("Wartość zawiera tekst \"" + std::string(found) +
+                       "\", którego nie można zapisać w pliku wymiany");
+}
+
+// A name between angle brackets of a tag line: the readers cut it at the
+// first colon and at the brackets.
+bool isTagName(std::string_view name) {
+  return !name.empty() && name.find_first_of("<>:\r\n") == std::string_view::npos && text::trim(name) == name;
+}
+
+}  // namespace
+
+// --- sinks -------------------------------------------------------------------
+
+Status StringSink::write(std::string_view bytes) {
+  bytes_.append(bytes);
+  return Status::ok();
+}
+
+Result<std::unique_ptr<FileSink>> FileSink::create(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) {
+    return Status::error("Nie można utworzyć pliku " + path + ": " + std::strerror(errno));
+  }
+  return std::unique_ptr<FileSink>(new FileSink(f, path));
+}
+
+FileSink::~FileSink() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+Status FileSink::failure() {
+  status_ = Status::error("Błąd zapisu pliku " + path_ + ": " + std::strerror(errno));
+  return status_;
+}
+
+Status FileSink::write(std::string_view bytes) {
+  if (!status_) return status_;
+  if (file_ == nullptr) return Status::error("Plik " + path_ + " jest już zamknięty");
+  if (bytes.empty()) return Status::ok();
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return failure();
+  return Status::ok();
+}
+
+Status FileSink::finish() {
+  if (file_ == nullptr) return status_;
+  errno = 0;
+  bool flushed = std::fflush(file_) == 0;
+  if (!flushed) failure();
+  std::FILE* f = file_;
+  file_ = nullptr;
+  if (std::fclose(f) != 0 && status_) failure();
+  return status_;
+}
+
+// --- value blocks ----------------------------------------------------------
+
+Result<std::vector<std::string>> valueBlockLines(const SqlValue& value) {
+  std::string v = value ? text::trim(*value) : std::string();
+  if (v.empty()) v = kAbsent;
+  if (auto found = findReservedText(v, false)) return reservedTextError(*found);
+
+  const bool hasBreak = v.find_first_of("\r\n") != std::string::npos;
+  if (!hasBreak && kTagValue.size() + text::length(v) <= kValueLineChars) {
+    return std::vector<std::string>{std::string(kTagValue) + doubled(v) + std::string(kTagValueEnd)};
+  }
+
+  std::vector<std::string> lines;
+  std::string cur(kTagValue);
+  std::size_t curChars = kTagValue.size();
+  const std::vector<std::string_view> parts = splitAtLineBreaks(v);
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const bool lastPart = k + 1 == parts.size();
+    // Blanks before a line break would end a line; readers would drop them.
+    const std::string part = lastPart ? std::string(parts[k]) : text::trimEnd(parts[k]);
+    std::size_t i = 0;
+    while (i < part.size()) {
+      std::size_t runEnd = i;
+      while (runEnd < part.size() && isBlank(part[runEnd])) ++runEnd;
+      // The value is trimmed and every part but the last was trimmed above,
+      // so a blank run is always followed by a character on the same part.
+      assert(runEnd < part.size());
+      if (runEnd >= part.size()) break;
+      const std::size_t run = runEnd - i;
+      const std::size_t bytes = charBytes(std::string_view(part).substr(runEnd));
+      const bool apostrophe = part[runEnd] == '\'';
+      const std::size_t chars = apostrophe ? 2 : 1;
+      // A run and the character after it share a line, so that the line
+      // never ends on a blank.
+      if (curChars + run + chars > kMaxLineChars) {
+        return Status::error("Wartość zawiera ciąg " + std::to_string(run) +
+                             " odstępów, który nie mieści się w wierszu pliku wymiany");
+      }
+      cur.append(part, i, run);
+      if (apostrophe) {
+        cur += "''";
+      } else {
+        cur.append(part, runEnd, bytes);
+      }
+      curChars += run + chars;
+      i = runEnd + bytes;
+      if (curChars >= kValueLineChars) {
+        lines.push_back(std::move(cur));
+        cur.clear();
+        curChars = 0;
+      }
+    }
+    if (!lastPart) {
+      lines.push_back(std::move(cur));
+      cur.clear();
+      curChars = 0;
+    }
+  }
+  cur += kTagValueEnd;
+  lines.push_back(std::move(cur));
+  return lines;
+}
+
+Status checkValue(const SqlValue& value, bool tailColumn) {
+  if (value) {
+    if (auto found = findReservedText(*value, tailColumn)) return reservedTextError(*found);
+  }
+  auto lines = valueBlockLines(value);
+  return lines ? Status::ok() : lines.status();
+}
+
+std::vector<std::string> columnHeaderLines(const std::vector<std::string>& names) {
+  std::vector<std::string> lines;
+  std::string cur(kTagColumns);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    if (text::length(cur) + 1 + text::length(name) + 1 > kColumnHeaderChars) {
+      lines.push_back(std::move(cur));
+      cur = name;
+    } else {
+      cur += ' ';
+      cur += name;
+    }
+    if (i + 1 < names.size()) cur += ',';
+  }
+  cur += ' ';
+  cur += kTagColumnsEnd;
+  lines.push_back(std::move(cur));
+  return lines;
+}
+
+// --- writer ------------------------------------------------------------------
+
+Status ExchangeWriter::emit(std::string_view utf8WithLineEnds, std::uint64_t lines) {
+  if (!status_) return status_;
+  Status s = sink_.write(text::toCp1250(utf8WithLineEnds));
+  if (!s) {
+    status_ = s;
+    return s;
+  }
+  lines_ += lines;
+  return Status::ok();
+}
+
+Status ExchangeWriter::writeLines(const std::vector<std::string>& lines) {
+  if (!status_) return status_;
+  std::string out;
+  for (const std::string& line : lines) {
+    std::string trimmed = text::trimEnd(line);
+    if (trimmed.find_first_of("\r\n") != std::string::npos) {
+      return Status::error("Wiersz pliku wymiany zawiera znak końca wiersza");
+    }
+    if (text::length(trimmed) > kMaxLineChars) {
+      return Status::error("Wiersz pliku wymiany dłuższy niż " + std::to_string(kMaxLineChars) + " znaków");
+    }
+    out += trimmed;
+    out += kLineEnd;
+  }
+  return emit(out, lines.size());
+}
+
+Status ExchangeWriter::writeLine(std::string_view line) { return writeLines({std::string(line)}); }
+
+Status ExchangeWriter::writeStart() { return writeLines({std::string(kStartLine), ""}); }
+
+Status ExchangeWriter::writeHeaderGroup(const HeaderGroup& header) {
+  auto lines = headerGroupLines(header);
+  if (!lines) return lines.status();
+  lines->emplace_back();
+  return writeLines(*lines);
+}
+
+Status ExchangeWriter::writeModuleBegin(std::string_view name, std::string_view title) {
+  if (!isTagName(name)) return Status::error("Nieprawidłowa nazwa modułu \"" + std::string(name) + "\"");
+  if (title.find_first_of("\r\n") != std::string_view::npos || findReservedText(title, false)) {
+    return Status::error("Nieprawidłowy tytuł modułu \"" + std::string(title) + "\"");
+  }
+  return writeLines({std::string(kTagModule) + "<" + std::string(name) + ">: " + std::string(title), ""});
+}
+
+Status ExchangeWriter::writeModuleEnd() { return writeLines({std::string(kTagModuleEnd), ""}); }
+
+Status ExchangeWriter::writeTableBegin(std::string_view table) {
+  if (!isTagName(table)) return Status::error("Nieprawidłowa nazwa tabeli \"" + std::string(table) + "\"");
+  const std::string name(table);
+  return writeLines({std::string(kTagTable) + "<" + name + ">: EKSPORT TABELI " + name, ""});
+}
+
+Status ExchangeWriter::writeColumnHeader(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (!isTagName(name) || name.find(',') != std::string::npos || findReservedText(name, false)) {
+      return Status::error("Nieprawidłowa nazwa kolumny \"" + name + "\"");
+    }
+  }
+  return writeLines(columnHeaderLines(names));
+}
+
+Status ExchangeWriter::writeColumnTypes(std::string_view flags) {
+  if (flags.find_first_not_of("01") != std::string_view::npos) {
+    return Status::error("Znaczniki typów kolumn mogą być tylko \"0\" lub \"1\"");
+  }
+  if (flags.size() > kMaxColumns) {
+    return Status::error("Tabela ma " + std::to_string(flags.size()) + " kolumn; wiersz typów mieści " +
+                         std::to_string(kMaxColumns));
+  }
+  return writeLine(std::string(kTagTypes) + std::string(flags) + std::string(kTagTypesEnd));
+}
+
+Status ExchangeWriter::writeRowCount(std::uint64_t count) {
+  return writeLine(std::string(kTagCount) + std::to_string(count) + std::string(kTagCountEnd));
+}
+
+Status ExchangeWriter::writeRowBegin() { return writeLine(kTagRow); }
+
+Status ExchangeWriter::writeValue(const SqlValue& value) {
+  if (!status_) return status_;
+  auto lines = valueBlockLines(value);
+  if (!lines) return lines.status();
+  return writeLines(*lines);
+}
+
+Status ExchangeWriter::writeRowEnd() { return writeLine(kTagRowEnd); }
+
+Status ExchangeWriter::writeTableEnd() { return writeLines({std::string(kTagTableEnd), ""}); }
+
+Status ExchangeWriter::writeEnd() { return writeLines({std::string(kEndLine), ""}); }
+
+Status ExchangeWriter::finish() {
+  if (!status_) return status_;
+  status_ = sink_.finish();
+  return status_;
+}
+
+}  // namespace travex::exchange

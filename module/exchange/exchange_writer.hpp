@@ -1,0 +1,129 @@
+// Writing an exchange file (grammar in exchange_format.hpp): a byte sink with
+// checked writes and the writer of every element of the format.
+//
+// Text is handed in as UTF-8 and leaves as Windows-1250 with CR LF. Every
+// write returns a Status; after the first failure the writer writes nothing
+// more and returns that failure again, so a caller may check once per row.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "module/frame/sql_gateway.hpp"
+#include "module/frame/status.hpp"
+
+namespace travex::exchange {
+
+struct HeaderGroup;
+
+// Where the bytes of a file go.
+class ExchangeSink {
+ public:
+  virtual ~ExchangeSink() = default;
+  // Writes the bytes as they stand; a failure carries the system's error text.
+  virtual Status write(std::string_view bytes) = 0;
+  // Makes everything written durable in the target (flush); the last chance
+  // for a deferred write error to show.
+  virtual Status finish() = 0;
+};
+
+// Collects the bytes in memory (tests, previews).
+class StringSink final : public ExchangeSink {
+ public:
+  Status write(std::string_view bytes) override;
+  Status finish() override { return Status::ok(); }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// Writes a file, created anew (an existing file is replaced). Writes are
+// buffered: a failure may show only at a later write or at finish(), which
+// must be called and checked before the file counts as written.
+class FileSink final : public ExchangeSink {
+ public:
+  static Result<std::unique_ptr<FileSink>> create(const std::string& path);
+  ~FileSink() override;
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
+  Status write(std::string_view bytes) override;
+  // Flushes and closes the file; later writes fail.
+  Status finish() override;
+
+ private:
+  FileSink(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+  Status failure();
+
+  std::FILE* file_;
+  std::string path_;
+  Status status_;
+};
+
+// The lines of one value block, as UTF-8 without line ends. Fails (and yields
+// no line) for a value that holds a reserved tag or a blank run that no line
+// of 200 characters can carry.
+Result<std::vector<std::string>> valueBlockLines(const SqlValue& value);
+
+// Whether a column value can go into a file: no reserved tag, for a tail
+// column (the 55th exported column and later) no tail separator, and a value
+// block that fits the line rules. The error text names what is wrong.
+Status checkValue(const SqlValue& value, bool tailColumn);
+
+// The lines of a column header for the names in column order (73-character
+// wrapping, " </HA>" after the last name).
+std::vector<std::string> columnHeaderLines(const std::vector<std::string>& names);
+
+class ExchangeWriter {
+ public:
+  // The sink must outlive the writer.
+  explicit ExchangeWriter(ExchangeSink& sink) : sink_(sink) {}
+
+  // The start line and its empty line.
+  Status writeStart();
+  // The header group lines and the empty line after them.
+  Status writeHeaderGroup(const HeaderGroup& header);
+  // "<HM><name>: title" and an empty line.
+  Status writeModuleBegin(std::string_view name, std::string_view title);
+  // "</HM>" and an empty line.
+  Status writeModuleEnd();
+  // "<HT><table>: EKSPORT TABELI table" and an empty line.
+  Status writeTableBegin(std::string_view table);
+  Status writeColumnHeader(const std::vector<std::string>& names);
+  // flags: one "0"/"1" per column.
+  Status writeColumnTypes(std::string_view flags);
+  Status writeRowCount(std::uint64_t count);
+  Status writeRowBegin();
+  // One value block. A value holding a reserved tag is refused (the tail
+  // separator is the caller's check: see checkValue); nothing is written.
+  Status writeValue(const SqlValue& value);
+  Status writeRowEnd();
+  // "</HT>" and an empty line.
+  Status writeTableEnd();
+  // The end line and its empty line.
+  Status writeEnd();
+  // Flushes the sink; the file is complete only when this succeeds.
+  Status finish();
+
+  // One line of text: trailing blanks dropped, refused over 200 characters.
+  Status writeLine(std::string_view line);
+  Status writeLines(const std::vector<std::string>& lines);
+
+  const Status& status() const { return status_; }
+  // Lines written so far.
+  std::uint64_t lineCount() const { return lines_; }
+
+ private:
+  Status emit(std::string_view utf8WithLineEnds, std::uint64_t lines);
+
+  ExchangeSink& sink_;
+  Status status_;
+  std::uint64_t lines_ = 0;
+};
+
+}  // namespace travex::exchange
