@@ -51,7 +51,7 @@ std::string HostRuntime::funcSql(std::string_view statement) {
   return *row[0];
 }
 
-HostRuntime& host() {
+HostRuntime& hostRuntime() {
   assert(tHost && "attachHost() has not run on this thread");
   return *tHost;
 }

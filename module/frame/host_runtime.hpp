@@ -1,6 +1,6 @@
 // The host runtime: every service the module takes from the host program
 // (SQL gateway and passthrough records, dialogs, configuration, rights,
-// selections, text helpers). Module code reaches it only through host().
+// selections, text helpers). Module code reaches it only through hostRuntime().
 // The host implements it (host/runtime) and attaches one per thread.
 #pragma once
 
@@ -146,9 +146,11 @@ class HostRuntime {
 };
 
 // The calling thread's host runtime. attachHost must have run on the thread.
+// (Not called host(): that name is the stand-in host's namespace,
+// travex::host, and both must be visible together in tests.)
 // Each thread that calls into the module attaches its own runtime, so its
 // passthrough records, table records and session are its own.
-HostRuntime& host();
+HostRuntime& hostRuntime();
 bool hostAttached();
 // Null detaches.
 void attachHost(HostRuntime* runtime);

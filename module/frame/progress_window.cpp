@@ -66,8 +66,8 @@ void ProgressWindow::publish() {
 }
 
 bool ProgressWindow::run(const Job& job, Toolkit* toolkit) {
-  if (hostAttached()) addSink(host().progressSink());
-  Toolkit& tk = toolkit ? *toolkit : host().toolkit();
+  if (hostAttached()) addSink(hostRuntime().progressSink());
+  Toolkit& tk = toolkit ? *toolkit : hostRuntime().toolkit();
   bool finished = false;
   bool stopped = false;
   window_.reset();

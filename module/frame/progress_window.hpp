@@ -77,7 +77,7 @@ class ProgressWindow {
     // Unset: the request is ignored, the job goes on.
     std::function<bool()> stop;
   };
-  // Runs the job in the window's event loop on toolkit (host().toolkit()
+  // Runs the job in the window's event loop on toolkit (hostRuntime().toolkit()
   // when null). True when the job ran to its end, false when stopped (or
   // the window was closed by other means before the end).
   bool run(const Job& job, Toolkit* toolkit = nullptr);

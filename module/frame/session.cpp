@@ -12,7 +12,7 @@ Session& ownSession() {
   return s;
 }
 
-Session& session() { return hostAttached() ? host().sessionRecord() : ownSession(); }
+Session& session() { return hostAttached() ? hostRuntime().sessionRecord() : ownSession(); }
 
 std::string idText(double id) {
   char buf[64];

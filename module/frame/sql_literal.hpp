@@ -1,0 +1,13 @@
+// SQL literals of the frame and the host: the one way a text value enters
+// SQL text. Names never come from outside text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace travex {
+
+// 'value' with every apostrophe doubled.
+std::string sqlText(std::string_view value);
+
+}  // namespace travex
