@@ -1,0 +1,137 @@
+#include "host/db/base_data.hpp"
+
+#include "host/db/host_database.hpp"
+#include "host/db/row_writer.hpp"
+#include "host/db/schema.hpp"
+
+namespace travex::host::db {
+
+Result<int> insertWarehouseDocumentTypes(sqlite3* db, int companyId, int firstId) {
+  struct Type {
+    const char* signature;
+    const char* name;
+    int receipt;
+    int issue;
+  };
+  static const Type kTypes[] = {
+      {"PZ", "Przyjęcie zewnętrzne", 1, 0},
+      {"WZ", "Wydanie zewnętrzne", 0, 1},
+      {"MW", "Przesunięcie międzymagazynowe – wydanie", 0, 1},
+      {"MP", "Przesunięcie międzymagazynowe – przyjęcie", 1, 0},
+      {"PW", "Przychód wewnętrzny", 1, 0},
+      {"RW", "Rozchód wewnętrzny", 0, 1},
+      {"ZO", "Zamówienie od odbiorcy", 0, 0},
+      {"ZD", "Zamówienie do dostawcy", 0, 0},
+      {"SU", "Sprzedaż usług", 0, 1},
+      {"ZU", "Zakup usług", 1, 0},
+      {"INW", "Inwentaryzacja", 0, 0},
+  };
+  RowWriter types(db, "TYP_DOKUMENTU_MAGAZYNOWEGO",
+                  {"ID_TYPU", "ID_FIRMY", "SYGNATURA", "NAZWA", "PRZYCHOD", "ROZCHOD", "FORMAT_NUMERACJI"});
+  int id = firstId;
+  for (const Type& t : kTypes) {
+    const std::string format = std::string(t.signature) + "/{NR}/{MM}/{RRRR}";
+    if (Status s = types.insert({id++, companyId, t.signature, t.name, t.receipt, t.issue, format}); !s)
+      return s;
+  }
+  return id;
+}
+
+Result<int> insertVatRates(sqlite3* db, int companyId, int firstId) {
+  RowWriter rates(db, "STAWKA_VAT", {"ID_STAWKI", "ID_FIRMY", "KOD_VAT", "STAWKA", "OPIS"});
+  struct Rate {
+    const char* code;
+    const char* rate;
+    const char* text;
+  };
+  static const Rate kRates[] = {{"23", "23.00", "Stawka podstawowa"},
+                                {"8", "8.00", "Stawka obniżona"},
+                                {"5", "5.00", "Stawka obniżona (żywność, książki)"},
+                                {"0", "0.00", "Stawka zerowa"},
+                                {"zw", nullptr, "Zwolnione z podatku"}};
+  int id = firstId;
+  for (const Rate& r : kRates) {
+    if (Status s = rates.insert({id++, companyId, r.code, r.rate ? DbValue(r.rate) : DbValue(), r.text});
+        !s) {
+      return s;
+    }
+  }
+  return id;
+}
+
+Status insertBaseData(sqlite3* db) {
+  {
+    RowWriter state(db, "ZELTADBSTATE", {"PRGKOD", "NAZWA_PROGRAMU", "DATA_AKTUALIZACJI", "OPIS", "DBWER"});
+    if (Status s = state.insert(
+            {3, "Kronva", "2024-06-01 00:00:00.000", "Baza danych programu Kronva", kDatabaseVersion});
+        !s) {
+      return s;
+    }
+  }
+  {
+    RowWriter company(
+        db, "FIRMA",
+        {"ID_FIRMY", "NAZWA", "NAZWA_PELNA", "NIP", "REGON", "SYM_WAL", "NAGLOWEK", "naglowek2"});
+    if (Status s =
+            company.insert({kBaseCompanyId, "PH Żuraw Sp. z o.o.",
+                            "Przedsiębiorstwo Handlowe „Żuraw” Spółka z ograniczoną odpowiedzialnością",
+                            "525-000-12-33", "012345675", "PLN",
+                            "Przedsiębiorstwo Handlowe „Żuraw” Sp. z o.o.\r\nul. Świętokrzyska 12, "
+                            "00-916 Warszawa",
+                            "Sąd Rejonowy dla m.st. Warszawy, XII Wydział Gospodarczy KRS 0000123456\r\n"
+                            "Kapitał zakładowy 50 000,00 zł"});
+        !s) {
+      return s;
+    }
+  }
+  {
+    RowWriter address(db, "ADRESY_FIRMY",
+                      {"ID_ADRESY_FIRMY", "ID_FIRMY", "DATA_OD", "ULICA", "NR_DOMU", "KOD_POCZTOWY",
+                       "MIEJSCOWOSC", "WOJEWODZTWO", "SYM_KRAJU", "TELEFON", "E_MAIL"});
+    if (Status s =
+            address.insert({1, kBaseCompanyId, "2015-01-01 00:00:00.000", "ul. Świętokrzyska", "12", "00-916",
+                            "Warszawa", "mazowieckie", "PL", "22 555 01 00", "biuro@zuraw.pl"});
+        !s) {
+      return s;
+    }
+  }
+  if (Status s =
+          execNative(db,
+                     "INSERT INTO KRAJE (SYM_KRAJU, NAZWA, UE) VALUES ('PL', 'Polska', 1);"
+                     "INSERT INTO WALUTY (SYM_WALUTY, NAZWA, KURS_SREDNI, ILOSC_JEDNOSTEK, NAZWA_SETNYCH)"
+                     " VALUES ('PLN', 'złoty polski', 1, 1, 'grosz');");
+      !s) {
+    return s;
+  }
+  {
+    RowWriter warehouse(
+        db, "MAGAZYN",
+        {"ID_MAGAZYNU", "ID_FIRMY", "NAZWA", "SYMBOL", "ULICA", "KOD_POCZTOWY", "MIEJSCOWOSC"});
+    if (Status s = warehouse.insert({kBaseWarehouseId, kBaseCompanyId, "Magazyn główny", "MG",
+                                     "ul. Świętokrzyska 12", "00-916", "Warszawa"});
+        !s) {
+      return s;
+    }
+    RowWriter tree(
+        db, "KATEGORIA_ARTYKULU_TREE",
+        {"ID_KATEGORII_TREE", "ID_MAGAZYNU", "ID_KATEGORII", "ID_RODZICA", "POZIOM", "NAZWA", "KOLEJNOSC"});
+    if (Status s = tree.insert({1, kBaseWarehouseId, nullptr, nullptr, 0, "Wszystkie kategorie", 0}); !s)
+      return s;
+  }
+  if (auto next = insertWarehouseDocumentTypes(db, kBaseCompanyId, 1); !next) return next.status();
+  if (auto next = insertVatRates(db, kBaseCompanyId, 1); !next) return next.status();
+  {
+    RowWriter user(db, "UZYTKOWNICY", {"ID_UZYTKOWNIKA", "NAZWA", "ID_PRACOWNIKA", "ID_KASY"});
+    if (Status s = user.insert({kBaseUserId, "Administrator", 1, 1}); !s) return s;
+    RowWriter rights(db, "UPRAWNIENIA", {"ID_UZYTKOWNIKA", "KLUCZ", "WARTOSC"});
+    for (const char* right : {"ImportEksport", "EksportDanych", "ImportDanych", "EDanePodm", "EMag"}) {
+      if (Status s = rights.insert({kBaseUserId, right, 1}); !s) return s;
+    }
+    RowWriter settings(db, "PARAMETRY_KONFIGURACJI", {"KLUCZ", "ZAKRES", "ID_UZYTKOWNIKA", "WARTOSC"});
+    if (Status s = settings.insert({"FIFO_LIFO", "s", 0, "FIFO"}); !s) return s;
+    if (Status s = settings.insert({"WersjaXML", "s", 0, "ECOD"}); !s) return s;
+  }
+  return Status::ok();
+}
+
+}  // namespace travex::host::db

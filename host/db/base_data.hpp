@@ -1,0 +1,23 @@
+// The rows every host database starts with (see createHostDatabase).
+#pragma once
+
+#include "module/frame/status.hpp"
+
+struct sqlite3;
+
+namespace travex::host::db {
+
+Status insertBaseData(sqlite3* db);
+
+// Fails when the database already holds the host schema.
+Status checkNoSchema(sqlite3* db);
+
+// Warehouse document types of a company, ids from firstId on: the ones the
+// exchange module looks up by signature (MP, ZO, ZD, MW, WZ, SU, ZU) among
+// the usual others. Returns the next free id.
+Result<int> insertWarehouseDocumentTypes(sqlite3* db, int companyId, int firstId);
+
+// The VAT rates of a company, ids from firstId on. Returns the next free id.
+Result<int> insertVatRates(sqlite3* db, int companyId, int firstId);
+
+}  // namespace travex::host::db

@@ -1,0 +1,15 @@
+// The demo-data generator behind fillDemoData: realistic Polish master data
+// for the contractors, prices, articles and decrees modules, from a seeded
+// generator of its own (never the clock or std::rand), so that a seed and a
+// scale always give the same database.
+#pragma once
+
+#include "host/db/host_database.hpp"
+
+namespace travex::host::db {
+
+// Inserts the demo rows on top of the base rows. The caller owns the
+// transaction.
+Status generateDemoData(sqlite3* db, const DemoOptions& options);
+
+}  // namespace travex::host::db

@@ -1,0 +1,44 @@
+// Creating a host database: the schema with its catalogue, the database
+// state row and the minimum a program needs to start (one company with its
+// address, one warehouse with its document types, one user holding every
+// right of the exchange module); and, on top of that, deterministic demo
+// master data at any scale.
+#pragma once
+
+#include <cstdint>
+
+#include "host/sql/sqlite_gateway.hpp"
+#include "module/frame/status.hpp"
+
+struct sqlite3;
+
+namespace travex::host::db {
+
+struct DemoOptions {
+  int scale = 1;                  // row counts grow linearly with it (1 and up)
+  std::uint64_t seed = 20240601;  // same seed and scale, same content
+};
+
+// Ids of the rows every database gets.
+constexpr int kBaseCompanyId = 1;
+constexpr int kBaseWarehouseId = 1;
+constexpr int kBaseUserId = 1;
+
+// Creates the schema in an empty database opened through the gateway (DDL
+// through executeNative, then refreshCatalog) and the base rows, in one
+// transaction. Fails, changing nothing, when the schema already exists.
+Status createHostDatabase(SqliteGateway& gateway);
+
+// Adds demo data to a database made by createHostDatabase, in one
+// transaction. Row counts per unit of scale: about 1000 articles and 500
+// contractors.
+Status fillDemoData(SqliteGateway& gateway, const DemoOptions& options = {});
+
+// The same on a bare connection, for tools and tests without a gateway. The
+// connection must know the collation POLISH_CI_AS.
+namespace native {
+Status createHostDatabase(sqlite3* db);
+Status fillDemoData(sqlite3* db, const DemoOptions& options = {});
+}  // namespace native
+
+}  // namespace travex::host::db

@@ -1,0 +1,63 @@
+// Host database creation on a bare connection, and the checks shared with
+// the gateway path.
+#include <sqlite3.h>
+
+#include "host/db/base_data.hpp"
+#include "host/db/column_catalog.hpp"
+#include "host/db/demo_data.hpp"
+#include "host/db/host_database.hpp"
+#include "host/db/row_writer.hpp"
+#include "host/db/schema.hpp"
+
+namespace travex::host::db {
+
+Status checkNoSchema(sqlite3* db) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'ZELTADBSTATE'", -1,
+                         &stmt, nullptr) != SQLITE_OK) {
+    return Status::error(sqlite3_errmsg(db));
+  }
+  const int rc = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  if (rc == SQLITE_ROW) return Status::error("the database already holds a host database schema");
+  if (rc != SQLITE_DONE) return Status::error(sqlite3_errmsg(db));
+  return Status::ok();
+}
+
+namespace {
+
+// A savepoint works both inside and outside the caller's transaction.
+template <typename Work>
+Status inSavepoint(sqlite3* db, Work&& work) {
+  if (Status s = execNative(db, "SAVEPOINT travex_host_database"); !s) return s;
+  Status result = work();
+  if (!result) {
+    execNative(db, "ROLLBACK TO travex_host_database");
+    execNative(db, "RELEASE travex_host_database");
+    return result;
+  }
+  return execNative(db, "RELEASE travex_host_database");
+}
+
+}  // namespace
+
+namespace native {
+
+Status createHostDatabase(sqlite3* db) {
+  if (Status s = checkNoSchema(db); !s) return s;
+  return inSavepoint(db, [&]() -> Status {
+    for (const std::string& statement : schemaStatements()) {
+      if (Status s = execNative(db, statement); !s) return Status::error(s.message() + " in: " + statement);
+    }
+    if (Status s = ensureColumnCatalog(db); !s) return s;
+    if (Status s = refreshColumnCatalog(db, {}); !s) return s;
+    return insertBaseData(db);
+  });
+}
+
+Status fillDemoData(sqlite3* db, const DemoOptions& options) {
+  return inSavepoint(db, [&]() { return generateDemoData(db, options); });
+}
+
+}  // namespace native
+}  // namespace travex::host::db

@@ -1,0 +1,23 @@
+// Procedures and functions of the host database, implemented natively and
+// registered with the gateway by name. Now: the system procedure sp_pkeys.
+#pragma once
+
+#include <string_view>
+
+#include "host/sql/sqlite_gateway.hpp"
+
+struct sqlite3;
+
+namespace travex::host::db {
+
+// Registers every host procedure and function with the gateway. Call once
+// per gateway, after open.
+void registerHostObjects(SqliteGateway& gateway);
+
+// sp_pkeys: one row per primary-key column of the table, in key order, with
+// the columns TABLE_QUALIFIER, TABLE_OWNER, TABLE_NAME, COLUMN_NAME, KEY_SEQ,
+// PK_NAME; no rows when the table has no key or does not exist. The name is
+// matched case-insensitively and only ever bound as a value.
+Result<ProcedureResult> primaryKeys(sqlite3* db, std::string_view table);
+
+}  // namespace travex::host::db

@@ -1,0 +1,66 @@
+// Inserting rows natively with one prepared statement per table: the fast
+// path for base and demo data. Values are bound, never pasted.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "module/frame/status.hpp"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace travex::host::db {
+
+// A value to bind: NULL, a whole number, a text, or bytes (binary columns).
+// Decimals travel as text ("12.50"); the column's affinity stores the number.
+struct DbValue {
+  enum class Kind { Null, Integer, Text, Blob };
+  DbValue() = default;
+  DbValue(std::nullptr_t) {}  // NOLINT: NULL reads best as nullptr
+  DbValue(int v) : kind(Kind::Integer), integer(v) {}
+  DbValue(long v) : kind(Kind::Integer), integer(v) {}
+  DbValue(long long v) : kind(Kind::Integer), integer(v) {}
+  DbValue(const char* v) : kind(Kind::Text), text(v) {}
+  DbValue(std::string v) : kind(Kind::Text), text(std::move(v)) {}
+  DbValue(std::optional<std::string> v) {
+    if (v) *this = DbValue(std::move(*v));
+  }
+  static DbValue blob(std::string bytes) {
+    DbValue v(std::move(bytes));
+    v.kind = Kind::Blob;
+    return v;
+  }
+
+  Kind kind = Kind::Null;
+  std::int64_t integer = 0;
+  std::string text;
+};
+
+class RowWriter {
+ public:
+  RowWriter(sqlite3* db, std::string_view table, const std::vector<std::string>& columns);
+  ~RowWriter();
+  RowWriter(const RowWriter&) = delete;
+  RowWriter& operator=(const RowWriter&) = delete;
+
+  // One row, values in the order of the columns.
+  Status insert(const std::vector<DbValue>& values);
+  std::int64_t rows() const { return rows_; }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+  std::string table_;
+  std::size_t columnCount_;
+  Status prepared_;
+  std::int64_t rows_ = 0;
+};
+
+// Runs native SQL (one or more statements) on the connection.
+Status execNative(sqlite3* db, std::string_view sql);
+
+}  // namespace travex::host::db

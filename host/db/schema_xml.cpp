@@ -1,0 +1,45 @@
+// Staging tables of the XML invoice and order import (written by the
+// module, processed by the host's procedures), the XML import log, and the
+// host's ISTA/ISTB receipt table. Day numbers are host day numbers.
+#include "host/db/schema.hpp"
+
+namespace travex::host::db {
+
+SchemaArea xmlSchema() {
+  SchemaArea area;
+  area.tables = {
+      {"XML_FAKTURA",
+       {"ID_KONTRAHENTA numeric(18,0)", "ID_PLATNIKA numeric(18,0)", "ID_FIRMY numeric(18,0)",
+        "ID_MAGAZYNU numeric(18,0)", "DATA_WYSTAWIENIA int", "DATA_SPRZEDAZY int", "TERMIN_PLAT int",
+        "DATA_WPLYWU int", "ID_PRACOWNIKA numeric(18,0)", "ID_UZYTKOWNIKA numeric(18,0)",
+        "NUMER varchar(30)"},
+       {}},
+      {"XML_POZYCJA_FAKTURY",
+       {"EAN varchar(20)", "BUYER_ITEM_CODE varchar(20)", "SUPPLIER_ITEM_CODE varchar(20)",
+        "ILOSC decimal(17,4)", "OPIS varchar(40)", "CENA_NETTO decimal(7,2)", "CENA_BRUTTO decimal(18,4)",
+        "WARTOSC_NETTO decimal(18,4)", "WARTOSC_BRUTTO decimal(18,4)", "STAWKA_VAT varchar(3)",
+        "VAT_POZYCJI decimal(18,4)", "JEDNOSTKA varchar(4)", "NR_SERII varchar(50)", "DATA_WAZNOSCI int"},
+       {}},
+      {"XML_ZAMOWIENIE",
+       {"ID_KONTRAHENTA numeric(18,0)", "ID_FIRMY numeric(18,0)", "ID_MAGAZYNU numeric(18,0)", "DATA int",
+        "DATA_REALIZACJI int", "ID_UZYTKOWNIKA numeric(18,0)", "NR_ZAMOWIENIA_KLIENTA varchar(30)",
+        "ILN_DELIVERY_POINT varchar(20)", "UWAGI varchar(1000)", "WALUTA varchar(4)"},
+       {}},
+      {"XML_POZYCJA_ZAMOWIENIA",
+       {"SUPPLIER_ITEM_CODE varchar(35)", "BUYER_ITEM_CODE varchar(20)", "EAN varchar(20)",
+        "ZAMOWIONO decimal(17,4)", "OPIS varchar(350)", "CENA_NETTO decimal(7,2)", "PRZELICZNIK decimal(7,3)",
+        "JEDNOSTKA varchar(4)"},
+       {}},
+      {"XML_LOG_IMPORTU", {"EAN varchar(20)", "NAZWA varchar(100)", "OPIS varchar(500)"}, {}},
+      // RODZAJ: 'ISTA' acceptance or 'ISTB' rejection of a declaration.
+      {"INTRASTAT_IST_AB",
+       {"ID_IST_AB numeric(18,0)", "RODZAJ varchar(10)", "DATA int", "NR_DEKLARACJI varchar(35)",
+        "NR_WLASNY varchar(14)", "ID_SYSTEMOWY varchar(30)", "KOD_BLEDU varchar(3)",
+        "OPIS_BLEDU varchar(512)", "POZYCJA_BLEDU varchar(4)"},
+       {"ID_IST_AB"}},
+  };
+  area.identities = {{"INTRASTAT_IST_AB", "ID_IST_AB"}};
+  return area;
+}
+
+}  // namespace travex::host::db
