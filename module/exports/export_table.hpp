@@ -1,0 +1,62 @@
+// The export table of libtravex.so: every exported procedure with its C
+// signature, so that a host (kronva call) can call any of them by name.
+//
+// Signatures read "R(ARGS)": R is the result, each letter of ARGS one
+// argument, in order:
+//   v  nothing (result only)
+//   s  text: const char*, UTF-8, NUL-terminated; a text result points to a
+//      buffer of the calling thread, valid until the next call
+//   b  byte: unsigned char
+//   i  32-bit integer: int32_t
+//   r  real number: double
+//   I  32-bit integer by reference: int32_t*
+// A '?' after an argument letter marks an argument the host may omit (it
+// then passes 0 or empty text).
+//
+// Each export file registers its procedures:
+//   extern "C" const char* POBIERZPOLEARTYKUTRANSFER(const char* name);
+//   TRAVEX_EXPORT(POBIERZPOLEARTYKUTRANSFER, "s(s)");
+// Exported procedures never let an exception out (guarded()).
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace travex::exports {
+
+void registerExport(const char* name, const char* signature);
+// The signature of an exported procedure; null when there is none.
+const char* exportSignature(const char* name);
+
+struct RegisterExport {
+  RegisterExport(const char* name, const char* signature) { registerExport(name, signature); }
+};
+
+void reportEscapedException() noexcept;
+
+// Runs body; an escaping exception is reported to the current error
+// reporter and fallback returned.
+template <typename F, typename R>
+R guarded(F&& body, R fallback) noexcept {
+  try {
+    return std::forward<F>(body)();
+  } catch (...) {
+    reportEscapedException();
+    return fallback;
+  }
+}
+template <typename F>
+void guardedVoid(F&& body) noexcept {
+  try {
+    std::forward<F>(body)();
+  } catch (...) {
+    reportEscapedException();
+  }
+}
+// A text result of the calling thread (see "s" above).
+const char* textResult(std::string text);
+
+}  // namespace travex::exports
+
+#define TRAVEX_EXPORT(name, signature) \
+  static const ::travex::exports::RegisterExport travexExport_##name(#name, signature)

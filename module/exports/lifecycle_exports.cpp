@@ -1,0 +1,43 @@
+// TRAVEX:INIT, TRAVEX:KILL and the Linux glue of the library.
+//
+// On the host's own platform the module links the host's libraries and
+// finds the host runtime in them. Here the host program (kronva) loads
+// libtravex.so with dlopen; the library carries its own copy of the frame,
+// so the host hands it its runtime first: travex_host_attach, on each
+// thread that calls into the module, before TRAVEX:INIT. The runtime also
+// brings the host's session context (HostRuntime::sessionRecord).
+#include <cstdint>
+
+#include "module/exports/export_table.hpp"
+#include "module/frame/error_reporter.hpp"
+#include "module/frame/host_runtime.hpp"
+#include "module/frame/lifecycle.hpp"
+#include "module/frame/settings_store.hpp"
+
+// The host passes its ERRORCLASS and INICLASS objects: here the frame's
+// ErrorReporter and SettingsStore. Either may be null.
+extern "C" void travexInit(void* reporter, void* store) __asm__("\"TRAVEX:INIT\"");
+extern "C" void travexKill() __asm__("\"TRAVEX:KILL\"");
+
+extern "C" void travex_host_attach(travex::HostRuntime* runtime);
+extern "C" const char* travex_export_signature(const char* name);
+
+extern "C" void travexInit(void* reporter, void* store) {
+  travex::exports::guardedVoid([&] {
+    travex::moduleStart(static_cast<travex::ErrorReporter*>(reporter),
+                        static_cast<travex::SettingsStore*>(store));
+  });
+}
+
+extern "C" void travexKill() {
+  travex::exports::guardedVoid([] { travex::moduleStop(); });
+}
+
+extern "C" void travex_host_attach(travex::HostRuntime* runtime) { travex::attachHost(runtime); }
+
+extern "C" const char* travex_export_signature(const char* name) {
+  return travex::exports::exportSignature(name);
+}
+
+static const travex::exports::RegisterExport kInit("TRAVEX:INIT", "v(ss)");
+static const travex::exports::RegisterExport kKill("TRAVEX:KILL", "v()");

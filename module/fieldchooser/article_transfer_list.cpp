@@ -1,0 +1,56 @@
+#include "module/fieldchooser/article_transfer_list.hpp"
+
+#include <algorithm>
+
+#include "module/frame/host_runtime.hpp"
+#include "module/frame/session.hpp"
+#include "module/frame/sql_literal.hpp"
+#include "module/frame/text.hpp"
+
+namespace travex::fieldchooser {
+
+std::string ArticleTransferList::normalize(std::string_view name) {
+  return text::left(text::upper(text::trimEnd(name)), 50);
+}
+
+void ArticleTransferList::add(std::string_view name) {
+  std::string n = normalize(name);
+  auto it = std::lower_bound(names_.begin(), names_.end(), n);
+  if (it != names_.end() && *it == n) return;
+  names_.insert(it, std::move(n));
+}
+
+bool ArticleTransferList::contains(std::string_view column) const {
+  return std::binary_search(names_.begin(), names_.end(), normalize(column));
+}
+
+ArticleTransferList& articleTransferList() {
+  thread_local ArticleTransferList list;
+  return list;
+}
+
+Status loadArticleTransferList() {
+  ArticleTransferList& list = articleTransferList();
+  list.clear();
+  auto cursor = hostRuntime().gateway().query(
+      "select nazwa from ARTYKUL_POLA_IE with (nolock) where id_firmy=" + idText(session().GLO_ID_FIRMY) +
+      " and import=1");
+  if (!cursor) return cursor.status();
+  SqlRow row;
+  while ((*cursor)->next(row)) {
+    if (!row.empty() && row[0]) list.add(*row[0]);
+  }
+  if (!(*cursor)->status().isOk()) {
+    list.clear();
+    return (*cursor)->status();
+  }
+  return Status::ok();
+}
+
+std::string articleFieldTransferName(std::string_view fieldName) {
+  // The name comes from the caller: it enters the statement as a literal.
+  return hostRuntime().funcSql("select dbo.AP_Func_PodajPoleArtykulu(" + idText(session().GLO_ID_FIRMY) +
+                               "," + sqlText(text::trimEnd(fieldName)) + ",2)");
+}
+
+}  // namespace travex::fieldchooser
