@@ -121,16 +121,20 @@ std::string HostServices::configValue(std::string_view key, std::string_view sco
 }
 
 void HostServices::setConfigValue(std::string_view value, std::string_view key, std::string_view scope) {
+  storeConfigValue(value, key, scope);
+}
+
+Status HostServices::storeConfigValue(std::string_view value, std::string_view key, std::string_view scope) {
   char letter = scopeLetter(scope);
   if (!letter) {
-    lastServiceError_ = "unknown configuration scope '" + std::string(scope) + "'";
-    return;
+    lastServiceError_ = "unknown configuration scope '" + std::string(scope) + "' (s or u)";
+    return Status::error(lastServiceError_);
   }
   std::string user = letter == 'u' ? userId() : "0";
   std::string where = " WHERE KLUCZ=" + sqlText(key) + " AND ZAKRES=" + sqlText(std::string(1, letter)) +
                       " AND ID_UZYTKOWNIKA=" + user;
   auto count = firstValue("SELECT COUNT(*) FROM PARAMETRY_KONFIGURACJI" + where);
-  if (!count) return;
+  if (!count) return count.status();
   Status st;
   if (*count && **count != "0") {
     st = gateway_.execute("UPDATE PARAMETRY_KONFIGURACJI SET WARTOSC=" + sqlText(value) + where);
@@ -140,6 +144,20 @@ void HostServices::setConfigValue(std::string_view value, std::string_view key, 
         sqlText(key) + ", " + sqlText(std::string(1, letter)) + ", " + user + ", " + sqlText(value) + ")");
   }
   if (!st) lastServiceError_ = st.message();
+  return st;
+}
+
+Status HostServices::setRight(std::string_view key, bool granted) {
+  std::string where = " WHERE ID_UZYTKOWNIKA=" + userId() + " AND KLUCZ=" + sqlText(key);
+  auto count = firstValue("SELECT COUNT(*) FROM UPRAWNIENIA" + where);
+  if (!count) return count.status();
+  std::string value = granted ? "1" : "0";
+  Status st = *count && **count != "0"
+                  ? gateway_.execute("UPDATE UPRAWNIENIA SET WARTOSC=" + value + where)
+                  : gateway_.execute("INSERT INTO UPRAWNIENIA (ID_UZYTKOWNIKA, KLUCZ, WARTOSC) VALUES (" +
+                                     userId() + ", " + sqlText(key) + ", " + value + ")");
+  if (!st) lastServiceError_ = st.message();
+  return st;
 }
 
 int HostServices::right(std::string_view key) {

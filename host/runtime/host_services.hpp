@@ -52,6 +52,10 @@ class HostServices : public HostRuntime {
   void setConfigValue(std::string_view value, std::string_view key, std::string_view scope) override;
   int right(std::string_view key) override;
   long markedCount(int usage) override;
+  // USTAWPARAMKONF with its outcome.
+  Status storeConfigValue(std::string_view value, std::string_view key, std::string_view scope);
+  // Grants (WARTOSC 1) or revokes (WARTOSC 0) a right of the session's user.
+  Status setRight(std::string_view key, bool granted);
 
   void replaceText(std::string& buffer, std::string_view search, std::string_view replacement) override;
   std::string replaceProc2(std::string_view replacement, std::string_view search,

@@ -1,0 +1,176 @@
+#include "app/session_setup.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "host/db/field_functions.hpp"
+#include "host/db/host_objects.hpp"
+#include "module/frame/session.hpp"
+#include "module/frame/text.hpp"
+
+namespace kronva {
+namespace fs = std::filesystem;
+namespace {
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+// Option, else environment, else the default.
+std::string pick(const std::string& option, const char* variable, const std::string& fallback) {
+  if (!option.empty()) return option;
+  std::string e = env(variable);
+  return e.empty() ? fallback : e;
+}
+
+std::string withoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string defaultDocuments() {
+  std::string home = env("HOME");
+  if (home.empty()) return fs::current_path().string();
+  std::error_code ec;
+  fs::path docs = fs::path(home) / "Documents";
+  return fs::is_directory(docs, ec) ? docs.string() : home;
+}
+
+std::string defaultIni() {
+  std::string base = env("XDG_CONFIG_HOME");
+  if (base.empty()) {
+    std::string home = env("HOME");
+    base = home.empty() ? fs::temp_directory_path().string() : home + "/.config";
+  }
+  return base + "/kronva/kronva.ini";
+}
+
+travex::Result<travex::SqlValue> firstValue(travex::SqlGateway& gateway, const std::string& sql) {
+  auto cursor = gateway.query(sql);
+  if (!cursor) return cursor.status();
+  travex::SqlRow row;
+  if (!(*cursor)->next(row)) {
+    if (!(*cursor)->status().isOk()) return (*cursor)->status();
+    return travex::SqlValue{};
+  }
+  return row.empty() ? travex::SqlValue{} : row[0];
+}
+
+double toId(const travex::SqlValue& v) { return v ? std::strtod(v->c_str(), nullptr) : 0; }
+
+}  // namespace
+
+void addFolderOptions(CLI::App& sub, FolderOptions& options) {
+  sub.add_option("--temp-dir", options.tempDir, "temporary folder (GLO_CUTEMP; env KRONVA_TEMP)");
+  sub.add_option("--documents-dir", options.documentsDir,
+                 "documents folder (GLO_CUDOCUMENTS; env KRONVA_DOCUMENTS)");
+  sub.add_option("--program-dir", options.programDir, "program folder (GLO_PATH; env KRONVA_PROGRAM)");
+  sub.add_option("--ini", options.ini, "settings file (GLO_PATH_INI; env KRONVA_INI)");
+}
+
+std::string programFolder() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return fs::current_path().string();
+  return exe.parent_path().string();
+}
+
+HostSession::~HostSession() {
+  if (travex::hostAttached() && &travex::hostRuntime() == services.get()) travex::attachHost(nullptr);
+  services.reset();
+  toolkit.reset();
+  gateway.reset();
+}
+
+travex::Result<std::unique_ptr<HostSession>> openSession(const SessionOptions& options,
+                                                         const FolderOptions& folders,
+                                                         std::unique_ptr<travex::Toolkit> toolkit) {
+  std::error_code ec;
+  if (options.db.empty()) return travex::Status::error("no host database given (--db)");
+  if (!fs::is_regular_file(options.db, ec)) return travex::Status::error("no host database " + options.db);
+
+  auto opened = travex::host::SqliteGateway::open(options.db);
+  if (!opened) return travex::Status::error("cannot open " + options.db + ": " + opened.status().message());
+  auto s = std::make_unique<HostSession>();
+  s->gateway = std::move(*opened);
+  travex::host::db::registerHostObjects(*s->gateway);
+  travex::host::db::registerFieldFunctions(*s->gateway);
+  s->toolkit = std::move(toolkit);
+  s->services = std::make_unique<travex::host::HostServices>(*s->gateway, *s->toolkit);
+  travex::attachHost(s->services.get());
+  travex::Session& g = travex::session();
+  g = travex::Session{};
+  travex::SqlGateway& gw = *s->gateway;
+
+  // Company: the one given, or the first.
+  auto company =
+      options.company > 0
+          ? firstValue(gw, "SELECT ID_FIRMY FROM FIRMA WHERE ID_FIRMY=" + travex::idText(options.company))
+          : firstValue(gw, "SELECT MIN(ID_FIRMY) FROM FIRMA");
+  if (!company) return company.status();
+  if (!*company) {
+    return travex::Status::error(options.company > 0 ? "no company " + travex::idText(options.company)
+                                                     : "the database holds no company");
+  }
+  g.GLO_ID_FIRMY = toId(*company);
+
+  auto warehouse =
+      options.warehouse > 0
+          ? firstValue(
+                gw, "SELECT ID_MAGAZYNU FROM MAGAZYN WHERE ID_MAGAZYNU=" + travex::idText(options.warehouse) +
+                        " AND ID_FIRMY=" + travex::idText(g.GLO_ID_FIRMY))
+          : firstValue(
+                gw, "SELECT MIN(ID_MAGAZYNU) FROM MAGAZYN WHERE ID_FIRMY=" + travex::idText(g.GLO_ID_FIRMY));
+  if (!warehouse) return warehouse.status();
+  if (!*warehouse) {
+    return travex::Status::error(options.warehouse > 0
+                                     ? "no warehouse " + travex::idText(options.warehouse) + " in company " +
+                                           travex::idText(g.GLO_ID_FIRMY)
+                                     : "company " + travex::idText(g.GLO_ID_FIRMY) + " has no warehouse");
+  }
+  g.GLO_ID_MAGAZYNU = toId(*warehouse);
+
+  auto user = options.user > 0
+                  ? firstValue(gw, "SELECT ID_UZYTKOWNIKA FROM UZYTKOWNICY WHERE ID_UZYTKOWNIKA=" +
+                                       travex::idText(options.user))
+                  : firstValue(gw, "SELECT MIN(ID_UZYTKOWNIKA) FROM UZYTKOWNICY");
+  if (!user) return user.status();
+  if (!*user) {
+    return travex::Status::error(options.user > 0 ? "no user " + travex::idText(options.user)
+                                                  : "the database holds no user");
+  }
+  g.GLO_ID_UZYTKOWNIKA = toId(*user);
+  std::string userWhere = " FROM UZYTKOWNICY WHERE ID_UZYTKOWNIKA=" + travex::idText(g.GLO_ID_UZYTKOWNIKA);
+  auto employee = firstValue(gw, "SELECT ID_PRACOWNIKA" + userWhere);
+  if (!employee) return employee.status();
+  g.GLO_ID_PRACOWNIKA = toId(*employee);
+  auto cashDesk = firstValue(gw, "SELECT ID_KASY" + userWhere);
+  if (!cashDesk) return cashDesk.status();
+  g.GLO_ID_KASY = toId(*cashDesk);
+
+  std::string tmp = env("TMPDIR");
+  g.GLO_CUTEMP = withoutTrailingSlash(pick(folders.tempDir, "KRONVA_TEMP", tmp.empty() ? "/tmp" : tmp));
+  g.GLO_CUDOCUMENTS =
+      withoutTrailingSlash(pick(folders.documentsDir, "KRONVA_DOCUMENTS", defaultDocuments()));
+  g.GLO_PATH = withoutTrailingSlash(pick(folders.programDir, "KRONVA_PROGRAM", programFolder()));
+  g.GLO_LOCALPATH = g.GLO_PATH;
+  g.GLO_PATH_INI = pick(folders.ini, "KRONVA_INI", defaultIni());
+  fs::create_directories(fs::path(g.GLO_PATH_INI).parent_path(), ec);
+
+  fs::path db = fs::absolute(options.db, ec);
+  // A comma would shift the fields the module reads the database name from.
+  auto noCommas = [](std::string t) {
+    for (char& c : t) {
+      if (c == ',') c = '_';
+    }
+    return t;
+  };
+  g.GLO_OWNERNAME = travex::text::left("sqlite," + noCommas(db.stem().string()) + "," + noCommas(db.string()), 255);
+  return s;
+}
+
+}  // namespace kronva

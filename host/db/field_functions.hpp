@@ -1,0 +1,16 @@
+// Host database functions about article fields, registered with the
+// gateway by name.
+//
+// dbo.AP_Func_PodajPoleArtykulu(company, field name, kind): the field of
+// ARTYKUL_POLA_IE for the company and name (any case, trailing blanks
+// ignored). Kind 2 gives its transfer name (NAZWA_TRANSFER), kind 1 the
+// field name as stored; NULL when there is no such field or kind.
+#pragma once
+
+#include "host/sql/sqlite_gateway.hpp"
+
+namespace travex::host::db {
+
+void registerFieldFunctions(SqliteGateway& gateway);
+
+}  // namespace travex::host::db
