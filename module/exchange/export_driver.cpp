@@ -1,0 +1,305 @@
+#include "module/exchange/export_driver.hpp"
+
+#include <charconv>
+#include <ctime>
+#include <memory>
+
+#include "module/exchange/export_progress.hpp"
+#include "module/exchange/export_selection.hpp"
+#include "module/exchange/export_stop_code.hpp"
+#include "module/exchange/export_tables.hpp"
+#include "module/frame/host_runtime.hpp"
+#include "module/frame/progress_window.hpp"
+#include "module/frame/session.hpp"
+#include "module/frame/text.hpp"
+
+namespace travex::exchange {
+namespace {
+
+constexpr std::string_view kCreateFailed = "Problem z utworzeniem pliku (brak dostępu)";
+constexpr std::string_view kVersionQuery = "SELECT * FROM ZELTADBSTATE WHERE PRGKOD=3";
+constexpr std::size_t kVersionColumn = 4;  // the fifth column
+
+// The first value of the first row, or the failure.
+Result<SqlValue> firstValue(SqlGateway& gateway, std::string_view statement, std::size_t column = 0) {
+  auto cursor = gateway.query(statement);
+  if (!cursor) return cursor.status();
+  SqlRow row;
+  if (!(*cursor)->next(row)) {
+    if (!(*cursor)->status().isOk()) return (*cursor)->status();
+    return SqlValue();
+  }
+  if (row.size() <= column) return SqlValue();
+  return row[column];
+}
+
+class ExportJob {
+ public:
+  ExportJob(const ExportRequest& request, ProgressWindow& progress)
+      : request_(request), progress_(progress), plan_(exportPlan(request.options)) {}
+
+  // One tick's work; false when the export is over.
+  bool step();
+  // The user's stop between two ticks (or the window closed early).
+  void stopByUser();
+
+  ExportResult result() const;
+
+ private:
+  enum class Phase { Open, Header, ModuleBegin, Section, Rows, Finish, Done };
+
+  void open();
+  void writeHeader();
+  void beginModule();
+  void nextSection();
+  void finish();
+  void check(const Status& s);
+
+  const ExportRequest& request_;
+  ProgressWindow& progress_;
+  std::vector<ModulePlan> plan_;
+  Phase phase_ = Phase::Open;
+  std::size_t module_ = 0;
+  std::size_t table_ = 0;
+  std::unique_ptr<FileSink> sink_;
+  std::unique_ptr<ExchangeWriter> writer_;
+  std::unique_ptr<ExportState> state_;
+  std::unique_ptr<SectionWriter> section_;
+  bool ownTransaction_ = false;
+  bool created_ = false;
+  std::string createError_;
+};
+
+void ExportJob::stopByUser() {
+  if (state_) {
+    state_->stop(StopReason::User, "Eksport przerwany przez użytkownika");
+  } else {
+    stopCode() = kStoppedByUser;
+  }
+}
+
+bool ExportJob::step() {
+  if (!stopCode() && request_.interrupted && request_.interrupted()) stopByUser();
+  switch (phase_) {
+    case Phase::Open:
+      open();
+      break;
+    case Phase::Header:
+      writeHeader();
+      break;
+    case Phase::ModuleBegin:
+      beginModule();
+      break;
+    case Phase::Section:
+      nextSection();
+      break;
+    case Phase::Rows:
+      if (!section_->writeRow()) {
+        section_->end();
+        section_.reset();
+        ++table_;
+        phase_ = Phase::Section;
+      }
+      break;
+    case Phase::Finish:
+      finish();
+      break;
+    case Phase::Done:
+      break;
+  }
+  return phase_ != Phase::Done;
+}
+
+void ExportJob::check(const Status& s) {
+  if (s) return;
+  if (state_->reason != StopReason::File) hostRuntime().warning(s.message());
+  state_->stop(StopReason::File, s.message());
+}
+
+void ExportJob::open() {
+  auto sink = FileSink::create(request_.fileName);
+  if (!sink) {
+    hostRuntime().warning(kCreateFailed);
+    createError_ = std::string(kCreateFailed) + ": " + sink.status().message();
+    stopCode() = kStoppedByUser;
+    phase_ = Phase::Done;
+    return;
+  }
+  created_ = true;
+  sink_ = std::move(*sink);
+  writer_ = std::make_unique<ExchangeWriter>(*sink_);
+  state_ = std::make_unique<ExportState>(hostRuntime().gateway(), *writer_);
+  state_->progress = &progress_;
+
+  SqlGateway& gateway = state_->gateway;
+  if (!gateway.inTransaction()) {
+    if (Status s = gateway.begin(TransactionKind::Deferred); !s) {
+      hostRuntime().warning(s.message());
+      state_->stop(StopReason::Database, s.message());
+    } else {
+      ownTransaction_ = true;
+    }
+  }
+  check(writer_->writeStart());
+  if (Status s = gateway.execute("SET DATEFORMAT ymd"); !s) {
+    hostRuntime().warning(s.message());
+    state_->stop(StopReason::Database, s.message());
+  }
+  phase_ = Phase::Header;
+}
+
+void ExportJob::writeHeader() {
+  HeaderGroup header;
+  header.databaseName = databaseNameFromOwner(session().GLO_OWNERNAME);
+  auto version = firstValue(state_->gateway, kVersionQuery, kVersionColumn);
+  if (!version) {
+    hostRuntime().fatalError(version.status().message());
+  } else if (*version) {
+    header.versionText = text::trim(**version);
+  }
+  header.descriptionLines = {masterModulesLine(headerModuleNames(request_.options))};
+  header.exportedAt = request_.clock ? request_.clock() : localTimestamp();
+  if (Status s = writer_->writeHeaderGroup(header); !s) {
+    const bool file = !writer_->status();
+    hostRuntime().warning(s.message());
+    state_->stop(file ? StopReason::File : StopReason::Refused, s.message());
+  }
+  state_->moduleRows = 0;
+  phase_ = Phase::ModuleBegin;
+}
+
+void ExportJob::beginModule() {
+  if (module_ >= plan_.size()) {
+    phase_ = Phase::Finish;
+    return;
+  }
+  const ModulePlan& m = plan_[module_];
+  state_->moduleTotal = 0;
+  if (!state_->stopped()) {
+    auto total =
+        firstValue(state_->gateway, moduleTotalStatement(m.module, request_.options, request_.scope));
+    if (!total) {
+      hostRuntime().fatalError(total.status().message());
+    } else if (*total) {
+      const std::string t = text::trim(**total);
+      std::from_chars(t.data(), t.data() + t.size(), state_->moduleTotal);
+    }
+  }
+  state_->moduleRows = 0;
+  check(writer_->writeModuleBegin(m.name, m.title));
+  progress_.setLine(kProgressModuleLine, std::string(m.progressTitle));
+  progress_.setPercent(0);
+  table_ = 0;
+  phase_ = Phase::Section;
+}
+
+void ExportJob::nextSection() {
+  const ModulePlan& m = plan_[module_];
+  if (state_->stopped() || table_ >= m.tables.size()) {
+    check(writer_->writeModuleEnd());
+    if (m.clearsLabel) progress_.setLine(kProgressTableLine, "");
+    ++module_;
+    phase_ = Phase::ModuleBegin;
+    return;
+  }
+  const ExportTable& t = m.tables[table_];
+  progress_.setLine(kProgressTableLine, std::string(t.label));
+  section_ = std::make_unique<SectionWriter>(*state_);
+  if (section_->begin(t.name, rowSelection(t.name, request_.options, request_.scope))) {
+    phase_ = Phase::Rows;
+    return;
+  }
+  section_->end();
+  section_.reset();
+  ++table_;
+}
+
+void ExportJob::finish() {
+  SqlGateway& gateway = state_->gateway;
+  if (Status s = gateway.execute("SET DATEFORMAT ydm"); !s && !state_->stopped()) {
+    hostRuntime().warning(s.message());
+    state_->stop(StopReason::Database, s.message());
+  }
+  check(writer_->writeEnd());
+  check(writer_->finish());
+  // Nothing was written to the database: ending the read transaction either
+  // way only releases the snapshot.
+  if (ownTransaction_) gateway.rollback();
+  phase_ = Phase::Done;
+}
+
+ExportResult ExportJob::result() const {
+  ExportResult r;
+  if (!created_) {
+    r.outcome = ExportOutcome::Failed;
+    r.reason = StopReason::File;
+    r.message = createError_;
+    return r;
+  }
+  r.rows = state_->rowsWritten;
+  r.sections = state_->sectionsWritten;
+  r.reason = state_->reason;
+  r.message = state_->reasonText;
+  // A stop before the file was open leaves no reason of its own.
+  if (r.reason == StopReason::None && state_->stopped()) {
+    r.reason = StopReason::User;
+    r.message = "Eksport przerwany przez użytkownika";
+  }
+  switch (r.reason) {
+    case StopReason::None:
+      r.outcome = ExportOutcome::Finished;
+      break;
+    case StopReason::User:
+    case StopReason::Catalogue:
+    case StopReason::Refused:
+      r.outcome = ExportOutcome::Stopped;
+      break;
+    case StopReason::Database:
+    case StopReason::File:
+      r.outcome = ExportOutcome::Failed;
+      break;
+  }
+  return r;
+}
+
+}  // namespace
+
+ExportTimestamp localTimestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return ExportTimestamp{.year = tm.tm_year + 1900,
+                         .month = tm.tm_mon + 1,
+                         .day = tm.tm_mday,
+                         .hour = tm.tm_hour,
+                         .minute = tm.tm_min};
+}
+
+ExportResult runMasterDataExport(const ExportRequest& request) {
+  stopCode() = kRunning;
+  ProgressWindow progress{std::string(kExportWindowName), std::string(kExportWindowTitle)};
+  progress.setTitle(std::string(kExportTitle));
+  progress.setLine(kProgressTextLine, std::string(kExportText));
+
+  ExportJob job(request, progress);
+  ProgressWindow::Job steps{
+      .step = [&] { return job.step(); },
+      .stop =
+          [&] {
+            if (!askExportStop()) return false;
+            job.stopByUser();
+            return true;
+          },
+  };
+  if (!progress.run(steps, request.toolkit)) {
+    // Stopped between two ticks (or the window closed by other means): the
+    // rest of the file (the open section's end, the module ends, the end
+    // line) is written without the window.
+    if (!stopCode()) job.stopByUser();
+    while (job.step()) {
+    }
+  }
+  return job.result();
+}
+
+}  // namespace travex::exchange

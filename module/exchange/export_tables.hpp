@@ -1,0 +1,44 @@
+// The module plan of a master-data export: which module sections a file
+// gets for the chosen options, in file order, each with its title, its
+// progress-window title and its tables with their progress labels; and the
+// statement of each module's row total (a progress hint only).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "module/exchange/export_options.hpp"
+
+namespace travex::exchange {
+
+enum class ExportModule { Contractors, Prices, Articles, Decrees };
+
+struct ExportTable {
+  std::string_view name;
+  std::string_view label;  // the progress window's table line
+};
+
+struct ModulePlan {
+  ExportModule module;
+  std::string_view name;           // KONTRAHENT, CENY, ARTYKULY, DEKRETY
+  std::string_view title;          // the module line's title
+  std::string_view progressTitle;  // shown in the progress window
+  std::vector<ExportTable> tables;
+  // The KONTRAHENT and DEKRETY writers clear the table label at their end.
+  bool clearsLabel = false;
+};
+
+// The module sections of the file, in order: KONTRAHENT when contractors
+// are chosen, CENY when contractors and prices are, ARTYKULY (in the
+// variant that leaves out what the modules before it carried), DEKRETY.
+std::vector<ModulePlan> exportPlan(const ExportOptions& options);
+
+// The table list of one module for these options.
+std::vector<ExportTable> moduleTables(ExportModule module, const ExportOptions& options);
+
+// One statement adding up count(*) of the module's counted tables under
+// their base filters (the marked-only restrictions are not applied).
+std::string moduleTotalStatement(ExportModule module, const ExportOptions& options, const ExportScope& scope);
+
+}  // namespace travex::exchange

@@ -1,0 +1,449 @@
+#include "module/exchange/section_writer.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "module/exchange/exchange_format.hpp"
+#include "module/exchange/export_progress.hpp"
+#include "module/exchange/export_stop_code.hpp"
+#include "module/frame/host_runtime.hpp"
+#include "module/frame/progress_window.hpp"
+#include "module/frame/sql_literal.hpp"
+#include "module/frame/text.hpp"
+
+namespace travex::exchange {
+namespace {
+
+constexpr std::array<std::string_view, 5> kLongTextColumns = {"UWAGI", "NAGLOWEK", "OSTRZEZENIE", "OPIS",
+                                                              "LOGO_FIRMY"};
+constexpr std::array<std::string_view, 2> kSkippedColumns = {"SEMAFOR", "FLAGA_STANU"};
+
+constexpr std::string_view kCatalogueCaption = "KRONVA: OSTRZEŻENIE";
+constexpr std::string_view kCatalogueMissing = "Zainstaluj na wykorzystywanej bazie view INFORMACJE_KOLUMNY";
+constexpr std::string_view kStopCaption = "KRONVA:  Pytanie";
+constexpr std::string_view kStopQuestion =
+    "Czy chcesz przerwać proces eksportu? Przerwanie eksportu pozostawi w pliku niekompletne dane. ";
+
+bool isAnyOf(std::string_view name, const auto& names) {
+  return std::any_of(names.begin(), names.end(),
+                     [&](std::string_view n) { return text::equalsIgnoreCase(n, name); });
+}
+
+// Types whose tail value is cast to text explicitly.
+bool isCastInTail(int typeCode) { return isUnquotedType(typeCode) || typeCode == 36 || typeCode == 61; }
+
+std::string tailExpression(const ExportColumn& column) {
+  if (isCastInTail(column.typeCode)) return "ISNULL(CAST(" + column.name + " AS VARCHAR(100)),'')";
+  return "ISNULL(" + column.name + ",'')";
+}
+
+// The pieces of the tail field, split at every "&nbsp".
+std::vector<std::string_view> tailPieces(std::string_view tail) {
+  std::vector<std::string_view> pieces;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = tail.find(kTailSeparator, from);
+    if (at == std::string_view::npos) {
+      pieces.push_back(tail.substr(from));
+      return pieces;
+    }
+    pieces.push_back(tail.substr(from, at - from));
+    from = at + kTailSeparator.size();
+  }
+}
+
+bool parseCount(const SqlValue& v, std::uint64_t& out) {
+  if (!v) return false;
+  const std::string s = text::trim(*v);
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+// Host warnings start a new line at '|'; a one-line reason keeps it as a blank.
+std::string oneLine(std::string_view warning) { return text::replaceAll(warning, "|", " "); }
+
+}  // namespace
+
+// --- state -------------------------------------------------------------------
+
+void ExportState::stop(StopReason why, std::string text) {
+  if (reason == StopReason::None) {
+    reason = why;
+    reasonText = std::move(text);
+  }
+  stopCode() = kStoppedByUser;
+}
+
+bool ExportState::stopped() const { return stopCode() != kRunning; }
+
+bool askExportStop() { return hostRuntime().messageBox(kStopCaption, kStopQuestion, "&Tak|&Nie", 2) == 1; }
+
+// --- columns -----------------------------------------------------------------
+
+bool isUnquotedType(int typeCode) {
+  switch (typeCode) {
+    case 48:
+    case 52:
+    case 56:
+    case 59:
+    case 104:
+    case 106:
+    case 108:
+    case 173:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string columnTypeFlags(const std::vector<ExportColumn>& columns) {
+  std::string flags;
+  flags.reserve(columns.size());
+  for (const ExportColumn& c : columns) flags += isUnquotedType(c.typeCode) ? '0' : '1';
+  return flags;
+}
+
+std::vector<ExportColumn> fileColumnOrder(const std::vector<ExportColumn>& catalogueOrder) {
+  std::vector<ExportColumn> longTexts;
+  std::vector<ExportColumn> others;
+  for (const ExportColumn& c : catalogueOrder) {
+    if (isAnyOf(c.name, kSkippedColumns)) continue;
+    if (isAnyOf(c.name, kLongTextColumns)) {
+      longTexts.insert(longTexts.begin(), c);
+    } else {
+      others.push_back(c);
+    }
+  }
+  longTexts.insert(longTexts.end(), others.begin(), others.end());
+  return longTexts;
+}
+
+// The separate columns and the tail follow the file order, so the n-th
+// value of a row is always the n-th column of the header, wherever the
+// long-text columns stand in the catalogue.
+std::string selectList(const std::vector<ExportColumn>& columns) {
+  std::string list;
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    if (k < kSeparateColumns) {
+      if (k > 0) list += ", ";
+      list += columns[k].name;
+    } else if (k == kSeparateColumns) {
+      list += ", " + tailExpression(columns[k]);
+    } else {
+      list += "+'" + std::string(kTailSeparator) + "'+" + tailExpression(columns[k]);
+    }
+  }
+  return list;
+}
+
+// --- section -----------------------------------------------------------------
+
+SectionWriter::~SectionWriter() { cursor_.reset(); }
+
+void SectionWriter::writeAll(std::string_view table, const RowSelection& selection) {
+  if (begin(table, selection)) {
+    while (writeRow()) {
+    }
+  }
+  end();
+}
+
+bool SectionWriter::begin(std::string_view table, const RowSelection& selection) {
+  if (state_.stopped()) {
+    ended_ = true;
+    return false;
+  }
+  table_ = std::string(table);
+  where_ = selection.where;
+  if (Status s = state_.writer.writeTableBegin(table_); !s) {
+    hostRuntime().warning(s.message());
+    state_.stop(StopReason::File, s.message());
+    ended_ = true;
+    return false;
+  }
+  open_ = true;
+  if (!readColumns()) return false;
+
+  std::vector<std::string> names;
+  names.reserve(columns_.size());
+  for (const ExportColumn& c : columns_) names.push_back(c.name);
+  Status s = state_.writer.writeColumnHeader(names);
+  if (s) s = state_.writer.writeColumnTypes(columnTypeFlags(columns_));
+  if (!s) {
+    const bool file = !state_.writer.status();
+    const std::string text = file ? s.message() : "Tabela " + table_ + ": " + s.message();
+    hostRuntime().warning(text);
+    state_.stop(file ? StopReason::File : StopReason::Refused, text);
+    return false;
+  }
+
+  if (!countRows(selection)) return false;
+  if (Status w = state_.writer.writeRowCount(count_); !w) {
+    hostRuntime().warning(w.message());
+    state_.stop(StopReason::File, w.message());
+    return false;
+  }
+  if (count_ == 0) return false;
+
+  const std::string statement =
+      "SELECT " + selectList(columns_) + " FROM " + table_ + " " + selection.where + " " + selection.order;
+  auto cursor = state_.gateway.query(statement);
+  if (!cursor) {
+    failStatement(cursor.status(), false);
+    return false;
+  }
+  cursor_ = std::move(*cursor);
+  showRowLabel();
+  return true;
+}
+
+bool SectionWriter::readColumns() {
+  const std::string table = "'" + table_ + "'";
+  auto count = state_.gateway.query("select count(*)  FROM INFORMACJE_KOLUMNY WHERE Expr1=" + table);
+  std::vector<ExportColumn> catalogue;
+  bool ok = count.isOk();
+  if (ok) {
+    auto rows = state_.gateway.query("SELECT * FROM INFORMACJE_KOLUMNY WHERE Expr1=" + table +
+                                     " order by expr2 desc,name desc");
+    ok = rows.isOk();
+    if (ok) {
+      SqlRow row;
+      while ((*rows)->next(row)) {
+        if (row.size() < 4 || !row[0]) {
+          ok = false;
+          break;
+        }
+        int code = 0;
+        if (row[3]) {
+          const std::string t = text::trim(*row[3]);
+          std::from_chars(t.data(), t.data() + t.size(), code);
+        }
+        catalogue.push_back({*row[0], code});
+      }
+      ok = ok && (*rows)->status().isOk();
+    }
+  }
+  if (!ok) {
+    hostRuntime().messageBox(kCatalogueCaption, kCatalogueMissing, "&OK", 1);
+    state_.stop(StopReason::Catalogue, std::string(kCatalogueMissing));
+    leaveOpen_ = true;
+    return false;
+  }
+  columns_ = fileColumnOrder(catalogue);
+  if (columns_.empty()) {
+    // A table the view does not describe cannot be written: a section
+    // without columns would not read back.
+    const std::string text = "Widok INFORMACJE_KOLUMNY nie opisuje kolumn tabeli " + table_;
+    hostRuntime().warning(text);
+    state_.stop(StopReason::Catalogue, text);
+    leaveOpen_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool SectionWriter::countRows(const RowSelection& selection) {
+  auto result = state_.gateway.query("select count(1)  from " + table_ + " " + selection.where);
+  Status failure;
+  if (result) {
+    SqlRow row;
+    if ((*result)->next(row)) {
+      if (row.empty() || !parseCount(row[0], count_)) {
+        failure = Status::error("Nieprawidłowa liczba wierszy tabeli " + table_);
+      }
+    } else {
+      failure = (*result)->status().isOk() ? Status::error("Brak liczby wierszy tabeli " + table_)
+                                           : (*result)->status();
+    }
+  } else {
+    failure = result.status();
+  }
+  if (failure.isOk()) return true;
+  failStatement(failure, true);
+  return false;
+}
+
+void SectionWriter::failStatement(const Status& status, bool fatalPrompt) {
+  hostRuntime().warning(status.message());
+  if (fatalPrompt) hostRuntime().fatalError(status.message());
+  state_.stop(StopReason::Database, "Tabela " + table_ + ": " + status.message());
+}
+
+bool SectionWriter::writeRow() {
+  if (state_.stopped() || !cursor_) return false;
+  const std::size_t separate = std::min(columns_.size(), kSeparateColumns);
+  const std::size_t expectedFields = separate + (columns_.size() > kSeparateColumns ? 1 : 0);
+
+  if (!cursor_->next(row_)) {
+    if (!cursor_->status().isOk()) {
+      failStatement(cursor_->status(), false);
+    } else {
+      const std::string text = "Tabela " + table_ + ": odczytano " + std::to_string(done_) + " z " +
+                               std::to_string(count_) + " policzonych wierszy";
+      hostRuntime().warning(text);
+      state_.stop(StopReason::Database, text);
+    }
+    return false;
+  }
+  if (row_.size() != expectedFields) {
+    failStatement(Status::error("Zapytanie zwróciło " + std::to_string(row_.size()) + " kolumn zamiast " +
+                                std::to_string(expectedFields)),
+                  false);
+    return false;
+  }
+
+  lines_.clear();
+  lines_.emplace_back(kTagRow);
+  for (std::size_t k = 0; k < separate; ++k) {
+    auto block = valueBlockLines(row_[k]);
+    if (!block) return refuse(row_, k, block.status());
+    lines_.insert(lines_.end(), block->begin(), block->end());
+  }
+  if (columns_.size() > kSeparateColumns) {
+    const std::string_view tail = row_[kSeparateColumns] ? std::string_view(*row_[kSeparateColumns]) : "";
+    const std::vector<std::string_view> pieces = tailPieces(tail);
+    if (pieces.size() != columns_.size() - kSeparateColumns) {
+      return refuse(row_, columns_.size(), checkValue(std::string(kTailSeparator), true));
+    }
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+      auto block = valueBlockLines(std::string(pieces[p]));
+      if (!block) return refuse(row_, kSeparateColumns + p, block.status());
+      lines_.insert(lines_.end(), block->begin(), block->end());
+    }
+  }
+  lines_.emplace_back(kTagRowEnd);
+  if (Status s = state_.writer.writeLines(lines_); !s) {
+    hostRuntime().warning(s.message());
+    state_.stop(StopReason::File, s.message());
+    return false;
+  }
+
+  ++done_;
+  ++state_.moduleRows;
+  ++state_.rowsWritten;
+  if (state_.progress) {
+    state_.progress->setPercent(state_.moduleRows, state_.moduleTotal);
+    state_.progress->addRows();
+  }
+  showRowLabel();
+  return done_ < count_;
+}
+
+void SectionWriter::showRowLabel() {
+  if (!state_.progress) return;
+  state_.progress->setLine(
+      kProgressRowLine, "Wyeksportowano rekordów " + std::to_string(done_) + " z " + std::to_string(count_));
+}
+
+std::string SectionWriter::tailValue(const SqlRow& row, std::size_t column) const {
+  if (column < kSeparateColumns) return row[column] ? *row[column] : std::string();
+  const std::string_view tail = row[kSeparateColumns] ? std::string_view(*row[kSeparateColumns]) : "";
+  const std::vector<std::string_view> pieces = tailPieces(tail);
+  const std::size_t p = column - kSeparateColumns;
+  return p < pieces.size() ? std::string(pieces[p]) : std::string();
+}
+
+std::string SectionWriter::rowKey(const SqlRow& row) {
+  std::vector<std::string> keys;
+  if (auto result = state_.gateway.query("EXEC sp_pkeys " + sqlText(table_))) {
+    SqlRow k;
+    while ((*result)->next(k)) {
+      if (k.size() >= 4 && k[3]) keys.push_back(*k[3]);
+    }
+  }
+  std::string text;
+  for (const std::string& key : keys) {
+    auto it = std::find_if(columns_.begin(), columns_.end(),
+                           [&](const ExportColumn& c) { return text::equalsIgnoreCase(c.name, key); });
+    if (it == columns_.end()) return "nr " + std::to_string(done_ + 1);
+    const auto k = static_cast<std::size_t>(it - columns_.begin());
+    if (!text.empty()) text += ", ";
+    text += it->name + "=" + tailValue(row, k);
+  }
+  return text.empty() ? "nr " + std::to_string(done_ + 1) : text;
+}
+
+// A tail value holding the separator cannot be told from the joined text;
+// the row is read again by its key, its tail columns one by one.
+void SectionWriter::findSeparatorColumn(const SqlRow& row, std::size_t& column, std::string& key) {
+  std::vector<std::string> keys;
+  if (auto result = state_.gateway.query("EXEC sp_pkeys " + sqlText(table_))) {
+    SqlRow k;
+    while ((*result)->next(k)) {
+      if (k.size() >= 4 && k[3]) keys.push_back(*k[3]);
+    }
+  }
+  std::string where;
+  key.clear();
+  for (const std::string& name : keys) {
+    auto it = std::find_if(columns_.begin(), columns_.end(),
+                           [&](const ExportColumn& c) { return text::equalsIgnoreCase(c.name, name); });
+    const auto k = static_cast<std::size_t>(it - columns_.begin());
+    if (it == columns_.end() || k >= kSeparateColumns || !row[k]) {
+      key = "nr " + std::to_string(done_ + 1);
+      return;
+    }
+    where += where.empty() ? " WHERE " : " AND ";
+    where += it->name + "=" + sqlText(*row[k]);
+    if (!key.empty()) key += ", ";
+    key += it->name + "=" + *row[k];
+  }
+  if (where.empty()) {
+    key = "nr " + std::to_string(done_ + 1);
+    return;
+  }
+  std::string list;
+  for (std::size_t k = kSeparateColumns; k < columns_.size(); ++k) {
+    if (!list.empty()) list += ", ";
+    list += columns_[k].name;
+  }
+  auto result = state_.gateway.query("SELECT " + list + " FROM " + table_ + where);
+  if (!result) return;
+  SqlRow values;
+  if (!(*result)->next(values)) return;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (values[i] && values[i]->find(kTailSeparator) != std::string::npos) {
+      column = kSeparateColumns + i;
+      return;
+    }
+  }
+}
+
+bool SectionWriter::refuse(const SqlRow& row, std::size_t column, const Status& why) {
+  std::string key;
+  std::string columnText;
+  if (column >= columns_.size()) {
+    findSeparatorColumn(row, column, key);
+    if (column >= columns_.size()) {
+      columnText = "od " + columns_[kSeparateColumns].name + " do " + columns_.back().name;
+    }
+  } else {
+    key = rowKey(row);
+  }
+  if (columnText.empty()) columnText = columns_[column].name;
+  const std::string text = "Tabela " + table_ + ", wiersz " + key + ", kolumna " + columnText + ":|" +
+                           why.message() + ".|Eksport zostanie przerwany.";
+  hostRuntime().warning(text);
+  state_.stop(StopReason::Refused, oneLine(text));
+  return false;
+}
+
+void SectionWriter::end() {
+  if (ended_) return;
+  ended_ = true;
+  cursor_.reset();
+  if (state_.progress) state_.progress->setLine(kProgressRowLine, "");
+  if (!open_ || leaveOpen_) return;
+  if (Status s = state_.writer.writeTableEnd(); !s) {
+    if (state_.reason != StopReason::File) hostRuntime().warning(s.message());
+    state_.stop(StopReason::File, s.message());
+    return;
+  }
+  if (!state_.stopped()) {
+    ++state_.sectionsWritten;
+    if (state_.progress) state_.progress->addTable();
+  }
+}
+
+}  // namespace travex::exchange

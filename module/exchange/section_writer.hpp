@@ -1,0 +1,144 @@
+// The table section writer: one complete table section of an exchange file
+// for one table of the current database, its columns learnt from the
+// catalogue view INFORMACJE_KOLUMNY, its rows chosen by a where and an order
+// clause (export_selection.hpp), read from one result and written one row
+// per call, so that a progress window can run it one row per tick.
+//
+//   SectionWriter section(state);
+//   if (section.begin("ARTYKUL", selection)) while (section.writeRow()) {}
+//   section.end();
+//
+// Column order: the long-text columns (UWAGI, NAGLOWEK, OSTRZEZENIE, OPIS,
+// LOGO_FIRMY) first, the one later in catalogue order first of all, then the
+// other columns in catalogue order; SEMAFOR and FLAGA_STANU never. The row
+// statement selects the first 54 columns of that order one by one and joins
+// the values of every later column into a 55th with the separator "&nbsp",
+// each cast to text in the same form as a plain column gives.
+//
+// Nothing is cut: every value reaches the file whole. A value the format
+// cannot carry (it holds a tag, a tail value holds "&nbsp", a blank run too
+// long for a line) is refused with a warning naming the table, the row's key
+// and the column, and the export stops before that row. A failing count or
+// row statement, a result with fewer rows than counted and a failed write
+// stop it too, with the gateway's or the system's error text. Stopping sets
+// stopCode() to 1; a section begun with a stop code other than 0 writes
+// nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "module/exchange/exchange_writer.hpp"
+#include "module/exchange/export_selection.hpp"
+#include "module/frame/sql_gateway.hpp"
+#include "module/frame/status.hpp"
+
+namespace travex {
+class ProgressWindow;
+}
+
+namespace travex::exchange {
+
+// Why an export ended before its end.
+enum class StopReason {
+  None,
+  User,       // the stop question answered Yes, or the host's interrupt
+  Catalogue,  // INFORMACJE_KOLUMNY missing or silent about a table
+  Refused,    // a value the format cannot carry
+  Database,   // a failing statement or a short result
+  File,       // the file could not be created or written
+};
+
+// What one export shares between its driver and its section writers.
+struct ExportState {
+  ExportState(SqlGateway& gateway, ExchangeWriter& writer) : gateway(gateway), writer(writer) {}
+
+  SqlGateway& gateway;
+  ExchangeWriter& writer;
+  ProgressWindow* progress = nullptr;  // may be null (no window)
+  long long moduleTotal = 0;           // the module's row total (progress only)
+  long long moduleRows = 0;            // rows written in the current module
+  std::uint64_t rowsWritten = 0;       // rows written in the whole export
+  int sectionsWritten = 0;             // complete table sections
+
+  StopReason reason = StopReason::None;
+  std::string reasonText;
+
+  // Sets the stop code to 1 and keeps the first reason given.
+  void stop(StopReason why, std::string text = {});
+  bool stopped() const;
+};
+
+// The stop question of the export (caption "KRONVA:  Pytanie", Yes and No,
+// No the default); true when the user answered Yes.
+bool askExportStop();
+
+// One exported column: its name and SQL Server type code.
+struct ExportColumn {
+  std::string name;
+  int typeCode = 0;
+};
+
+// Type codes written into SQL without quotes ("0" in the column-type line).
+bool isUnquotedType(int typeCode);
+// The column-type flags of the columns.
+std::string columnTypeFlags(const std::vector<ExportColumn>& columns);
+// The select list of the row statement for the columns in file order.
+std::string selectList(const std::vector<ExportColumn>& columns);
+// The columns of the catalogue rows (name, type code) read in catalogue
+// order, in file order: long-text columns to the front, skipped ones left out.
+std::vector<ExportColumn> fileColumnOrder(const std::vector<ExportColumn>& catalogueOrder);
+
+inline constexpr std::size_t kSeparateColumns = 54;
+
+class SectionWriter {
+ public:
+  explicit SectionWriter(ExportState& state) : state_(state) {}
+  ~SectionWriter();
+  SectionWriter(const SectionWriter&) = delete;
+  SectionWriter& operator=(const SectionWriter&) = delete;
+
+  // Writes the section line, the column header, the column-type line and the
+  // row-count line, and opens the row statement. True when rows follow.
+  bool begin(std::string_view table, const RowSelection& selection);
+  // Writes the next row; true while more rows follow.
+  bool writeRow();
+  // Closes the result and writes "</HT>" (not after a missing catalogue,
+  // which leaves the section after its section line).
+  void end();
+
+  // begin, every row, end.
+  void writeAll(std::string_view table, const RowSelection& selection);
+
+  const std::vector<ExportColumn>& columns() const { return columns_; }
+  std::uint64_t rowCount() const { return count_; }
+  std::uint64_t rowsDone() const { return done_; }
+
+ private:
+  bool readColumns();
+  bool countRows(const RowSelection& selection);
+  void failStatement(const Status& status, bool fatalPrompt);
+  bool refuse(const SqlRow& row, std::size_t column, const Status& why);
+  std::string rowKey(const SqlRow& row);
+  std::string tailValue(const SqlRow& row, std::size_t column) const;
+  void findSeparatorColumn(const SqlRow& row, std::size_t& column, std::string& key);
+  void showRowLabel();
+
+  ExportState& state_;
+  std::string table_;
+  std::string where_;
+  std::vector<ExportColumn> columns_;
+  std::unique_ptr<SqlCursor> cursor_;
+  SqlRow row_;
+  std::vector<std::string> lines_;
+  std::uint64_t count_ = 0;
+  std::uint64_t done_ = 0;
+  bool open_ = false;       // the section line was written
+  bool leaveOpen_ = false;  // no "</HT>" (missing catalogue)
+  bool ended_ = false;
+};
+
+}  // namespace travex::exchange
