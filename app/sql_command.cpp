@@ -1,0 +1,60 @@
+// kronva sql --db PATH STATEMENT
+//
+// Runs one T-SQL text through the gateway exactly as the module sends it and
+// prints the rows of its result: fields separated by a tab, one row per
+// line, NULL as an empty field. Exit 0; 1 with the gateway's error text on
+// stderr when the statement fails.
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/command.hpp"
+#include "host/db/host_objects.hpp"
+#include "host/sql/sqlite_gateway.hpp"
+
+namespace kronva {
+namespace {
+
+struct SqlOptions {
+  SessionOptions session;
+  std::string statement;
+};
+
+int runSql(const SqlOptions& options) {
+  auto gateway = travex::host::SqliteGateway::open(options.session.db);
+  if (!gateway) return fail(gateway.status().message());
+  travex::host::db::registerHostObjects(**gateway);
+  auto cursor = (*gateway)->query(options.statement);
+  if (!cursor) {
+    std::fprintf(stderr, "%s\n", cursor.status().message().c_str());
+    return 1;
+  }
+  std::string line;
+  travex::SqlRow row;
+  while ((*cursor)->next(row)) {
+    line.clear();
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (i) line.push_back('\t');
+      if (row[i]) line += *row[i];
+    }
+    line.push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  if (!(*cursor)->status()) {
+    std::fprintf(stderr, "%s\n", (*cursor)->status().message().c_str());
+    return 1;
+  }
+  return 0;
+}
+
+const RegisterCommand kSql{{[](CLI::App& app, int& exitCode) {
+  auto options = std::make_shared<SqlOptions>();
+  auto* sub = app.add_subcommand("sql", "run one T-SQL text through the gateway and print its rows");
+  addSessionOptions(*sub, options->session);
+  sub->add_option("statement", options->statement, "the T-SQL text (one statement or a batch)")->required();
+  sub->callback([options, &exitCode] { exitCode = runSql(*options); });
+}}};
+
+}  // namespace
+}  // namespace kronva
