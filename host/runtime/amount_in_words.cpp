@@ -100,7 +100,8 @@ std::string polishNumberInWords(long long n) {
 }
 
 std::string polishAmountInWords(double amount, std::string_view currency) {
-  long long cents = std::llround(std::fabs(amount) * 100.0);
+  // The nudge rounds 1.995 (stored as 1.99499...) up, as written.
+  long long cents = std::llround(std::fabs(amount) * 100.0 + 1e-6);
   bool negative = amount < 0 && cents > 0;
   long long whole = cents / 100;
   int minor = static_cast<int>(cents % 100);

@@ -2,8 +2,9 @@
 //
 // One action per line; '#' starts a comment line; arguments are words or
 // double-quoted texts (\" \\ \n \t escapes); ${NAME} is replaced by the
-// environment variable NAME. Captions match without their '&' and without
-// regard to case. A control can also be named by its id: #ID.
+// environment variable NAME. Captions match without their '&', without
+// regard to case and without the arrows of "< Wstecz" and "Dalej >". A control can also be named by its id:
+// #ID.
 //
 //   press "Dalej"            press a button (by caption or #ID)
 //   key F10                  press the button with that key hint; "Esc"

@@ -40,8 +40,21 @@ std::string quoteList(const std::vector<std::string>& items) {
   return out + "]";
 }
 
+// Without '&', blanks and the arrows of "< Wstecz" and "Dalej >".
+std::string plainCaption(std::string_view caption) {
+  std::string s = text::trim(stripMnemonic(caption));
+  while (!s.empty() && s.back() == '>') s.pop_back();
+  std::size_t start = 0;
+  while (start < s.size() && s[start] == '<') ++start;
+  return text::trim(std::string_view(s).substr(start));
+}
+
 bool captionMatches(std::string_view caption, std::string_view wanted) {
-  return text::equalsIgnoreCase(text::trim(stripMnemonic(caption)), text::trim(stripMnemonic(wanted)));
+  std::string a = plainCaption(caption);
+  std::string b = plainCaption(wanted);
+  // A caption of arrows alone (">", ">>>") is matched as written.
+  if (a.empty() || b.empty()) return text::trim(stripMnemonic(caption)) == text::trim(stripMnemonic(wanted));
+  return text::equalsIgnoreCase(a, b);
 }
 
 // "#ID" names a control by id; anything else by its caption or label.

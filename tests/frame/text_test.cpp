@@ -36,9 +36,9 @@ TEST(Text, Cp1250RoundTripOfEveryPolishLetter) {
 
 TEST(Text, UnmappableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(toCp1250("a€b"), std::string("a\x80") + "b");  // the euro sign exists
-  EXPECT_EQ(toCp1250("x\xe4\xb8\xadz"), "x?z");           // a CJK letter does not
-  EXPECT_EQ(toCp1250("ok\xff\xfe tail"), "ok?? tail");    // invalid UTF-8
-  EXPECT_EQ(fromCp1250(std::string("a\x98z")), "a?z");    // undefined in Windows-1250
+  EXPECT_EQ(toCp1250("x\xe4\xb8\xadz"), "x?z");            // a CJK letter does not
+  EXPECT_EQ(toCp1250("ok\xff\xfe tail"), "ok?? tail");     // invalid UTF-8
+  EXPECT_EQ(fromCp1250(std::string("a\x98z")), "a?z");     // undefined in Windows-1250
 }
 
 TEST(Text, TrimsBlanksOnly) {
