@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "host/db/field_functions.hpp"
 #include "host/db/host_objects.hpp"
+#include "host/ui/scripted_toolkit.hpp"
 #include "module/frame/session.hpp"
 #include "module/frame/text.hpp"
 
@@ -169,8 +171,46 @@ travex::Result<std::unique_ptr<HostSession>> openSession(const SessionOptions& o
     }
     return t;
   };
-  g.GLO_OWNERNAME = travex::text::left("sqlite," + noCommas(db.stem().string()) + "," + noCommas(db.string()), 255);
+  g.GLO_OWNERNAME =
+      travex::text::left("sqlite," + noCommas(db.stem().string()) + "," + noCommas(db.string()), 255);
   return s;
 }
 
+}  // namespace kronva
+
+// kronva session: prints the session context the module would get, one
+// "NAME=value" line each, so a setup can be checked before a call.
+namespace kronva {
+namespace {
+
+int printSession(const SessionOptions& options, const FolderOptions& folders) {
+  auto opened = openSession(options, folders, std::make_unique<travex::host::ScriptedToolkit>());
+  if (!opened) return fail(opened.status().message());
+  const travex::Session& g = travex::session();
+  std::printf(
+      "GLO_ID_FIRMY=%s\nGLO_ID_MAGAZYNU=%s\nGLO_ID_UZYTKOWNIKA=%s\nGLO_ID_PRACOWNIKA=%s\nGLO_ID_KASY=%s\n",
+      travex::idText(g.GLO_ID_FIRMY).c_str(), travex::idText(g.GLO_ID_MAGAZYNU).c_str(),
+      travex::idText(g.GLO_ID_UZYTKOWNIKA).c_str(), travex::idText(g.GLO_ID_PRACOWNIKA).c_str(),
+      travex::idText(g.GLO_ID_KASY).c_str());
+  std::printf(
+      "GLO_CUTEMP=%s\nGLO_CUDOCUMENTS=%s\nGLO_PATH=%s\nGLO_LOCALPATH=%s\nGLO_PATH_INI=%s\nGLO_OWNERNAME=%s\n",
+      g.GLO_CUTEMP.c_str(), g.GLO_CUDOCUMENTS.c_str(), g.GLO_PATH.c_str(), g.GLO_LOCALPATH.c_str(),
+      g.GLO_PATH_INI.c_str(), g.GLO_OWNERNAME.c_str());
+  return 0;
+}
+
+const RegisterCommand kSession{CommandSpec{[](CLI::App& app, int& exitCode) {
+  struct Options {
+    SessionOptions session;
+    FolderOptions folders;
+  };
+  auto o = std::make_shared<Options>();
+  CLI::App* sub =
+      app.add_subcommand("session", "print the session context (GLO_ values) the module would get");
+  addSessionOptions(*sub, o->session);
+  addFolderOptions(*sub, o->folders);
+  sub->callback([o, &exitCode] { exitCode = printSession(o->session, o->folders); });
+}}};
+
+}  // namespace
 }  // namespace kronva
