@@ -151,8 +151,11 @@ inline constexpr std::array<ModuleKind, 4> kDocumentModules = {{
 // The first reserved text that value holds: a tag, or for a tail column the
 // tail separator too. nullopt when the value can be written safely.
 inline std::optional<std::string_view> findReservedText(std::string_view value, bool tailColumn) {
+  // Every value passes here; most hold neither '<' nor '&'.
+  const bool angle = value.find('<') != std::string_view::npos;
+  if (!angle && (!tailColumn || value.find('&') == std::string_view::npos)) return std::nullopt;
   for (std::string_view tag : kReservedTags) {
-    if (value.find(tag) != std::string_view::npos) return tag;
+    if (angle && value.find(tag) != std::string_view::npos) return tag;
   }
   if (tailColumn && value.find(kTailSeparator) != std::string_view::npos) return kTailSeparator;
   return std::nullopt;

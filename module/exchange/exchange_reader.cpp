@@ -155,7 +155,8 @@ bool ExchangeLineReader::next(std::string& line) {
   if (!status_) return false;
   // Windows-1250 has one byte per character: keep 200 and room for a CR.
   constexpr std::size_t kKeep = kMaxLineChars + 1;
-  std::string raw;
+  std::string& raw = raw_;
+  raw.clear();
   bool any = false;
   bool overflow = false;
   while (true) {
@@ -178,7 +179,15 @@ bool ExchangeLineReader::next(std::string& line) {
     cut_ = true;
     raw.resize(kMaxLineChars);
   }
-  line = text::trimEnd(text::fromCp1250(raw));
+  // ASCII is the same in both encodings; most lines are, and skip the converter.
+  const bool ascii =
+      std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    line.assign(raw);
+  } else {
+    line = text::fromCp1250(raw);
+  }
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
   ++line_;
   return true;
 }

@@ -60,6 +60,7 @@ class ExchangeLineReader {
   std::unique_ptr<std::FILE, FileCloser> file_;
   std::string path_;
   std::string buffer_;
+  std::string raw_;  // bytes of the line being read, reused
   std::size_t pos_ = 0;
   bool eof_ = false;
   Status status_;

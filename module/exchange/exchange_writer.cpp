@@ -1,5 +1,6 @@
 #include "module/exchange/exchange_writer.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
@@ -15,6 +16,14 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Bytes of the character that starts s (1 for an invalid byte, as text::length counts it).
 std::size_t charBytes(std::string_view s) { return text::byteOffset(s, 1); }
+
+bool hasLineBreak(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n'; });
+}
+
+bool isAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 std::string doubled(std::string_view s) { return text::replaceAll(s, "'", "''"); }
 
@@ -100,7 +109,7 @@ Result<std::vector<std::string>> valueBlockLines(const SqlValue& value) {
   if (v.empty()) v = kAbsent;
   if (auto found = findReservedText(v, false)) return reservedTextError(*found);
 
-  const bool hasBreak = v.find_first_of("\r\n") != std::string::npos;
+  const bool hasBreak = hasLineBreak(v);
   if (!hasBreak && kTagValue.size() + text::length(v) <= kValueLineChars) {
     return std::vector<std::string>{std::string(kTagValue) + doubled(v) + std::string(kTagValueEnd)};
   }
@@ -188,7 +197,9 @@ std::vector<std::string> columnHeaderLines(const std::vector<std::string>& names
 
 Status ExchangeWriter::emit(std::string_view utf8WithLineEnds, std::uint64_t lines) {
   if (!status_) return status_;
-  Status s = sink_.write(text::toCp1250(utf8WithLineEnds));
+  // ASCII is the same in both encodings; most lines are, and skip the converter.
+  Status s = isAscii(utf8WithLineEnds) ? sink_.write(utf8WithLineEnds)
+                                       : sink_.write(text::toCp1250(utf8WithLineEnds));
   if (!s) {
     status_ = s;
     return s;
@@ -199,13 +210,14 @@ Status ExchangeWriter::emit(std::string_view utf8WithLineEnds, std::uint64_t lin
 
 Status ExchangeWriter::writeLines(const std::vector<std::string>& lines) {
   if (!status_) return status_;
-  std::string out;
+  std::string& out = scratch_;
+  out.clear();
   for (const std::string& line : lines) {
-    std::string trimmed = text::trimEnd(line);
-    if (trimmed.find_first_of("\r\n") != std::string::npos) {
-      return Status::error("Wiersz pliku wymiany zawiera znak końca wiersza");
-    }
-    if (text::length(trimmed) > kMaxLineChars) {
+    std::string_view trimmed(line);
+    while (!trimmed.empty() && isBlank(trimmed.back())) trimmed.remove_suffix(1);
+    if (hasLineBreak(trimmed)) return Status::error("Wiersz pliku wymiany zawiera znak końca wiersza");
+    // A line has no fewer bytes than characters: count them only when needed.
+    if (trimmed.size() > kMaxLineChars && text::length(trimmed) > kMaxLineChars) {
       return Status::error("Wiersz pliku wymiany dłuższy niż " + std::to_string(kMaxLineChars) + " znaków");
     }
     out += trimmed;

@@ -123,6 +123,7 @@ class ExchangeWriter {
 
   ExchangeSink& sink_;
   Status status_;
+  std::string scratch_;  // reused for the text of each write
   std::uint64_t lines_ = 0;
 };
 
