@@ -23,8 +23,8 @@ class Toolkit;
 
 // What a progress window shows, plus counters for a summary.
 struct ProgressState {
-  std::string title;
-  std::vector<std::string> lines;  // the text lines, 1..kLines
+  std::string title{};
+  std::vector<std::string> lines{};  // the text lines, 1..kLines
   int percent = 0;
   long long rows = 0;  // rows (lines) done
   int tables = 0;      // tables (sections) done
@@ -72,10 +72,10 @@ class ProgressWindow {
 
   struct Job {
     // One step; false when the job is done (the window closes).
-    std::function<bool()> step;
+    std::function<bool()> step{};
     // A close request between two ticks: ask the stop question; true stops.
     // Unset: the request is ignored, the job goes on.
-    std::function<bool()> stop;
+    std::function<bool()> stop{};
   };
   // Runs the job in the window's event loop on toolkit (hostRuntime().toolkit()
   // when null). True when the job ran to its end, false when stopped (or

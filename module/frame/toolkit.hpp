@@ -18,10 +18,12 @@ class Window;
 
 enum class MessageIcon { Information, Question, Warning, Error };
 
+// Spec structs are written with designated initializers; every member has
+// a default.
 struct MessageSpec {
-  std::string caption;
+  std::string caption{};
   // Shown as given; callers turn the host's '|' line breaks into '\n' first.
-  std::string text;
+  std::string text{};
   // Buttons separated by '|', '&' before a button's key: "&Tak|&Nie".
   std::string buttons = "&OK";
   // 1-based button chosen by Enter.
@@ -30,19 +32,19 @@ struct MessageSpec {
 };
 
 struct FileDialogSpec {
-  std::string title;
+  std::string title{};
   // Pairs of description and pattern separated by '|':
   // "plik tekstowy (*.txt)|*.txt".
-  std::string filter;
+  std::string filter{};
   bool save = false;
   // Initial name (may include a folder) and initial folder.
-  std::string defaultName;
-  std::string folder;
+  std::string defaultName{};
+  std::string folder{};
 };
 
 struct FolderDialogSpec {
-  std::string title;
-  std::string folder;
+  std::string title{};
+  std::string folder{};
 };
 
 class Toolkit {
