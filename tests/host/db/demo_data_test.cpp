@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -17,34 +16,9 @@
 namespace travex::host::db {
 namespace {
 
+using testing::contentHash;
 using testing::RawDb;
 using testing::TempDir;
-
-std::uint64_t contentHash(RawDb& db) {
-  std::uint64_t hash = 1469598103934665603ull;
-  auto mix = [&](const void* data, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
-  };
-  for (const SchemaArea& area : allSchemaAreas()) {
-    for (const TableDef& table : area.tables) {
-      sqlite3_stmt* stmt = nullptr;
-      const std::string sql = std::string("SELECT * FROM ") + table.name + " ORDER BY rowid";
-      EXPECT_EQ(sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &stmt, nullptr), SQLITE_OK);
-      mix(table.name, std::strlen(table.name));
-      while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-          const int type = sqlite3_column_type(stmt, i);
-          mix(&type, sizeof type);
-          const void* blob = sqlite3_column_blob(stmt, i);
-          if (blob) mix(blob, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
-        }
-      }
-      sqlite3_finalize(stmt);
-    }
-  }
-  return hash;
-}
 
 class DemoDataTest : public ::testing::Test {
  protected:

@@ -1,0 +1,92 @@
+// kronva db init PATH [--demo] [--scale N] [--seed N] [--force]
+//
+// Creates a host database file: the schema with its catalogue and the base
+// rows (one company, warehouse and user), and with --demo the demo master
+// data. An existing file is refused unless --force, which replaces it.
+// Prints one line that says what was made.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/command.hpp"
+#include "host/db/host_database.hpp"
+#include "host/db/host_objects.hpp"
+#include "host/sql/sqlite_gateway.hpp"
+
+namespace kronva {
+namespace {
+
+struct DbInitOptions {
+  std::string path;
+  bool demo = false;
+  int scale = 1;
+  std::uint64_t seed = travex::host::db::DemoOptions{}.seed;
+  bool force = false;
+};
+
+// The first column of the first row as text, empty on any failure.
+std::string firstValue(travex::SqlGateway& gateway, const std::string& tsql) {
+  auto cursor = gateway.query(tsql);
+  if (!cursor) return {};
+  travex::SqlRow row;
+  if (!(*cursor)->next(row) || row.empty() || !row[0]) return {};
+  return *row[0];
+}
+
+int runInit(const DbInitOptions& options) {
+  namespace fs = std::filesystem;
+  const auto started = std::chrono::steady_clock::now();
+  std::error_code error;
+  if (fs::exists(options.path, error)) {
+    if (!options.force) return fail(options.path + " already exists (use --force to replace it)");
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(options.path + suffix, error);
+    if (fs::exists(options.path)) return fail("cannot remove " + options.path + ": " + error.message());
+  }
+  if (options.scale < 1) return fail("--scale must be 1 or more");
+
+  auto gateway = travex::host::SqliteGateway::open(options.path);
+  if (!gateway) return fail(gateway.status().message());
+  travex::host::db::registerHostObjects(**gateway);
+  if (auto s = travex::host::db::createHostDatabase(**gateway); !s) return fail(s.message());
+  if (options.demo) {
+    if (auto s = travex::host::db::fillDemoData(**gateway, {options.scale, options.seed}); !s) {
+      return fail(s.message());
+    }
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  auto& db = **gateway;
+  std::string line = "created " + options.path + ": host database " +
+                     firstValue(db, "SELECT DBWER FROM ZELTADBSTATE WHERE PRGKOD=3") + ", " +
+                     firstValue(db, "SELECT count(*) FROM FIRMA") + " companies, " +
+                     firstValue(db, "SELECT count(*) FROM MAGAZYN") + " warehouses, " +
+                     firstValue(db, "SELECT count(*) FROM ARTYKUL") + " articles, " +
+                     firstValue(db, "SELECT count(*) FROM KONTRAHENT") + " contractors";
+  if (options.demo) {
+    line += " (demo data, scale " + std::to_string(options.scale) + ", seed " + std::to_string(options.seed) +
+            ")";
+  }
+  char timing[32];
+  std::snprintf(timing, sizeof timing, " in %.1f s", seconds);
+  std::printf("%s%s\n", line.c_str(), timing);
+  return 0;
+}
+
+const RegisterCommand kDb{{[](CLI::App& app, int& exitCode) {
+  auto options = std::make_shared<DbInitOptions>();
+  auto* db = app.add_subcommand("db", "host database files");
+  db->require_subcommand(1);
+  auto* init =
+      db->add_subcommand("init", "create a host database file (schema, base rows, optional demo data)");
+  init->add_option("path", options->path, "the database file to create")->required();
+  init->add_flag("--demo", options->demo, "fill it with demo master data");
+  init->add_option("--scale", options->scale, "demo size: about 1000 articles and 500 contractors per unit")
+      ->check(CLI::Range(1, 100000));
+  init->add_option("--seed", options->seed, "demo random seed: the same seed gives the same data");
+  init->add_flag("--force", options->force, "replace an existing file");
+  init->callback([options, &exitCode] { exitCode = runInit(*options); });
+}}};
+
+}  // namespace
+}  // namespace kronva

@@ -1,0 +1,98 @@
+// The host database made through the gateway, as kronva and the module use
+// it: the same content as on a bare connection, and the catalogue, state
+// row and identities answering T-SQL.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "host/db/host_database.hpp"
+#include "host/db/host_objects.hpp"
+#include "host/sql/sqlite_gateway.hpp"
+#include "tests/host/db/db_fixture.hpp"
+
+namespace travex::host::db {
+namespace {
+
+using testing::TempDir;
+
+std::unique_ptr<SqliteGateway> openGateway(const std::string& path) {
+  auto gateway = SqliteGateway::open(path);
+  EXPECT_TRUE(gateway.isOk()) << gateway.status().message();
+  if (!gateway) return nullptr;
+  registerHostObjects(**gateway);
+  return std::move(*gateway);
+}
+
+// All rows of a T-SQL query, NULL as "NULL".
+std::vector<std::vector<std::string>> rows(SqlGateway& gateway, const std::string& tsql) {
+  std::vector<std::vector<std::string>> out;
+  auto cursor = gateway.query(tsql);
+  EXPECT_TRUE(cursor.isOk()) << tsql << ": " << cursor.status().message();
+  if (!cursor) return out;
+  SqlRow row;
+  while ((*cursor)->next(row)) {
+    auto& line = out.emplace_back();
+    for (const SqlValue& v : row) line.push_back(v ? *v : "NULL");
+  }
+  EXPECT_TRUE((*cursor)->status().isOk()) << (*cursor)->status().message();
+  return out;
+}
+
+std::string value(SqlGateway& gateway, const std::string& tsql) {
+  auto r = rows(gateway, tsql);
+  return r.empty() || r[0].empty() ? std::string() : r[0][0];
+}
+
+TEST(HostDatabaseThroughGateway, SameContentAsOnABareConnection) {
+  TempDir dir;
+  auto gateway = openGateway(dir.file("gateway.db"));
+  ASSERT_TRUE(gateway);
+  ASSERT_TRUE(createHostDatabase(*gateway).isOk());
+  Status s = fillDemoData(*gateway, DemoOptions{1, 99});
+  ASSERT_TRUE(s.isOk()) << s.message();
+
+  testing::RawDb bare(dir.file("bare.db"));
+  ASSERT_TRUE(native::createHostDatabase(bare.get()).isOk());
+  ASSERT_TRUE(native::fillDemoData(bare.get(), DemoOptions{1, 99}).isOk());
+
+  EXPECT_EQ(testing::contentHash(gateway->handle()), testing::contentHash(bare));
+  EXPECT_EQ(value(*gateway, "SELECT count(*) FROM INFORMACJE_KOLUMNY"),
+            bare.value("SELECT count(*) FROM INFORMACJE_KOLUMNY"));
+  // A second creation is refused; the transaction leaves nothing behind.
+  EXPECT_FALSE(createHostDatabase(*gateway).isOk());
+  EXPECT_FALSE(gateway->inTransaction());
+  EXPECT_EQ(value(*gateway, "SELECT count(*) FROM FIRMA"), "2");
+}
+
+TEST(HostDatabaseThroughGateway, CatalogueStateAndIdentitiesAnswerTsql) {
+  TempDir dir;
+  auto gateway = openGateway(dir.file("host.db"));
+  ASSERT_TRUE(gateway);
+  ASSERT_TRUE(createHostDatabase(*gateway).isOk());
+
+  EXPECT_EQ(value(*gateway, "select count(*)  FROM INFORMACJE_KOLUMNY WHERE Expr1='ARTYKUL'"), "70");
+  EXPECT_EQ(
+      rows(*gateway,
+           "SELECT name, Expr1, expr2, xtype FROM INFORMACJE_KOLUMNY WHERE Expr1='KRAJE' order by "
+           "expr2 desc,name desc"),
+      (std::vector<std::vector<std::string>>{
+          {"SYM_KRAJU", "KRAJE", "3", "167"}, {"NAZWA", "KRAJE", "2", "167"}, {"UE", "KRAJE", "1", "104"}}));
+  EXPECT_EQ(value(*gateway, "SELECT 1 FROM INFORMACJE_KOLUMNY WHERE Expr1='KONTRAHENT' AND name='NIP'"), "1");
+  EXPECT_EQ(value(*gateway, "SELECT 1 FROM INFORMACJE_KOLUMNY WHERE Expr1='KONTRAHENT' AND name='BRAK'"), "");
+
+  auto state = rows(*gateway, "SELECT * FROM ZELTADBSTATE WHERE PRGKOD=3");
+  ASSERT_EQ(state.size(), 1u);
+  ASSERT_GE(state[0].size(), 5u);
+  EXPECT_EQ(state[0][4], "7.25");
+  EXPECT_EQ(value(*gateway, "SELECT DBWER FROM ZELTADBSTATE WHERE PRGKOD=3"), "7.25");
+
+  ASSERT_TRUE(
+      gateway->execute("INSERT INTO MAGAZYN (ID_FIRMY, NAZWA, SYMBOL) VALUES (1, 'Magazyn Łódź', 'MŁ')"));
+  EXPECT_EQ(value(*gateway, "SELECT max(ID_MAGAZYNU) FROM MAGAZYN"), "2");
+  ASSERT_TRUE(gateway->execute(
+      "INSERT INTO KONTRAHENT (ID_KONTRAHENTA, ID_FIRMY, NAZWA) VALUES (10, 1, 'O''Brien')"));
+  EXPECT_EQ(value(*gateway, "SELECT KOD_KONTRAHENTA FROM KONTRAHENT WHERE NAZWA='o''brien'"), "1");
+}
+
+}  // namespace
+}  // namespace travex::host::db
