@@ -16,8 +16,16 @@
 
 // The host passes its ERRORCLASS and INICLASS objects: here the frame's
 // ErrorReporter and SettingsStore. Either may be null.
-extern "C" void travexInit(void* reporter, void* store) __asm__("\"TRAVEX:INIT\"");
-extern "C" void travexKill() __asm__("\"TRAVEX:KILL\"");
+//
+// The exported names hold a colon, which C++ cannot spell. The functions get
+// plain names and the exported names are assembler aliases of them: naming
+// the function itself with asm("TRAVEX:INIT") breaks at -O2, where the
+// compiler splits off a "TRAVEX:INIT.cold" part the assembler cannot parse.
+extern "C" void travexInit(void* reporter, void* store);
+extern "C" void travexKill();
+__asm__(
+    ".globl \"TRAVEX:INIT\"\n\t.type \"TRAVEX:INIT\", @function\n\t.set \"TRAVEX:INIT\", travexInit\n\t"
+    ".globl \"TRAVEX:KILL\"\n\t.type \"TRAVEX:KILL\", @function\n\t.set \"TRAVEX:KILL\", travexKill");
 
 extern "C" void travex_host_attach(travex::HostRuntime* runtime);
 extern "C" const char* travex_export_signature(const char* name);
