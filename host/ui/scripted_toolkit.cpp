@@ -146,7 +146,7 @@ void ScriptedToolkit::log(const std::string& line) {
   std::string l(2 * stack_.size(), ' ');
   l += line;
   if (stream_) *stream_ << l << '\n' << std::flush;
-  transcript_.push_back(std::move(l));
+  if (keepTranscript_) transcript_.push_back(std::move(l));
 }
 
 void ScriptedToolkit::note(const std::string& line) { log(line); }

@@ -57,6 +57,9 @@ class ScriptedToolkit : public Toolkit, private WindowObserver {
   std::string transcriptText() const;
   // Lines are also written here as they happen.
   void setTranscriptStream(std::ostream* out) { stream_ = out; }
+  // False: lines go only to the stream, none is kept (a batch job of many
+  // rows then holds no history in memory).
+  void setTranscriptKept(bool keep) { keepTranscript_ = keep; }
   // Adds a line of the host's own (indented like the window it belongs to).
   void note(const std::string& line);
 
@@ -89,6 +92,7 @@ class ScriptedToolkit : public Toolkit, private WindowObserver {
   std::string failure_;
   bool desktopActions_ = false;
   long long tickLimit_ = 50'000'000;
+  bool keepTranscript_ = true;
 };
 
 }  // namespace travex::host
