@@ -74,6 +74,11 @@ class HostServices : public HostRuntime {
   Status updateRecord(std::string_view table, const HostRecord& record) override;
   Status insertRecord(std::string_view table, HostRecord& record) override;
 
+  // The browsers are windows of the host on the toolkit ("ARTYKUL_BRW",
+  // ...): a list of the company's (articles: the warehouse's) rows, "&Zaznacz"
+  // and "Zaznacz &wszystkie" to mark in marking mode, "&OK" and "&Anuluj".
+  std::uint8_t browse(Browser browser, std::string_view kind = {}) override;
+
   HostLibrary* hostLibrary(HostLibraryId id) override;
   void registerErrorReporter(std::string_view table, ErrorReporter* reporter) override;
   ProgressSink* progressSink() override { return progressSink_; }

@@ -12,7 +12,7 @@
 //   check "Artykuły"         tick a check box; uncheck "..." clears it
 //   choose "Import"          choose a radio option, drop-list item or list
 //                            row (by its text; a list row by its whole text
-//                            or its first column)
+//                            or any one of its columns)
 //   choose "Rodzaj" "Import" the same within one group (caption or #ID)
 //   activate "Row"           double-click a list row
 //   type "Plik" "a.txt"      type into an entry (by its label or #ID)

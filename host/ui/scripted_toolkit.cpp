@@ -63,15 +63,20 @@ bool controlMatches(const Control& c, std::string_view wanted) {
   return captionMatches(c.text, wanted);
 }
 
-// 1-based option whose text (or, for list rows, first column) matches.
+// 1-based option whose text (or, for list rows, one of its columns) matches.
 int findOption(const Control& c, std::string_view wanted) {
   for (std::size_t i = 0; i < c.options.size(); ++i) {
     const std::string& o = c.options[i];
     if (captionMatches(o, wanted)) return static_cast<int>(i) + 1;
     if (c.kind == ControlKind::List) {
-      std::size_t tab = o.find('\t');
-      if (tab != std::string::npos && captionMatches(o.substr(0, tab), wanted))
-        return static_cast<int>(i) + 1;
+      std::size_t start = 0;
+      while (true) {
+        std::size_t tab = o.find('\t', start);
+        std::string cell = o.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+        if (captionMatches(cell, wanted)) return static_cast<int>(i) + 1;
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+      }
     }
   }
   return 0;

@@ -18,6 +18,11 @@ bool HostRuntime::startProgram(std::string_view program, const std::vector<std::
   return toolkit().startProgram(program, args);
 }
 
+std::uint8_t HostRuntime::browse(Browser, std::string_view) {
+  sessionRecord().GLOBALRESPONSE = 0;
+  return 0;
+}
+
 HostRecord& HostRuntime::record(std::string_view table) {
   auto it = records_.find(table);
   if (it == records_.end()) it = records_.emplace(std::string(table), HostRecord{}).first;

@@ -4,6 +4,7 @@
 // The host implements it (host/runtime) and attaches one per thread.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -117,6 +118,18 @@ class HostRuntime {
   // Inserts the record as a new row; key fields the database assigns are
   // filled into the record.
   virtual Status insertRecord(std::string_view table, HostRecord& record) = 0;
+
+  // --- host browsers --------------------------------------------------------
+  // ARTYKUL_BRW, KONTRAHENT_BRW, PROFILE_USTAWIEN_BRW. The request is the
+  // session's GLOBALREQUEST: 4 lets the user mark articles (usage 102) or
+  // contractors (usage 120) in ZAZNACZONE; any other request lets the user
+  // choose one row, left in the host's record of the table (KONTRAHENT,
+  // MAG_PROFILE_USTAWIEN). kind: the profile kind ("XML") of
+  // PROFILE_USTAWIEN_BRW. Returns the response, also left in
+  // GLOBALRESPONSE: 1 when the user confirmed.
+  enum class Browser { Articles, Contractors, SettingsProfiles };
+  // A host without browsers answers 0 (not confirmed).
+  virtual std::uint8_t browse(Browser browser, std::string_view kind = {});
 
   // --- lifecycle -----------------------------------------------------------
   // The host libraries started and stopped with the module; null when the
