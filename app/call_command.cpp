@@ -159,6 +159,7 @@ int runCall(CallOptions& o) {
   auto owned = std::make_unique<travex::host::ScriptedToolkit>(std::move(actions));
   travex::host::ScriptedToolkit& toolkit = *owned;
   toolkit.setDesktopActions(o.desktop);
+  toolkit.setTranscriptKept(false);  // lines go to the transcript file only
   std::ofstream transcript;
   if (!o.transcript.empty()) {
     transcript.open(o.transcript, std::ios::binary | std::ios::trunc);
