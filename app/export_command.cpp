@@ -1,0 +1,334 @@
+// kronva export --db PATH --file OUT --modules LIST [--all-warehouses]
+//               [--marked-contractors IDS] [--marked-articles IDS]
+//               [--script FILE] [--transcript FILE]
+//
+// Runs the master-data export of the module, with its progress window, on
+// the scripted toolkit. LIST is any of kontrahent,ceny,artykuly,dekrety.
+// Marked contractors and articles are written into ZAZNACZONE for the
+// session's user the way the host's browsers do (the user's earlier marks
+// of that kind are replaced); an empty IDS list marks nothing and exports
+// all, as a browse confirmed without marks does. Combinations the wizard
+// does not offer are refused with the reason.
+//
+// On a terminal a progress line (module, table, percent) is shown on
+// stderr. Ctrl-C is the user's stop: the export ends the way a stopped
+// export does (the open section short, the module ends and the end line
+// written).
+//
+// Exit codes: 0 finished; 1 failed (the file, a statement, the script);
+// 2 usage or a refused combination; 3 the program was ended at a
+// fatal-error prompt; 4 stopped (the user, Ctrl-C, a value the file cannot
+// carry, a missing catalogue view).
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/command.hpp"
+#include "app/session_setup.hpp"
+#include "host/runtime/terminal_progress.hpp"
+#include "host/ui/scripted_toolkit.hpp"
+#include "module/exchange/export_driver.hpp"
+#include "module/exchange/export_options.hpp"
+#include "module/exchange/export_progress.hpp"
+#include "module/exchange/export_selection.hpp"
+#include "module/frame/host_runtime.hpp"
+#include "module/frame/session.hpp"
+#include "module/frame/text.hpp"
+
+namespace kronva {
+namespace {
+
+using travex::exchange::ExportOutcome;
+
+constexpr int kExitStopped = 4;
+
+struct ExportCommandOptions {
+  SessionOptions session;
+  FolderOptions folders;
+  std::string file;
+  std::string modules;
+  bool allWarehouses = false;
+  std::string markedContractors;
+  std::string markedArticles;
+  bool contractorsGiven = false;
+  bool articlesGiven = false;
+  std::string script;
+  std::string transcript;
+};
+
+volatile std::sig_atomic_t gInterrupted = 0;
+
+void onInterrupt(int) { gInterrupted = 1; }
+
+// Ctrl-C stops the export instead of killing the process while it runs; a
+// second Ctrl-C kills as usual.
+class InterruptGuard {
+ public:
+  InterruptGuard() {
+    gInterrupted = 0;
+    struct sigaction sa {};
+    sa.sa_handler = onInterrupt;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &sa, &previous_);
+  }
+  ~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
+// "module | table  42%  [#####.....]", rewritten at most every 200 ms, on a
+// terminal only; a summary line at the end.
+class ExportProgressLine : public travex::ProgressSink {
+ public:
+  explicit ExportProgressLine(bool enabled) : enabled_(enabled) {}
+
+  void progressStarted(const travex::ProgressState& state) override {
+    started_ = Clock::now();
+    if (enabled_) draw(state);
+  }
+  void progressChanged(const travex::ProgressState& state) override {
+    if (!enabled_ || Clock::now() - last_ < std::chrono::milliseconds(200)) return;
+    draw(state);
+  }
+  void progressFinished(const travex::ProgressState& state, bool stopped) override {
+    if (!enabled_) return;
+    const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
+    std::fprintf(stderr, "\r\033[K%s\n",
+                 travex::host::progressSummary(state.rows, state.tables, seconds, stopped).c_str());
+    std::fflush(stderr);
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void draw(const travex::ProgressState& state) {
+    last_ = Clock::now();
+    auto line = [&](int n) {
+      const auto i = static_cast<std::size_t>(n - 1);
+      return i < state.lines.size() ? state.lines[i] : std::string();
+    };
+    std::string where = line(travex::exchange::kProgressModuleLine);
+    const std::string table = line(travex::exchange::kProgressTableLine);
+    if (!table.empty()) where += (where.empty() ? "" : " | ") + table;
+    constexpr int kBar = 20;
+    const int filled = state.percent * kBar / 100;
+    const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
+                            std::string(static_cast<std::size_t>(kBar - filled), '.');
+    std::fprintf(stderr, "\r\033[K%s  %3d%%  [%s]", travex::text::left(where, 70).c_str(), state.percent,
+                 bar.c_str());
+    std::fflush(stderr);
+  }
+
+  bool enabled_;
+  Clock::time_point started_{};
+  Clock::time_point last_{};
+};
+
+std::string lowerAscii(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+travex::Status parseModules(const std::string& list, travex::exchange::ExportOptions& o) {
+  std::stringstream in(list);
+  std::string name;
+  while (std::getline(in, name, ',')) {
+    name = lowerAscii(travex::text::trim(name));
+    if (name == "kontrahent") {
+      o.contractors = true;
+    } else if (name == "ceny") {
+      o.prices = true;
+    } else if (name == "artykuly") {
+      o.articles = true;
+    } else if (name == "dekrety") {
+      o.decrees = true;
+    } else if (!name.empty()) {
+      return travex::Status::error("unknown module '" + name + "' (use kontrahent, ceny, artykuly, dekrety)");
+    }
+  }
+  return travex::Status::ok();
+}
+
+// Whole, positive ids separated by commas; written back in their own digits.
+travex::Result<std::vector<std::string>> parseIds(const std::string& list, const char* option) {
+  std::vector<std::string> ids;
+  std::stringstream in(list);
+  std::string id;
+  while (std::getline(in, id, ',')) {
+    id = travex::text::trim(id);
+    if (id.empty()) continue;
+    const bool digits = std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || id.size() > 18 || id.find_first_not_of('0') == std::string::npos) {
+      return travex::Status::error(std::string(option) + ": '" + id + "' is not an id");
+    }
+    ids.push_back(id.substr(id.find_first_not_of('0')));
+  }
+  return ids;
+}
+
+// Replaces the user's marks of one usage with the ids, as a browser does
+// when the user confirms it; every id must name a row of the company.
+travex::Status markObjects(travex::SqlGateway& gateway, int usage, const std::vector<std::string>& ids,
+                           const std::string& existsQuery, const char* what) {
+  const std::string user = travex::idText(travex::session().GLO_ID_UZYTKOWNIKA);
+  for (const std::string& id : ids) {
+    auto found = gateway.query(existsQuery + id);
+    if (!found) return found.status();
+    travex::SqlRow row;
+    if (!(*found)->next(row)) {
+      if (!(*found)->status().isOk()) return (*found)->status();
+      return travex::Status::error(std::string("no ") + what + " " + id + " in company " +
+                                   travex::idText(travex::session().GLO_ID_FIRMY));
+    }
+  }
+  if (travex::Status s = gateway.begin(); !s) return s;
+  travex::Status s = gateway.execute("DELETE FROM ZAZNACZONE WHERE UZYCIE=" + std::to_string(usage) +
+                                     " AND ID_SESJI=" + user);
+  for (std::size_t i = 0; s && i < ids.size(); ++i) {
+    s = gateway.execute("INSERT INTO ZAZNACZONE (ID, UZYCIE, ID_SESJI) VALUES (" + ids[i] + ", " +
+                        std::to_string(usage) + ", " + user + ")");
+  }
+  if (!s) {
+    gateway.rollback();
+    return s;
+  }
+  return gateway.commit();
+}
+
+int runExport(ExportCommandOptions& o) {
+  travex::exchange::ExportOptions options;
+  if (travex::Status s = parseModules(o.modules, options); !s) return fail(s.message(), 2);
+  options.wholeCompany = o.allWarehouses;
+  auto contractors = parseIds(o.markedContractors, "--marked-contractors");
+  if (!contractors) return fail(contractors.status().message(), 2);
+  auto articles = parseIds(o.markedArticles, "--marked-articles");
+  if (!articles) return fail(articles.status().message(), 2);
+  options.markedContractors = !contractors->empty();
+  options.markedArticles = !articles->empty();
+  // A choice button is there only while its module is chosen.
+  if (o.contractorsGiven && !options.contractors) {
+    return fail("--marked-contractors needs the contractors module (kontrahent)", 2);
+  }
+  if (o.articlesGiven && !options.articles)
+    return fail("--marked-articles needs the articles module (artykuly)", 2);
+  if (travex::Status s = travex::exchange::checkWizardOptions(options); !s) return fail(s.message(), 2);
+
+  std::vector<travex::host::ScriptAction> actions;
+  if (!o.script.empty()) {
+    std::ifstream in(o.script, std::ios::binary);
+    if (!in) return fail("cannot read the script " + o.script, 2);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto parsed = travex::host::parseScript(text.str());
+    if (!parsed) return fail(o.script + ": " + parsed.status().message(), 2);
+    actions = std::move(*parsed);
+  }
+  auto owned = std::make_unique<travex::host::ScriptedToolkit>(std::move(actions));
+  travex::host::ScriptedToolkit& toolkit = *owned;
+  // One row is one change of the progress window: a large export would
+  // otherwise keep its whole history in memory.
+  toolkit.setTranscriptKept(false);
+  std::ofstream transcript;
+  if (!o.transcript.empty()) {
+    transcript.open(o.transcript, std::ios::binary | std::ios::trunc);
+    if (!transcript) return fail("cannot write the transcript " + o.transcript, 2);
+    toolkit.setTranscriptStream(&transcript);
+  }
+
+  auto opened = openSession(o.session, o.folders, std::move(owned));
+  if (!opened) return fail(opened.status().message());
+  HostSession& host = **opened;
+  travex::host::HostServices& services = *host.services;
+  ExportProgressLine progress(isatty(STDERR_FILENO) == 1);
+  services.setProgressSink(&progress);
+  services.setEventLog([&toolkit](const std::string& line) { toolkit.note(line); });
+  services.setEndProgram([&](std::string_view reason) {
+    transcript.flush();
+    std::fprintf(stderr, "kronva: the program was ended after: %.*s\n", static_cast<int>(reason.size()),
+                 reason.data());
+    std::exit(3);
+  });
+
+  const std::string company = travex::idText(travex::session().GLO_ID_FIRMY);
+  if (options.markedContractors) {
+    if (travex::Status s = markObjects(
+            *host.gateway, travex::exchange::kUsageContractors, *contractors,
+            "SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY=" + company + " AND ID_KONTRAHENTA=",
+            "contractor");
+        !s) {
+      return fail(s.message());
+    }
+  }
+  if (options.markedArticles) {
+    if (travex::Status s = markObjects(*host.gateway, travex::exchange::kUsageArticles, *articles,
+                                       "SELECT ART.ID_ARTYKULU FROM ARTYKUL ART, MAGAZYN MAG WHERE "
+                                       "ART.ID_MAGAZYNU=MAG.ID_MAGAZYNU AND MAG.ID_FIRMY=" +
+                                           company + " AND ART.ID_ARTYKULU=",
+                                       "article");
+        !s) {
+      return fail(s.message());
+    }
+  }
+
+  travex::exchange::ExportRequest request;
+  request.options = options;
+  request.fileName = o.file;
+  request.scope = travex::exchange::sessionScope();
+  request.interrupted = [] { return gInterrupted != 0; };
+  travex::exchange::ExportResult result;
+  {
+    InterruptGuard guard;
+    result = travex::exchange::runMasterDataExport(request);
+  }
+
+  switch (result.outcome) {
+    case ExportOutcome::Finished:
+      if (toolkit.failed()) return fail(toolkit.failure());
+      std::cout << "exported " << result.rows << " rows in " << result.sections << " table sections to "
+                << o.file << '\n';
+      return 0;
+    case ExportOutcome::Stopped:
+      std::cout << "export stopped; the file " << o.file << " is incomplete\n";
+      return fail("export stopped: " + result.message, kExitStopped);
+    case ExportOutcome::Failed:
+      break;
+  }
+  return fail("export failed: " + result.message);
+}
+
+const RegisterCommand kExport{CommandSpec{[](CLI::App& app, int& exitCode) {
+  auto options = std::make_shared<ExportCommandOptions>();
+  CLI::App* sub = app.add_subcommand("export", "export master data into an exchange file");
+  addSessionOptions(*sub, options->session);
+  addFolderOptions(*sub, options->folders);
+  sub->add_option("--file", options->file, "exchange file to write (replaced when it exists)")->required();
+  sub->add_option("--modules", options->modules, "modules: any of kontrahent,ceny,artykuly,dekrety")
+      ->required();
+  sub->add_flag("--all-warehouses", options->allWarehouses,
+                "rows of every warehouse of the company (default: the current warehouse)");
+  auto* c = sub->add_option("--marked-contractors", options->markedContractors,
+                            "only these contractors (ids, comma-separated) and their payers");
+  auto* a = sub->add_option("--marked-articles", options->markedArticles,
+                            "only these articles (ids, comma-separated) and their products' components");
+  sub->add_option("--script", options->script, "script of user actions (answers to the export's questions)");
+  sub->add_option("--transcript", options->transcript, "write what the windows showed to this file");
+  sub->callback([options, c, a, &exitCode] {
+    options->contractorsGiven = c->count() > 0;
+    options->articlesGiven = a->count() > 0;
+    exitCode = runExport(*options);
+  });
+}}};
+
+}  // namespace
+}  // namespace kronva

@@ -1,0 +1,173 @@
+// The master-data export against `sqlite3 DB .dump`, whole processes:
+//
+//   build/bench/bench_export_bench [--scale N] [--runs R] [--kronva PATH] [--work DIR]
+//
+// For demo databases at scale N and 2N (made in-process, not timed) it runs
+// `kronva export --modules kontrahent,ceny,artykuly --all-warehouses` and
+// `sqlite3 DB .dump` as child processes, R times each, and reports the best
+// wall time of each, the rows exported per second, the export's speed
+// against the dump's, time(2N)/time(N) and the peak memory of the export
+// process (ru_maxrss of the child, from wait4). Goals: at least half the
+// dump's speed, a 2N/N ratio of at most 2.2, peak memory independent of N.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/db/host_database.hpp"
+#include "host/db/host_objects.hpp"
+#include "host/sql/sqlite_gateway.hpp"
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Run {
+  double seconds = 0;
+  long maxRssKb = 0;
+  int status = -1;
+};
+
+// Runs argv with stdout (and stderr) sent to outPath; wall time and the
+// child's own peak resident memory.
+Run spawnAndWait(const std::vector<std::string>& argv, const std::string& outPath) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  Run run;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+    std::fprintf(stderr, "cannot start %s: %s\n", args[0], std::strerror(errno));
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.maxRssKb = usage.ru_maxrss;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return run;
+}
+
+Run best(const std::vector<std::string>& argv, const std::string& outPath, int runs) {
+  Run result;
+  for (int i = 0; i < runs; ++i) {
+    Run r = spawnAndWait(argv, outPath);
+    if (r.status != 0) return r;
+    if (i == 0 || r.seconds < result.seconds) result.seconds = r.seconds;
+    result.maxRssKb = std::max(result.maxRssKb, r.maxRssKb);
+    result.status = 0;
+  }
+  return result;
+}
+
+long countRows(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  long rows = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("<SL>", 0) == 0) ++rows;
+  }
+  return rows;
+}
+
+bool makeDemo(const std::string& path, int scale) {
+  fs::remove(path);
+  auto gateway = travex::host::SqliteGateway::open(path);
+  if (!gateway) return false;
+  travex::host::db::registerHostObjects(**gateway);
+  travex::Status s = travex::host::db::createHostDatabase(**gateway);
+  if (s) s = travex::host::db::fillDemoData(**gateway, {.scale = scale});
+  if (!s) std::fprintf(stderr, "demo database: %s\n", s.message().c_str());
+  return s.isOk();
+}
+
+struct Measure {
+  int scale = 0;
+  long rows = 0;
+  Run exportRun;
+  Run dumpRun;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int scale = 2;
+  int runs = 3;
+  std::string kronva = (fs::path(argv[0]).parent_path() / ".." / "app" / "kronva").string();
+  std::string work = (fs::temp_directory_path() / "travex_export_bench").string();
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string opt = argv[i];
+    if (opt == "--scale")
+      scale = std::max(1, std::atoi(argv[i + 1]));
+    else if (opt == "--runs")
+      runs = std::max(1, std::atoi(argv[i + 1]));
+    else if (opt == "--kronva")
+      kronva = argv[i + 1];
+    else if (opt == "--work")
+      work = argv[i + 1];
+  }
+  fs::create_directories(work);
+
+  std::vector<Measure> measures;
+  for (int s : {scale, 2 * scale}) {
+    Measure m;
+    m.scale = s;
+    const std::string db = work + "/demo_" + std::to_string(s) + ".db";
+    const std::string file = work + "/export_" + std::to_string(s) + ".txt";
+    if (!makeDemo(db, s)) return 1;
+    m.exportRun =
+        best({kronva, "export", "--db", db, "--file", file, "--modules", "kontrahent,ceny,artykuly",
+              "--all-warehouses", "--documents-dir", work, "--temp-dir", work, "--ini", work + "/kronva.ini"},
+             "/dev/null", runs);
+    if (m.exportRun.status != 0) {
+      std::fprintf(stderr, "kronva export failed (exit %d); run it by hand on %s\n", m.exportRun.status,
+                   db.c_str());
+      return 1;
+    }
+    m.dumpRun = best({"sqlite3", db, ".dump"}, "/dev/null", runs);
+    if (m.dumpRun.status != 0) {
+      std::fprintf(stderr, "sqlite3 .dump failed\n");
+      return 1;
+    }
+    m.rows = countRows(file);
+    measures.push_back(m);
+  }
+
+  std::printf("%-6s %9s %10s %11s %10s %12s %12s\n", "scale", "rows", "export s", "rows/s", "dump s",
+              "speed/dump", "peak RSS MB");
+  for (const Measure& m : measures) {
+    std::printf("%-6d %9ld %10.3f %11.0f %10.3f %12.2f %12.1f\n", m.scale, m.rows, m.exportRun.seconds,
+                static_cast<double>(m.rows) / m.exportRun.seconds, m.dumpRun.seconds,
+                m.dumpRun.seconds / m.exportRun.seconds, static_cast<double>(m.exportRun.maxRssKb) / 1024.0);
+  }
+  const double ratio = measures[1].exportRun.seconds / measures[0].exportRun.seconds;
+  std::printf(
+      "time(2N)/time(N) = %.2f (goal <= 2.2); speed against .dump %.2f at N, %.2f at 2N (goal >= 0.5)\n",
+      ratio, measures[0].dumpRun.seconds / measures[0].exportRun.seconds,
+      measures[1].dumpRun.seconds / measures[1].exportRun.seconds);
+  std::printf("peak memory of the export: %.1f MB at N, %.1f MB at 2N\n",
+              static_cast<double>(measures[0].exportRun.maxRssKb) / 1024.0,
+              static_cast<double>(measures[1].exportRun.maxRssKb) / 1024.0);
+  return 0;
+}
