@@ -230,7 +230,10 @@ int runCall(CallOptions& o) {
   }
 
   attach(&services);
-  init(&services.hostErrorReporter(), &services.hostSettingsStore());
+  // The library reads the pointers as the frame's interfaces.
+  travex::ErrorReporter* reporter = &services.hostErrorReporter();
+  travex::SettingsStore* store = &services.hostSettingsStore();
+  init(reporter, store);
   travex::Result<std::string> out = travex::Status::error("unsupported result type of " + o.procedure);
   switch (result) {
     case 'v':
