@@ -1,7 +1,8 @@
 // The exchange file: one format, shared by its writer (exchange_writer.hpp),
 // its reader (exchange_reader.hpp) and the header group (exchange_header.hpp).
 //
-// Grammar (one item per physical line unless marked "part of a line"):
+// Grammar (each line of a rule below is one line of the file unless the rule
+// says otherwise; "empty" is an empty line; blanks are spaces and tabs):
 //
 //   file          = start header module+ end
 //   start         = "<ED>EKSPORT DANYCH Z PROGRAMU KRONVA"  empty
@@ -29,7 +30,8 @@
 //
 // Physical form: Windows-1250, CR LF after every line, no byte-order mark,
 // no trailing blanks, no line over 200 characters. Readers find tags by plain
-// substring search anywhere in a line and take at most 200 characters of it.
+// substring search anywhere in a line, take at most 200 characters of it and
+// drop its trailing blanks.
 // The format has no escape for its tags, so no value may contain one
 // (kReservedTags); a value of the 55th column or later may also not contain
 // the tail separator "&nbsp" (the table writer joins those columns with it).
@@ -64,6 +66,8 @@
 //     directly; after a shorter one a CR LF is inserted.
 //   - Pairs of apostrophes become one, the value is trimmed of blanks and cut
 //     to 500 characters; "brak" stands for an absent value.
+//   - A tag inside a block's text is an error at that line: no writer puts
+//     one there, and taking it as text would swallow the file's structure.
 //
 // So for every value v, reading what the writer wrote gives normalize(v):
 // trimmed, line breaks as CR LF, no blanks before a line break, and NULL
@@ -147,6 +151,11 @@ inline constexpr std::array<ModuleKind, 4> kDocumentModules = {{
     {"POZYCJE_ZAMOWIENIA", "EKSPORT POZYCJI ZAMOWIENIA"},
     {"ZAMOWIENIA", "EKSPORT ZAMOWIEN"},
 }};
+
+// Whether a line holds a tag: readers look for tags anywhere in a line.
+inline bool holds(std::string_view line, std::string_view tag) {
+  return line.find(tag) != std::string_view::npos;
+}
 
 // The first reserved text that value holds: a tag, or for a tail column the
 // tail separator too. nullopt when the value can be written safely.

@@ -13,7 +13,6 @@ namespace {
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::size_t kShownChars = 60;
 
-bool has(std::string_view line, std::string_view tag) { return line.find(tag) != std::string_view::npos; }
 bool holdsTag(std::string_view s) { return findReservedText(s, false).has_value(); }
 bool hasNonBlank(std::string_view s) { return s.find_first_not_of(" \t") != std::string_view::npos; }
 
@@ -197,7 +196,7 @@ bool ExchangeLineReader::next(std::string& line) {
 Result<std::string> readUntil(ExchangeLineReader& reader, std::string_view tag) {
   std::string line;
   while (reader.next(line)) {
-    if (has(line, tag)) return line;
+    if (holds(line, tag)) return line;
   }
   return endOfFile(reader, quoted(tag));
 }
@@ -314,14 +313,14 @@ Result<std::vector<std::string>> readRowValues(ExchangeLineReader& reader, std::
     const std::string expected =
         "\"<DT>\" wartości kolumny " + std::to_string(j + 1) + " z " + std::to_string(columnCount);
     if (!reader.next(line)) return endOfFile(reader, expected);
-    if (!has(line, kTagValue)) return formatError(reader.lineNumber(), expected, &line);
+    if (!holds(line, kTagValue)) return formatError(reader.lineNumber(), expected, &line);
     auto value = readValueBlock(reader, line, maxChars);
     if (!value) return value.status();
     values.push_back(std::move(*value));
   }
   const std::string expected = quoted(kTagRowEnd) + " po " + std::to_string(columnCount) + " wartościach";
   if (!reader.next(line)) return endOfFile(reader, expected);
-  if (!has(line, kTagRowEnd) || has(line, kTagValue))
+  if (!holds(line, kTagRowEnd) || holds(line, kTagValue))
     return formatError(reader.lineNumber(), expected, &line);
   return values;
 }
@@ -347,7 +346,7 @@ bool ValueBlockCounter::feed(std::string_view line) {
   }
   const std::size_t start = line.find(kTagValue);
   if (start == std::string_view::npos) {
-    if (has(line, kTagRowEnd)) return true;
+    if (holds(line, kTagRowEnd)) return true;
     ++stray_;
     return false;
   }

@@ -2,8 +2,10 @@
 // checked writes and the writer of every element of the format.
 //
 // Text is handed in as UTF-8 and leaves as Windows-1250 with CR LF. Every
-// write returns a Status; after the first failure the writer writes nothing
-// more and returns that failure again, so a caller may check once per row.
+// write returns a Status. A refused element (a value or name the format
+// cannot carry) writes nothing and leaves the writer usable; after the first
+// failed write to the sink the writer writes nothing more and returns that
+// failure again, so a caller may check status() once per row.
 #pragma once
 
 #include <cstdint>
@@ -99,8 +101,9 @@ class ExchangeWriter {
   Status writeColumnTypes(std::string_view flags);
   Status writeRowCount(std::uint64_t count);
   Status writeRowBegin();
-  // One value block. A value holding a reserved tag is refused (the tail
-  // separator is the caller's check: see checkValue); nothing is written.
+  // One value block. A value holding a reserved tag, or a blank run the line
+  // rules cannot carry, is refused and nothing is written (the tail
+  // separator is the caller's check: see checkValue).
   Status writeValue(const SqlValue& value);
   Status writeRowEnd();
   // "</HT>" and an empty line.
