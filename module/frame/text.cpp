@@ -117,13 +117,32 @@ std::string mapChars(std::string_view s, F f) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Opening a converter costs more than converting a line, so each thread
+// keeps one per direction for its lifetime.
+struct Converter {
+  iconv_t cd;
+  Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+};
+
+iconv_t converter(const char* to, const char* /*from*/) {
+  thread_local Converter toCp1250("WINDOWS-1250", "UTF-8");
+  thread_local Converter fromCp1250("UTF-8", "WINDOWS-1250");
+  return to[0] == 'W' ? toCp1250.cd : fromCp1250.cd;
+}
+
 // One conversion through iconv; an unconvertible input character becomes '?'
 // and the conversion goes on after it.
 std::string convert(const char* to, const char* from, std::string_view in, bool inputIsUtf8) {
   std::string out;
   if (in.empty()) return out;
-  iconv_t cd = iconv_open(to, from);
+  iconv_t cd = converter(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
   out.resize(in.size() * 4 + 16);
   char* src = const_cast<char*>(in.data());
   std::size_t srcLeft = in.size();
@@ -160,7 +179,6 @@ std::string convert(const char* to, const char* from, std::string_view in, bool 
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   out.resize(static_cast<std::size_t>(dst - out.data()));
-  iconv_close(cd);
   return out;
 }
 
