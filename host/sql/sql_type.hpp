@@ -29,6 +29,7 @@ struct SqlType {
   int precision = 0;
   int scale = 0;
   bool literal = false;  // the type of a literal in the statement text
+  bool exact = false;    // numeric/decimal: a whole-number one rounds, int cuts
 
   bool isNumeric() const {
     return kind == Kind::Integer || kind == Kind::Decimal || kind == Kind::Float || kind == Kind::Bit;
@@ -52,6 +53,7 @@ struct SqlType {
     t.kind = scale > 0 ? Kind::Decimal : Kind::Integer;
     t.precision = precision;
     t.scale = scale;
+    t.exact = true;
     return t;
   }
 };
