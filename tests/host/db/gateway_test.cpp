@@ -56,6 +56,21 @@ TEST(HostDatabaseThroughGateway, SameContentAsOnABareConnection) {
   ASSERT_TRUE(native::fillDemoData(bare.get(), DemoOptions{1, 99}).isOk());
 
   EXPECT_EQ(testing::contentHash(gateway->handle()), testing::contentHash(bare));
+  // The import drops and re-adds the two named unique objects around its
+  // contractor sections; the demo rows satisfy both.
+  for (const char* ddl :
+       {"alter table rachunek_kontrahenta drop constraint ak_rachkontr_idkontr__rachunek ",
+        "ALTER TABLE [dbo].[RACHUNEK_KONTRAHENTA] ADD CONSTRAINT [AK_RACHKONTR_IDKONTR__RACHUNEK] UNIQUE  "
+        "NONCLUSTERED "
+        "  (    [ID_KONTRAHENTA],   [NUMER_RACHUNKU]    )  ON [PRIMARY] ",
+        "if exists (select * from dbo.sysindexes where name = N'SOBA_POWIAZANA_NAZWA' and id = "
+        "object_id(N'[dbo].[OSOBA_POWIAZANA]'))  drop index [dbo].[OSOBA_POWIAZANA].[SOBA_POWIAZANA_NAZWA] ",
+        "CREATE  UNIQUE  INDEX [SOBA_POWIAZANA_NAZWA] ON [dbo].[OSOBA_POWIAZANA]([ID_KONTRAHENTA], "
+        "[FUNKCJA], "
+        "[DOKUMENT], [NAZWA]) ON [PRIMARY]"}) {
+    Status done = gateway->execute(ddl);
+    EXPECT_TRUE(done.isOk()) << ddl << ": " << done.message();
+  }
   EXPECT_EQ(value(*gateway, "SELECT count(*) FROM INFORMACJE_KOLUMNY"),
             bare.value("SELECT count(*) FROM INFORMACJE_KOLUMNY"));
   // A second creation is refused; the transaction leaves nothing behind.
@@ -92,6 +107,30 @@ TEST(HostDatabaseThroughGateway, CatalogueStateAndIdentitiesAnswerTsql) {
   ASSERT_TRUE(gateway->execute(
       "INSERT INTO KONTRAHENT (ID_KONTRAHENTA, ID_FIRMY, NAZWA) VALUES (10, 1, 'O''Brien')"));
   EXPECT_EQ(value(*gateway, "SELECT KOD_KONTRAHENTA FROM KONTRAHENT WHERE NAZWA='o''brien'"), "1");
+}
+
+// sp_pkeys as the import calls it: the fourth column of each row, in key
+// order; the name is a value, so a quote in it finds nothing and harms
+// nothing.
+TEST(HostDatabaseThroughGateway, SpPkeysAnswersTheImportsCall) {
+  TempDir dir;
+  auto gateway = openGateway(dir.file("keys.db"));
+  ASSERT_TRUE(gateway);
+  ASSERT_TRUE(createHostDatabase(*gateway).isOk());
+  auto keys = [&](const std::string& call) {
+    std::vector<std::string> out;
+    for (const auto& row : rows(*gateway, call)) out.push_back(row.at(3));
+    return out;
+  };
+  EXPECT_EQ(keys("call sp_pkeys('KONTRAHENT')"), (std::vector<std::string>{"ID_KONTRAHENTA"}));
+  EXPECT_EQ(keys("EXEC sp_pkeys 'cennik_kontrahenta'"),
+            (std::vector<std::string>{"ID_ARTYKULU", "ID_KONTRAHENTA", "SPRZEDAZ_ZAKUP"}));
+  EXPECT_EQ(keys("call sp_pkeys('ZAZNACZONE')"), std::vector<std::string>{});
+  EXPECT_EQ(keys("call sp_pkeys('FIRMA''); DROP TABLE FIRMA; --')"), std::vector<std::string>{});
+  EXPECT_EQ(value(*gateway, "SELECT count(*) FROM FIRMA"), "1");
+  auto all = rows(*gateway, "call sp_pkeys('ODSETKI')");
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1], (std::vector<std::string>{"keys", "dbo", "ODSETKI", "OD_DNIA", "2", "PK_ODSETKI"}));
 }
 
 }  // namespace
