@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/db/field_functions.hpp"
 #include "host/db/host_objects.hpp"
 #include "host/ui/scripted_toolkit.hpp"
 #include "module/frame/session.hpp"
@@ -100,7 +99,6 @@ travex::Result<std::unique_ptr<HostSession>> openSession(const SessionOptions& o
   auto s = std::make_unique<HostSession>();
   s->gateway = std::move(*opened);
   travex::host::db::registerHostObjects(*s->gateway);
-  travex::host::db::registerFieldFunctions(*s->gateway);
   s->toolkit = std::move(toolkit);
   s->services = std::make_unique<travex::host::HostServices>(*s->gateway, *s->toolkit);
   travex::attachHost(s->services.get());

@@ -2,6 +2,8 @@
 // from their implementations so that those can be used on a bare connection.
 #include "host/db/host_objects.hpp"
 
+#include "host/db/field_functions.hpp"
+
 namespace travex::host::db {
 namespace {
 
@@ -15,6 +17,9 @@ Result<ProcedureResult> spPkeys(ProcedureCall& call) {
 
 }  // namespace
 
-void registerHostObjects(SqliteGateway& gateway) { gateway.registerProcedure("sp_pkeys", spPkeys); }
+void registerHostObjects(SqliteGateway& gateway) {
+  gateway.registerProcedure("sp_pkeys", spPkeys);
+  registerFieldFunctions(gateway);
+}
 
 }  // namespace travex::host::db
