@@ -187,8 +187,9 @@ void ExportJob::beginModule() {
   }
   state_->moduleRows = 0;
   check(writer_->writeModuleBegin(m.name, m.title));
-  progress_.setLine(kProgressModuleLine, std::string(m.progressTitle));
+  // The new module's title never shows the last module's percentage.
   progress_.setPercent(0);
+  progress_.setLine(kProgressModuleLine, std::string(m.progressTitle));
   table_ = 0;
   phase_ = Phase::Section;
 }
