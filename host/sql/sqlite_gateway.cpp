@@ -54,6 +54,10 @@ Result<std::unique_ptr<SqliteGateway>> SqliteGateway::open(const std::string& pa
     return Status::error("Cannot open database \"" + path + "\": " + message, sql::kEngine);
   }
   sqlite3_extended_result_codes(impl.db, 0);
+  // A double-quoted name must never turn into a string when no column has
+  // that name.
+  sqlite3_db_config(impl.db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(impl.db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_busy_timeout(impl.db, 10000);
   if (sql::registerPolishCollation(impl.db) != SQLITE_OK ||
       sql::registerFunctions(impl.db, &impl.state) != SQLITE_OK) {

@@ -13,8 +13,9 @@ bool isWordChar(unsigned char c) {
   return std::isalnum(c) || c == '_' || c == '#' || c == '$' || c == '@' || c >= 0x80;
 }
 
-Status unclosed(std::string_view text, std::size_t pos, std::string_view what) {
-  std::string shown = text::left(text.substr(pos), 40);
+// content is where the unclosed text begins, after its opening quote.
+Status unclosed(std::string_view text, std::size_t pos, std::size_t content, std::string_view what) {
+  std::string shown = text::left(text.substr(std::min(content, text.size())), 40);
   return serverError(kSyntaxError, "Unclosed " + std::string(what) + " after the character string '" + shown +
                                        "' (position " + std::to_string(characterPosition(text, pos)) + ").");
 }
@@ -65,7 +66,7 @@ Result<std::vector<Token>> tokenize(std::string_view s) {
           ++i;
         }
       }
-      if (depth != 0) return unclosed(s, start, "comment");
+      if (depth != 0) return unclosed(s, start, start + 2, "comment");
       continue;
     }
     Token t;
@@ -92,7 +93,7 @@ Result<std::vector<Token>> tokenize(std::string_view s) {
         }
         value.push_back(s[i++]);
       }
-      if (!closed) return unclosed(s, start, "quotation mark");
+      if (!closed) return unclosed(s, start, start + (t.unicode ? 2 : 1), "quotation mark");
       t.kind = TokenKind::String;
       t.text = std::move(value);
       tokens.push_back(std::move(t));
@@ -117,7 +118,7 @@ Result<std::vector<Token>> tokenize(std::string_view s) {
         }
         value.push_back(s[i++]);
       }
-      if (!closed) return unclosed(s, start, c == '[' ? "bracket" : "quoted identifier");
+      if (!closed) return unclosed(s, start, start + 1, c == '[' ? "bracket" : "quoted identifier");
       t.kind = TokenKind::QuotedName;
       t.text = std::move(value);
       tokens.push_back(std::move(t));

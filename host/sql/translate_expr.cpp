@@ -494,6 +494,12 @@ std::string Translator::assigned(const Value& v, const SqlType& t) {
     case K::Bit: {
       if (v.literal == Value::Literal::String) {
         auto n = parseNumber(v.text);
+        if (!n && t.kind == K::Bit) {
+          const std::string word = text::upper(text::trim(v.text));
+          if (word == "TRUE" || word == "FALSE") return word == "TRUE" ? "1" : "0";
+          fail(kConversionFailed,
+               "Conversion failed when converting the varchar value '" + v.text + "' to data type bit.");
+        }
         if (!n) {
           if (t.kind == K::Decimal || t.precision > 10)
             fail(8114, "Error converting data type varchar to numeric.");
