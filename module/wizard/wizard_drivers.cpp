@@ -1,0 +1,29 @@
+#include "module/wizard/wizard_drivers.hpp"
+
+#include "module/wizard/wizard_import.hpp"
+
+namespace travex::wizard {
+
+JobOutcome exportOutcome(exchange::ExportOutcome outcome) {
+  switch (outcome) {
+    case exchange::ExportOutcome::Finished:
+      return JobOutcome::Finished;
+    case exchange::ExportOutcome::Stopped:
+      return JobOutcome::Stopped;
+    case exchange::ExportOutcome::Failed:
+      return JobOutcome::Failed;
+  }
+  return JobOutcome::Failed;
+}
+
+WizardDrivers defaultDrivers() {
+  WizardDrivers d;
+  d.runExport = [](const exchange::ExportRequest& request) {
+    return exportOutcome(exchange::runMasterDataExport(request).outcome);
+  };
+  d.runImport = runMasterDataImport;
+  d.xmlGenerator = [] {};
+  return d;
+}
+
+}  // namespace travex::wizard
