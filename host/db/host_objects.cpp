@@ -20,6 +20,7 @@ Result<ProcedureResult> spPkeys(ProcedureCall& call) {
 void registerHostObjects(SqliteGateway& gateway) {
   gateway.registerProcedure("sp_pkeys", spPkeys);
   registerFieldFunctions(gateway);
+  registerArticleProcedures(gateway);
 }
 
 }  // namespace travex::host::db

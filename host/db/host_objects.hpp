@@ -18,6 +18,10 @@ void registerHostObjects(SqliteGateway& gateway);
 // the columns TABLE_QUALIFIER, TABLE_OWNER, TABLE_NAME, COLUMN_NAME, KEY_SEQ,
 // PK_NAME; no rows when the table has no key or does not exist. The name is
 // matched case-insensitively and only ever bound as a value.
+// AL_ZATWIERDZ_ARTYKUL, RM_SynchroKategorie, RM_SynchroArtykuly
+// (procedures_articles.cpp).
+void registerArticleProcedures(SqliteGateway& gateway);
+
 Result<ProcedureResult> primaryKeys(sqlite3* db, std::string_view table);
 
 }  // namespace travex::host::db

@@ -1,0 +1,268 @@
+// kronva import --db PATH --file IN [--update-company] [--update-warehouse]
+//               [--answer-company tak|nie] [--answer-warehouse tak|nie]
+//               [--dry-run] [--transcript FILE]
+//
+// Runs the master-data import of the module, with its progress window, on
+// the scripted toolkit. The import's two kinds of question (the company
+// question; the warehouse questions) are answered by the options; a
+// question no option answers ends the run: it is answered "Nie", which
+// stops the import and rolls it back, and kronva names the question.
+// Warnings are printed to stderr.
+//
+// --dry-run runs the whole import and rolls it back at the end. Afterwards
+// a summary per table section (rows read, inserted, updated, failed) and
+// the path of the import log are printed.
+//
+// On a terminal a progress line is shown on stderr. Ctrl-C is the user's
+// stop: the import is rolled back.
+//
+// Exit codes: 0 finished; 1 failed (a statement the import needs, the
+// commit); 2 usage; 4 stopped (Ctrl-C, a question answered "nie", no
+// company in the database); 5 refused (the file cannot be opened or is not
+// well formed, or the database is held by another import); 6 a question
+// no option answers.
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+#include "app/command.hpp"
+#include "app/session_setup.hpp"
+#include "host/runtime/terminal_progress.hpp"
+#include "host/ui/scripted_toolkit.hpp"
+#include "module/frame/host_runtime.hpp"
+#include "module/frame/progress_window.hpp"
+#include "module/frame/text.hpp"
+#include "module/import/driver.hpp"
+
+namespace kronva {
+namespace {
+
+using travex::import::ImportOutcome;
+
+constexpr int kExitStopped = 4;
+constexpr int kExitRefused = 5;
+constexpr int kExitUnanswered = 6;
+
+struct ImportCommandOptions {
+  SessionOptions session;
+  FolderOptions folders;
+  std::string file;
+  bool updateCompany = false;
+  bool updateWarehouse = false;
+  std::string answerCompany;
+  std::string answerWarehouse;
+  bool dryRun = false;
+  std::string transcript;
+};
+
+volatile std::sig_atomic_t gInterrupted = 0;
+
+void onInterrupt(int) { gInterrupted = 1; }
+
+class InterruptGuard {
+ public:
+  InterruptGuard() {
+    gInterrupted = 0;
+    struct sigaction sa {};
+    sa.sa_handler = onInterrupt;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &sa, &previous_);
+  }
+  ~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
+// The scripted toolkit with the import's dialogs answered from the
+// options: questions by their kind, warnings printed, the fatal-error
+// prompt answered "Kontynuuj" (the import itself decides what a failure
+// means).
+class AnsweringToolkit : public travex::Toolkit {
+ public:
+  AnsweringToolkit(std::unique_ptr<travex::host::ScriptedToolkit> inner, int company, int warehouse)
+      : inner_(std::move(inner)), company_(company), warehouse_(warehouse) {}
+
+  int run(travex::Window& window) override { return inner_->run(window); }
+  int messageBox(const travex::MessageSpec& spec) override {
+    inner_->note("message \"" + spec.caption + "\": " + spec.text);
+    if (spec.caption == "KRONVA: Pytanie") {
+      bool companyQuestion = spec.text.find("innej firmy") != std::string::npos;
+      int answer = companyQuestion ? company_ : warehouse_;
+      if (answer == 0) {
+        if (unanswered_.empty()) unanswered_ = spec.text;
+        return 2;
+      }
+      return answer;
+    }
+    if (spec.caption == "KRONVA: Błąd krytyczny") {
+      std::cerr << "kronva: " << spec.text << '\n';
+      return 1;
+    }
+    if (spec.caption == "Importer:  Pytanie") return 2;  // the window is never closed here
+    std::cerr << "kronva: " << spec.caption << ": " << spec.text << '\n';
+    return 1;
+  }
+  std::optional<std::string> fileDialog(const travex::FileDialogSpec& spec) override {
+    return inner_->fileDialog(spec);
+  }
+  std::optional<std::string> folderDialog(const travex::FolderDialogSpec& spec) override {
+    return inner_->folderDialog(spec);
+  }
+  void openDocument(std::string_view target) override { inner_->openDocument(target); }
+  bool startProgram(std::string_view program, const std::vector<std::string>& args) override {
+    return inner_->startProgram(program, args);
+  }
+
+  travex::host::ScriptedToolkit& inner() { return *inner_; }
+  const std::string& unanswered() const { return unanswered_; }
+
+ private:
+  std::unique_ptr<travex::host::ScriptedToolkit> inner_;
+  int company_;
+  int warehouse_;
+  std::string unanswered_;
+};
+
+// "module | table  42%", rewritten at most every 200 ms on a terminal.
+class ImportProgressLine : public travex::ProgressSink {
+ public:
+  explicit ImportProgressLine(bool enabled) : enabled_(enabled) {}
+  void progressStarted(const travex::ProgressState& state) override {
+    started_ = Clock::now();
+    if (enabled_) draw(state);
+  }
+  void progressChanged(const travex::ProgressState& state) override {
+    if (!enabled_ || Clock::now() - last_ < std::chrono::milliseconds(200)) return;
+    draw(state);
+  }
+  void progressFinished(const travex::ProgressState& state, bool stopped) override {
+    if (!enabled_) return;
+    const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
+    std::fprintf(stderr, "\r\033[K%s\n",
+                 travex::host::progressSummary(state.rows, state.tables, seconds, stopped).c_str());
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void draw(const travex::ProgressState& state) {
+    last_ = Clock::now();
+    auto line = [&](std::size_t i) { return i < state.lines.size() ? state.lines[i] : std::string(); };
+    std::string where = line(1);
+    if (!line(2).empty()) where += (where.empty() ? "" : " | ") + line(2);
+    if (where.empty()) where = line(0);
+    std::fprintf(stderr, "\r\033[K%s  %3d%%", travex::text::left(where, 70).c_str(), state.percent);
+    std::fflush(stderr);
+  }
+  bool enabled_;
+  Clock::time_point started_{};
+  Clock::time_point last_{};
+};
+
+// 1 Tak, 2 Nie, 0 not given.
+travex::Result<int> parseAnswer(const std::string& text, const char* option) {
+  std::string a = travex::text::lower(travex::text::trim(text));
+  if (a.empty()) return 0;
+  if (a == "tak") return 1;
+  if (a == "nie") return 2;
+  return travex::Status::error(std::string(option) + ": use tak or nie");
+}
+
+void printSummary(const travex::import::ImportResult& result) {
+  if (result.tables.empty()) return;
+  std::cout << std::left << std::setw(12) << "module" << std::setw(28) << "table" << std::right
+            << std::setw(10) << "read" << std::setw(10) << "inserted" << std::setw(10) << "updated"
+            << std::setw(10) << "failed" << '\n';
+  for (const auto& t : result.tables) {
+    std::cout << std::left << std::setw(12) << t.module << std::setw(28) << t.table << std::right
+              << std::setw(10) << t.read << std::setw(10) << t.inserted << std::setw(10) << t.updated
+              << std::setw(10) << t.failed << '\n';
+  }
+}
+
+int runImport(ImportCommandOptions& o) {
+  auto company = parseAnswer(o.answerCompany, "--answer-company");
+  if (!company) return fail(company.status().message(), 2);
+  auto warehouse = parseAnswer(o.answerWarehouse, "--answer-warehouse");
+  if (!warehouse) return fail(warehouse.status().message(), 2);
+
+  auto scripted = std::make_unique<travex::host::ScriptedToolkit>();
+  scripted->setTranscriptKept(false);
+  std::ofstream transcript;
+  if (!o.transcript.empty()) {
+    transcript.open(o.transcript, std::ios::binary | std::ios::trunc);
+    if (!transcript) return fail("cannot write the transcript " + o.transcript, 2);
+    scripted->setTranscriptStream(&transcript);
+  }
+  auto owned = std::make_unique<AnsweringToolkit>(std::move(scripted), *company, *warehouse);
+  AnsweringToolkit& toolkit = *owned;
+
+  auto opened = openSession(o.session, o.folders, std::move(owned));
+  if (!opened) return fail(opened.status().message());
+  HostSession& host = **opened;
+  ImportProgressLine progress(isatty(STDERR_FILENO) == 1);
+  host.services->setProgressSink(&progress);
+  host.services->setEventLog([&toolkit](const std::string& line) { toolkit.inner().note(line); });
+
+  travex::import::ImportRequest request;
+  request.fileName = o.file;
+  request.options.updateCompany = o.updateCompany;
+  request.options.updateWarehouse = o.updateWarehouse;
+  request.dryRun = o.dryRun;
+  request.interrupted = [] { return gInterrupted != 0; };
+  travex::import::ImportResult result;
+  {
+    InterruptGuard guard;
+    result = travex::import::runMasterDataImport(request);
+  }
+
+  printSummary(result);
+  if (!result.logPath.empty()) std::cout << "log: " << result.logPath << '\n';
+  if (!toolkit.unanswered().empty()) {
+    return fail("unanswered question (nothing imported): " +
+                    travex::text::replaceAll(toolkit.unanswered(), "\n", " "),
+                kExitUnanswered);
+  }
+  switch (result.outcome) {
+    case ImportOutcome::Finished:
+      if (toolkit.inner().failed()) return fail(toolkit.inner().failure());
+      std::cout << (o.dryRun ? "dry run: imported and rolled back " : "imported ") << o.file << '\n';
+      return 0;
+    case ImportOutcome::Stopped:
+      return fail("import stopped, nothing imported: " + result.message, kExitStopped);
+    case ImportOutcome::Refused:
+      return fail("import refused: " + result.message, kExitRefused);
+    case ImportOutcome::Failed:
+      break;
+  }
+  return fail("import failed, nothing imported: " + result.message);
+}
+
+const RegisterCommand kImport{CommandSpec{[](CLI::App& app, int& exitCode) {
+  auto options = std::make_shared<ImportCommandOptions>();
+  CLI::App* sub = app.add_subcommand("import", "import master data from an exchange file");
+  addSessionOptions(*sub, options->session);
+  addFolderOptions(*sub, options->folders);
+  sub->add_option("--file", options->file, "exchange file to import")->required();
+  sub->add_flag("--update-company", options->updateCompany, "overwrite the company's data from the file");
+  sub->add_flag("--update-warehouse", options->updateWarehouse,
+                "overwrite the warehouse's data from the file");
+  sub->add_option("--answer-company", options->answerCompany, "answer to the company question: tak or nie");
+  sub->add_option("--answer-warehouse", options->answerWarehouse,
+                  "answer to the warehouse questions: tak or nie");
+  sub->add_flag("--dry-run", options->dryRun, "import and roll back at the end");
+  sub->add_option("--transcript", options->transcript, "write what the windows showed to this file");
+  sub->callback([options, &exitCode] { exitCode = runImport(*options); });
+}}};
+
+}  // namespace
+}  // namespace kronva

@@ -1,0 +1,523 @@
+#include "module/import/driver.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "module/exchange/exchange_format.hpp"
+#include "module/exchange/exchange_reader.hpp"
+#include "module/exchange/export_stop_code.hpp"
+#include "module/fieldchooser/article_transfer_list.hpp"
+#include "module/frame/host_runtime.hpp"
+#include "module/frame/progress_window.hpp"
+#include "module/frame/session.hpp"
+#include "module/frame/text.hpp"
+#include "module/import/driver_modules.hpp"
+#include "module/import/file_check.hpp"
+#include "module/import/mapping_tables.hpp"
+#include "module/import/section_reader.hpp"
+
+namespace travex::import {
+namespace {
+
+using exchange::stopCode;
+
+constexpr int kTextLine = 1;
+constexpr int kModuleLine = 2;
+constexpr int kTableLine = 3;
+constexpr int kRuleLine = 4;
+
+constexpr std::string_view kWindowName = "TRAVEX003";
+constexpr std::string_view kWindowTitle = "Import danych...";
+constexpr std::string_view kImportText =
+    "W tej chwili następuje import danych z pliku tekstowego do bazy danych programu Kronva dla Windows. "
+    "Proces importu może potrwać pewien czas, który uzależniony jest przede wszystkim od szybkości "
+    "komputera oraz wielkości pliku z wyeksportowanymi danymi.";
+constexpr std::string_view kCheckText = "Sprawdzanie poprawności pliku. Proszę czekać...";
+constexpr std::string_view kCleanupText = "USUWANIE TYMCZASOWYCH INFORMACJI. PROSZĘ CZEKAĆ...";
+
+constexpr std::string_view kDropAccountConstraint =
+    "alter table rachunek_kontrahenta drop constraint ak_rachkontr_idkontr__rachunek ";
+constexpr std::string_view kDropRelatedIndex =
+    "if exists (select * from dbo.sysindexes where name = N'SOBA_POWIAZANA_NAZWA' and id = "
+    "object_id(N'[dbo].[OSOBA_POWIAZANA]'))  drop index [dbo].[OSOBA_POWIAZANA].[SOBA_POWIAZANA_NAZWA] ";
+constexpr std::string_view kRestoreAccountConstraint =
+    "ALTER TABLE [dbo].[RACHUNEK_KONTRAHENTA] ADD CONSTRAINT [AK_RACHKONTR_IDKONTR__RACHUNEK] UNIQUE  "
+    "NONCLUSTERED   (    [ID_KONTRAHENTA],   [NUMER_RACHUNKU]    )  ON [PRIMARY] ";
+constexpr std::string_view kRestoreRelatedIndex =
+    "CREATE  UNIQUE  INDEX [SOBA_POWIAZANA_NAZWA] ON [dbo].[OSOBA_POWIAZANA]([ID_KONTRAHENTA], [FUNKCJA], "
+    "[DOKUMENT], [NAZWA]) ON [PRIMARY]";
+
+std::string stopMessage(std::uint8_t code) {
+  switch (code) {
+    case exchange::kCompanyDeclined:
+      return "Użytkownik musi się przelogować do importowanej firmy.";
+    case exchange::kNoTargetCompany:
+      return "Przed dokonaniem importu należy założyć firmę.";
+    default:
+      return "Import przerwany przez użytkownika.";
+  }
+}
+
+class ImportJob {
+ public:
+  ImportJob(const ImportRequest& request, ProgressWindow& progress)
+      : request_(request), progress_(progress), context_(log_, store_, builder_) {
+    builder_.setLog(&log_);
+    context_.options = request.options;
+    context_.progressLine = [this](const std::string& text) { progress_.setLine(kRuleLine, text); };
+  }
+
+  // Opens the file and the log; false when the import cannot start.
+  bool open();
+  // One tick's work; false when the import is over.
+  bool step();
+  // The user's stop between two ticks.
+  void stopByUser() {
+    if (stopCode() == exchange::kRunning) stopCode() = exchange::kStoppedByUser;
+  }
+  ImportResult& result() { return result_; }
+
+ private:
+  enum class Phase { Check, Begin, Seek, SectionOpen, Rows, ModuleEnd, Finish, Done };
+
+  void stepCheck();
+  void begin();
+  void seek();
+  void openSection();
+  void readRow();
+  void endSection();
+  void endModule();
+  void finish();
+  // Ends the import: rolls back, restores the date order, closes the log.
+  void abort(ImportOutcome outcome, std::string message);
+  void close();
+  bool approveArticles();
+  void setPercent();
+
+  const ImportRequest& request_;
+  ProgressWindow& progress_;
+  ImportLog log_;
+  RowStore store_;
+  StatementBuilder builder_;
+  RuleContext context_;
+  ImportResult result_;
+  Phase phase_ = Phase::Check;
+
+  std::optional<exchange::ExchangeLineReader> lines_;
+  std::unique_ptr<FileCheck> check_;
+  long long estimatedLines_ = 1;
+  std::unique_ptr<SectionReader> reader_;
+  bool transaction_ = false;
+
+  std::vector<std::uint64_t> counts_;
+  std::size_t countIndex_ = 0;
+  std::optional<ModuleInfo> module_;
+  std::vector<std::string_view> tables_;
+  std::size_t tableIndex_ = 0;
+  int variant_ = 0;
+  bool contractors_ = false;
+  bool prices_ = false;
+  std::uint64_t moduleTotal_ = 0;
+  std::uint64_t moduleDone_ = 0;
+  std::vector<std::string> dropList_;
+  TableRule rule_ = nullptr;
+};
+
+bool ImportJob::open() {
+  std::string name = text::trimEnd(request_.fileName);
+  auto lines = exchange::ExchangeLineReader::open(name);
+  if (!lines) {
+    hostRuntime().warning("Błąd otwarcia pliku " + name + "!");
+    result_.outcome = ImportOutcome::Refused;
+    result_.message = "Błąd otwarcia pliku " + name + "!";
+    return false;
+  }
+  lines_.emplace(std::move(*lines));
+  std::string logPath = request_.logPath.empty() ? ImportLog::defaultPath() : request_.logPath;
+  result_.logPath = logPath;
+  if (Status s = log_.open(logPath); !s) {
+    hostRuntime().warning("Nie można utworzyć pliku " + logPath + "!");
+    result_.outcome = ImportOutcome::Refused;
+    result_.message = s.message();
+    return false;
+  }
+  std::error_code ec;
+  auto size = std::filesystem::file_size(name, ec);
+  estimatedLines_ = ec ? 1 : std::max<long long>(1, static_cast<long long>((size + 6) / 13));
+  stopCode() = exchange::kRunning;
+  articlesApproved() = false;
+  builder_.company().reset();
+  check_ = std::make_unique<FileCheck>(log_);
+  progress_.setLine(kTextLine, std::string(kCheckText));
+  return true;
+}
+
+bool ImportJob::step() {
+  if (request_.interrupted && request_.interrupted()) stopByUser();
+  switch (phase_) {
+    case Phase::Check:
+      stepCheck();
+      break;
+    case Phase::Begin:
+      begin();
+      break;
+    case Phase::Seek:
+      seek();
+      break;
+    case Phase::SectionOpen:
+      openSection();
+      break;
+    case Phase::Rows:
+      readRow();
+      break;
+    case Phase::ModuleEnd:
+      endModule();
+      break;
+    case Phase::Finish:
+      finish();
+      break;
+    case Phase::Done:
+      break;
+  }
+  return phase_ != Phase::Done;
+}
+
+void ImportJob::stepCheck() {
+  if (stopCode() != exchange::kRunning) {
+    log_.line("Import przerwany przez uzytkownika");
+    result_.outcome = ImportOutcome::Stopped;
+    result_.stopCode = exchange::kStoppedByUser;
+    result_.message = "Import przerwany przez użytkownika.";
+    close();
+    return;
+  }
+  std::string line;
+  if (lines_->next(line)) {
+    check_->feed(line, lines_->lineNumber());
+    progress_.setPercent(std::min<long long>(lines_->lineNumber(), estimatedLines_), estimatedLines_);
+  } else if (!lines_->status()) {
+    log_.line(lines_->status().message());
+    check_->finish(lines_->lineNumber());
+  } else {
+    check_->finish(lines_->lineNumber());
+  }
+  if (!check_->over()) return;
+  // A read failure counts as an invalid file as well.
+  if (check_->invalid() || !lines_->status()) {
+    hostRuntime().warning("Plik importowany nieprawidłowy!|Szczegóły w pliku " + log_.path());
+    result_.outcome = ImportOutcome::Refused;
+    result_.message = "Plik importowany nieprawidłowy! Szczegóły w pliku " + log_.path();
+    close();
+    return;
+  }
+  counts_ = check_->declaredCounts();
+  phase_ = Phase::Begin;
+}
+
+void ImportJob::begin() {
+  HostRuntime& host = hostRuntime();
+  log_.line("Plik importu poprawny");
+  progress_.setLine(kTextLine, std::string(kImportText));
+  progress_.setPercent(0);
+  host.execSql("SET DATEFORMAT ymd");
+  host.closeSql();
+  // The write lock at once: the mapping tables have fixed names, so a
+  // second import at the same time must not start at all.
+  if (Status s = host.gateway().begin(TransactionKind::Write); !s) {
+    std::string text =
+        "Baza danych jest zajęta (trwa inny import lub zapis innego użytkownika). Import nie został "
+        "wykonany.|" +
+        s.message();
+    log_.line("Nie mozna rozpoczac transakcji: " + s.message());
+    host.warning(text);
+    host.execSql("SET DATEFORMAT ydm");
+    host.closeSql();
+    result_.outcome = ImportOutcome::Refused;
+    result_.message = text::replaceAll(text, "|", " ");
+    close();
+    return;
+  }
+  transaction_ = true;
+  auto lines = exchange::ExchangeLineReader::open(text::trimEnd(request_.fileName));
+  if (!lines) return abort(ImportOutcome::Failed, lines.status().message());
+  lines_.emplace(std::move(*lines));
+  reader_ = std::make_unique<SectionReader>(*lines_, store_, log_);
+  // The transfer list of the company, loaded for every import.
+  fieldchooser::loadArticleTransferList();
+  builder_.setArticleTransferList(
+      [](std::string_view name) { return fieldchooser::articleTransferList().contains(name); });
+  phase_ = Phase::Seek;
+}
+
+void ImportJob::seek() {
+  if (stopCode() != exchange::kRunning) {
+    result_.stopCode = stopCode();
+    log_.line(stopMessage(stopCode()));
+    return abort(ImportOutcome::Stopped, stopMessage(stopCode()));
+  }
+  std::string line;
+  if (!lines_->next(line)) return abort(ImportOutcome::Failed, "Brak znacznika konca eksportu </ED>");
+  if (line.find(exchange::kTagStartEnd) != std::string::npos) {
+    phase_ = Phase::Finish;
+    return;
+  }
+  if (line.find(exchange::kTagModule) == std::string::npos) return;
+  auto name = exchange::parseModuleLine(line, lines_->lineNumber());
+  module_ = name ? moduleByName(*name) : std::nullopt;
+  if (!module_)
+    return abort(ImportOutcome::Failed, "Nieznany modul w linii " + std::to_string(lines_->lineNumber()));
+
+  log_.line(std::string(module_->logLine));
+  variant_ = 0;
+  switch (module_->module) {
+    case ImportModule::Contractors:
+      contractors_ = true;
+      break;
+    case ImportModule::Prices:
+      prices_ = true;
+      break;
+    case ImportModule::Articles:
+      variant_ = articlesVariant(contractors_, prices_);
+      break;
+    case ImportModule::Decrees:
+      break;
+  }
+  tables_ = moduleTableList(module_->module, variant_);
+  for (const std::string& t : masterDropList(module_->name, variant_ == 0 ? 3 : variant_)) {
+    if (std::find(dropList_.begin(), dropList_.end(), t) == dropList_.end()) dropList_.push_back(t);
+  }
+  progress_.setTitle(std::string(module_->title));
+  progress_.setLine(kModuleLine, std::string(module_->title));
+
+  HostRuntime& host = hostRuntime();
+  if (module_->module == ImportModule::Contractors) {
+    // Rows of the import may pass through states the two would refuse.
+    host.execSql(kDropAccountConstraint);
+    host.execSql(kDropRelatedIndex);
+    host.closeSql();
+  }
+  if (module_->module == ImportModule::Articles) fieldchooser::loadArticleTransferList();
+
+  moduleTotal_ = 0;
+  for (std::size_t i = 0; i < tables_.size() && countIndex_ + i < counts_.size(); ++i) {
+    moduleTotal_ += counts_[countIndex_ + i];
+  }
+  moduleDone_ = 0;
+  tableIndex_ = 0;
+  phase_ = Phase::SectionOpen;
+}
+
+bool ImportJob::approveArticles() {
+  HostRuntime& host = hostRuntime();
+  if (host.execSql("call AL_ZATWIERDZ_ARTYKUL") == 0) {
+    host.closeSql();
+    articlesApproved() = true;
+    return true;
+  }
+  std::string error = host.errorText();
+  host.closeSql();
+  log_.line("Blad zatwierdzania artykulow: " + error);
+  if (!host.fatalError(error)) {
+    abort(ImportOutcome::Failed, "AL_ZATWIERDZ_ARTYKUL: " + error);
+    return false;
+  }
+  return true;
+}
+
+void ImportJob::openSection() {
+  if (stopCode() != exchange::kRunning || tableIndex_ >= tables_.size()) {
+    phase_ = Phase::ModuleEnd;
+    return;
+  }
+  std::string_view expected = tables_[tableIndex_];
+  HostRuntime& host = hostRuntime();
+  if (module_->module == ImportModule::Contractors && expected == "KONTAKT") {
+    host.execSql(
+        "update kontrahent set id_platnika=  isnull((select tym1.id_nowe from kontrahent_tym tym1, "
+        "kontrahent_tym tym2  where tym1.id_stare=tym2.id_platnika_stare  and "
+        "tym2.id_nowe=kon.id_kontrahenta),kon.id_platnika)  from kontrahent kon where kon.id_firmy=" +
+        idText(session().GLO_ID_FIRMY));
+    host.closeSql();
+  }
+  if (module_->module == ImportModule::Prices && expected == "CENNIK_KONTRAHENTA") {
+    if (!approveArticles()) return;
+  }
+  if (module_->module == ImportModule::Articles && expected == "KOD_KRESKOWY" && !articlesApproved()) {
+    if (!approveArticles()) return;
+  }
+
+  auto head = reader_->open(tables_);
+  if (!head) return abort(ImportOutcome::Failed, head.status().message());
+  std::string_view table = head->known() ? head->table : std::string_view();
+  std::string shown = head->known() ? std::string(table) : head->fileName;
+
+  if (head->known()) {
+    auto keys = readKeyColumns(table, module_->module == ImportModule::Prices);
+    builder_.beginSection(keys ? std::move(*keys) : std::vector<std::string>());
+  } else {
+    builder_.beginSection({});
+  }
+  log_.line("Import tabeli " + shown);
+  progress_.setLine(kTableLine, "Import tabeli " + shown);
+  if (head->known()) {
+    if (const MappingTable* mapping = masterMappingTable(module_->name, table)) {
+      if (Status s = createMappingTable(*mapping); !s) {
+        log_.line("  Blad tworzenia tabeli " + mapping->name);
+        log_.line("      blad:" + s.message());
+      }
+    }
+  }
+  if (Status s = reader_->readHead(); !s) return abort(ImportOutcome::Failed, s.message());
+
+  TableStats& stats = result_.tables.emplace_back();
+  stats.module = std::string(module_->name);
+  stats.table = shown;
+  context_.table = table;
+  context_.flags = reader_->flags();
+  context_.sectionRows = reader_->rowCount();
+  context_.pending.clear();
+  rule_ = head->known() ? articlesModuleRule(module_->name, table) : nullptr;
+  phase_ = Phase::Rows;
+}
+
+void ImportJob::setPercent() {
+  progress_.setPercent(static_cast<long long>(moduleDone_ + reader_->rowsRead()),
+                       static_cast<long long>(moduleTotal_));
+}
+
+void ImportJob::readRow() {
+  if (stopCode() != exchange::kRunning) {
+    phase_ = Phase::ModuleEnd;
+    return;
+  }
+  auto more = reader_->nextRow();
+  if (!more) return abort(ImportOutcome::Failed, more.status().message());
+  if (!*more) return endSection();
+  TableStats& stats = result_.tables.back();
+  ++stats.read;
+  context_.stats = &stats;
+  if (rule_) rule_(context_);
+  progress_.addRows();
+  setPercent();
+  if (stopCode() != exchange::kRunning) phase_ = Phase::ModuleEnd;
+}
+
+void ImportJob::endSection() {
+  context_.resolvePending();
+  moduleDone_ += reader_->rowCount();
+  ++countIndex_;
+  ++tableIndex_;
+  progress_.addTable();
+  phase_ = Phase::SectionOpen;
+}
+
+void ImportJob::endModule() {
+  HostRuntime& host = hostRuntime();
+  if (module_->module == ImportModule::Contractors) {
+    bool ok = host.execSql(kRestoreAccountConstraint) == 0;
+    std::string error = ok ? std::string() : host.errorText();
+    if (ok) {
+      ok = host.execSql(kRestoreRelatedIndex) == 0;
+      if (!ok) error = host.errorText();
+    }
+    host.closeSql();
+    if (!ok) {
+      // Committing without the constraint would leave the database unguarded.
+      log_.line("Blad odtwarzania ograniczenia unikalnosci: " + error);
+      host.fatalError(error);
+      return abort(ImportOutcome::Failed, "Nie udało się odtworzyć ograniczenia unikalności: " + error);
+    }
+  }
+  if (stopCode() != exchange::kRunning) {
+    result_.stopCode = stopCode();
+    std::string message = stopMessage(stopCode());
+    log_.line(message);
+    return abort(ImportOutcome::Stopped, message);
+  }
+  phase_ = Phase::Seek;
+}
+
+void ImportJob::finish() {
+  HostRuntime& host = hostRuntime();
+  progress_.setLine(kModuleLine, "");
+  progress_.setLine(kTableLine, "");
+  progress_.setLine(kRuleLine, "");
+  progress_.setTitle(std::string(kCleanupText));
+  progress_.setLine(kTextLine, std::string(kCleanupText));
+  // Dropped inside the transaction: no other connection ever sees them.
+  dropMappingTables(dropList_);
+  host.execSql("SET DATEFORMAT ydm");
+  host.closeSql();
+  if (request_.dryRun) {
+    host.gateway().rollback();
+    transaction_ = false;
+    log_.line("Import probny: zmiany wycofane");
+    close();
+    return;
+  }
+  Status committed = host.gateway().commit();
+  if (!committed) {
+    log_.line("Blad zatwierdzania transakcji: " + committed.message());
+    return abort(ImportOutcome::Failed, "Nie udało się zatwierdzić importu: " + committed.message());
+  }
+  transaction_ = false;
+  close();
+}
+
+void ImportJob::abort(ImportOutcome outcome, std::string message) {
+  HostRuntime& host = hostRuntime();
+  host.closeSql();
+  if (transaction_ && host.gateway().inTransaction()) host.gateway().rollback();
+  transaction_ = false;
+  host.execSql("SET DATEFORMAT ydm");
+  host.closeSql();
+  if (outcome == ImportOutcome::Failed) log_.line("Import przerwany: " + message);
+  result_.outcome = outcome;
+  result_.message = std::move(message);
+  if (outcome == ImportOutcome::Stopped && result_.stopCode == 0) result_.stopCode = stopCode();
+  close();
+}
+
+void ImportJob::close() {
+  Status s = log_.close();
+  (void)s;
+  reader_.reset();
+  lines_.reset();
+  phase_ = Phase::Done;
+}
+
+}  // namespace
+
+bool& articlesApproved() {
+  thread_local bool approved = false;
+  return approved;
+}
+
+ImportResult runMasterDataImport(const ImportRequest& request) {
+  ProgressWindow progress{std::string(kWindowName), std::string(kWindowTitle)};
+  ImportJob job(request, progress);
+  if (!job.open()) return job.result();
+  ProgressWindow::Job steps{
+      .step = [&] { return job.step(); },
+      .stop =
+          [&] {
+            if (!askImportStop()) return false;
+            job.stopByUser();
+            return true;
+          },
+  };
+  if (!progress.run(steps, request.toolkit)) {
+    // Stopped between two ticks, or the window closed by other means: the
+    // rest (module end, roll back, clean-up) runs without the window.
+    job.stopByUser();
+    while (job.step()) {
+    }
+  }
+  ImportResult result = job.result();
+  if (result.outcome == ImportOutcome::Finished) stopCode() = exchange::kRunning;
+  return result;
+}
+
+}  // namespace travex::import

@@ -1,0 +1,160 @@
+// What a table rule of the master-data import works with: the current row,
+// the section's column-type flags, the builders with the company pair, the
+// log, the options, the stop code, the per-table counts, and small helpers
+// that put values into SQL only through the literal rules.
+//
+// Identifiers are handled as text in plain decimal form ("0" when not
+// found), never through a floating-point value, so 18-digit identifiers
+// survive.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "module/import/import_log.hpp"
+#include "module/import/row_store.hpp"
+#include "module/import/statement_builders.hpp"
+
+namespace travex::import {
+
+struct ImportOptions {
+  bool updateCompany = false;    // "zmieniaj informacje o firmie"
+  bool updateWarehouse = false;  // "zmieniaj informacje o magazynie"
+};
+
+// Rows of one table section: read from the file, and how they landed.
+struct TableStats {
+  std::string module;
+  std::string table;
+  std::uint64_t read = 0;
+  std::uint64_t inserted = 0;
+  std::uint64_t updated = 0;
+  std::uint64_t failed = 0;
+};
+
+// A reference to a row that may come later in the same section (a base
+// price, a product article): translated when the section ends, NULL with a
+// log line when it cannot be.
+struct PendingReference {
+  std::string table;    // the target table
+  std::string column;   // the referring column
+  std::string key;      // the target table's key column
+  std::string id;       // the target row
+  std::string mapping;  // the mapping table of the referenced rows
+  std::string oldId;    // the file's value
+};
+
+class RuleContext {
+ public:
+  RuleContext(ImportLog& log, RowStore& row, StatementBuilder& builder)
+      : log(log), row(row), builder(builder) {}
+
+  ImportLog& log;
+  RowStore& row;
+  StatementBuilder& builder;
+  ImportOptions options;
+  std::string_view table;         // the section's constant name
+  std::string flags;              // the section's column-type flags
+  std::uint64_t sectionRows = 0;  // the section's declared row count
+  TableStats* stats = nullptr;
+  std::function<void(const std::string&)> progressLine;
+  std::vector<PendingReference> pending;
+
+  // --- the current row ---------------------------------------------------
+  const std::string& value(std::string_view column) const { return row.value(column); }
+  bool absent(std::string_view column) const;
+  // The column's value as a number literal, or "NULL" when absent or not a
+  // number.
+  std::string number(std::string_view column) const;
+  // The column's value as a number, or "0" when absent or not a number (a
+  // reference that translates to nothing).
+  std::string idOf(std::string_view column) const;
+  // The column's value as a text literal, or "NULL" when absent.
+  std::string text(std::string_view column) const;
+  // A comparison of a column of the target with the row's value that also
+  // matches NULL or blank when the value is absent: "(COL=lit)" or
+  // "(COL IS NULL OR COL='')".
+  std::string matches(std::string_view targetColumn, std::string_view rowColumn) const;
+
+  // --- SQL -----------------------------------------------------------------
+  // Runs a statement; false on failure (errorText() tells why).
+  bool exec(std::string_view statement);
+  // The first value of a query as an identifier: "0" when there is no row,
+  // the value is NULL, not a number or the query failed.
+  std::string lookupId(std::string_view query);
+  // The first value of a query as text; empty when none.
+  std::string lookupText(std::string_view query);
+  // The translation of an old identifier through a mapping table (ID_STARE
+  // -> ID_NOWE); "0" when absent, not a number or not mapped.
+  std::string translate(std::string_view mappingTable, std::string_view oldId);
+  std::string errorText() const;
+
+  // The new identifier for a table that takes max+1: never 0, also on an
+  // empty table.
+  std::string nextId(std::string_view table, std::string_view column);
+
+  // "INSERT INTO T (own columns, list columns) VALUES (own values, list values)".
+  static std::string insertStatement(std::string_view table, std::string_view ownColumns,
+                                     std::string_view ownValues, const InsertLists& lists,
+                                     std::string_view extraColumns = {}, std::string_view extraValues = {});
+  // Runs "UPDATE T SET items WHERE where"; an empty list is a successful
+  // no-op.
+  bool update(std::string_view table, const SqlList& items, std::string_view where);
+  // Whether a SET list writes the column.
+  static bool sets(const SqlList& items, std::string_view column);
+  // Translates the pending references and forgets them.
+  void resolvePending();
+
+  // --- outcome -------------------------------------------------------------
+  // A row left out on purpose (an owner that did not arrive): one log line.
+  void skipped(std::string_view table, std::string_view key, std::string_view value, std::string_view why);
+  void progress(const std::string& text) const {
+    if (progressLine) progressLine(text);
+  }
+  void inserted() const {
+    if (stats) ++stats->inserted;
+  }
+  void updated() const {
+    if (stats) ++stats->updated;
+  }
+  void failed() const {
+    if (stats) ++stats->failed;
+  }
+  void insertFailure(std::string_view table, std::string_view key, std::string_view value);
+  void insertFailure(std::string_view table, std::string_view key1, std::string_view value1,
+                     std::string_view key2, std::string_view value2);
+  void updateFailure(std::string_view table, std::string_view key, std::string_view value,
+                     std::string_view id);
+  void updateFailure(std::string_view table, std::string_view key1, std::string_view value1,
+                     std::string_view key2, std::string_view value2, std::string_view id1,
+                     std::string_view id2);
+};
+
+// A positive identifier ("1" and up).
+bool isPositive(std::string_view id);
+
+// The table rules of the articles module; each handles the current row.
+void importCompany(RuleContext& c);            // FIRMA
+void importCountry(RuleContext& c);            // KRAJE
+void importCompanyAddress(RuleContext& c);     // ADRESY_FIRMY
+void importWarehouse(RuleContext& c);          // MAGAZYN
+void importUnit(RuleContext& c);               // JEDNOSTKA
+void importPrice(RuleContext& c);              // CENA
+void importCategory(RuleContext& c);           // KATEGORIA_ARTYKULU
+void importArticle(RuleContext& c);            // ARTYKUL
+void importVariant(RuleContext& c);            // PRODUKT_WARIANT
+void importProductDefinition(RuleContext& c);  // DEFINICJA_PRODUKTU
+void importSubstitute(RuleContext& c);         // ZAMIENNIK
+void importCategoryPrice(RuleContext& c);      // CENA_KATEGORII
+void importArticlePrice(RuleContext& c);       // CENA_ARTYKULU
+void importBarCode(RuleContext& c);            // KOD_KRESKOWY
+
+// The rule of a table within a module of the articles rules' family; null
+// when the module has none for it (its rows are read and skipped).
+using TableRule = void (*)(RuleContext&);
+TableRule articlesModuleRule(std::string_view module, std::string_view table);
+
+}  // namespace travex::import
