@@ -36,6 +36,7 @@ namespace fs = std::filesystem;
 
 struct Run {
   double seconds = 0;
+  double cpuSeconds = 0;  // user + system time of the child
   long maxRssKb = 0;
   int status = -1;
 };
@@ -64,6 +65,8 @@ Run spawnAndWait(const std::vector<std::string>& argv, const std::string& outPat
   wait4(pid, &status, 0, &usage);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.maxRssKb = usage.ru_maxrss;
+  run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   posix_spawn_file_actions_destroy(&actions);
   return run;
@@ -75,6 +78,7 @@ Run best(const std::vector<std::string>& argv, const std::string& outPath, int r
     Run r = spawnAndWait(argv, outPath);
     if (r.status != 0) return r;
     if (i == 0 || r.seconds < result.seconds) result.seconds = r.seconds;
+    if (i == 0 || r.cpuSeconds < result.cpuSeconds) result.cpuSeconds = r.cpuSeconds;
     result.maxRssKb = std::max(result.maxRssKb, r.maxRssKb);
     result.status = 0;
   }
@@ -154,20 +158,24 @@ int main(int argc, char** argv) {
     measures.push_back(m);
   }
 
-  std::printf("%-6s %9s %10s %11s %10s %12s %12s\n", "scale", "rows", "export s", "rows/s", "dump s",
-              "speed/dump", "peak RSS MB");
+  std::printf("%-6s %9s %10s %10s %11s %10s %10s %12s %12s\n", "scale", "rows", "export s", "cpu s", "rows/s",
+              "dump s", "cpu s", "speed/dump", "peak RSS MB");
   for (const Measure& m : measures) {
-    std::printf("%-6d %9ld %10.3f %11.0f %10.3f %12.2f %12.1f\n", m.scale, m.rows, m.exportRun.seconds,
-                static_cast<double>(m.rows) / m.exportRun.seconds, m.dumpRun.seconds,
+    std::printf("%-6d %9ld %10.3f %10.3f %11.0f %10.3f %10.3f %12.2f %12.1f\n", m.scale, m.rows,
+                m.exportRun.seconds, m.exportRun.cpuSeconds,
+                static_cast<double>(m.rows) / m.exportRun.seconds, m.dumpRun.seconds, m.dumpRun.cpuSeconds,
                 m.dumpRun.seconds / m.exportRun.seconds, static_cast<double>(m.exportRun.maxRssKb) / 1024.0);
   }
-  const double ratio = measures[1].exportRun.seconds / measures[0].exportRun.seconds;
-  std::printf(
-      "time(2N)/time(N) = %.2f (goal <= 2.2); speed against .dump %.2f at N, %.2f at 2N (goal >= 0.5)\n",
-      ratio, measures[0].dumpRun.seconds / measures[0].exportRun.seconds,
-      measures[1].dumpRun.seconds / measures[1].exportRun.seconds);
+  // Wall times of the best runs; CPU times are steadier on a busy machine.
+  const Measure& n = measures[0];
+  const Measure& n2 = measures[1];
+  std::printf("time(2N)/time(N) = %.2f wall, %.2f cpu (goal <= 2.2)\n",
+              n2.exportRun.seconds / n.exportRun.seconds, n2.exportRun.cpuSeconds / n.exportRun.cpuSeconds);
+  std::printf("speed against .dump: %.2f wall, %.2f cpu at N; %.2f wall, %.2f cpu at 2N (goal >= 0.5)\n",
+              n.dumpRun.seconds / n.exportRun.seconds, n.dumpRun.cpuSeconds / n.exportRun.cpuSeconds,
+              n2.dumpRun.seconds / n2.exportRun.seconds, n2.dumpRun.cpuSeconds / n2.exportRun.cpuSeconds);
   std::printf("peak memory of the export: %.1f MB at N, %.1f MB at 2N\n",
-              static_cast<double>(measures[0].exportRun.maxRssKb) / 1024.0,
-              static_cast<double>(measures[1].exportRun.maxRssKb) / 1024.0);
+              static_cast<double>(n.exportRun.maxRssKb) / 1024.0,
+              static_cast<double>(n2.exportRun.maxRssKb) / 1024.0);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <iterator>
 
 #include "module/exchange/exchange_format.hpp"
 #include "module/exchange/export_progress.hpp"
@@ -194,6 +195,7 @@ bool SectionWriter::begin(std::string_view table, const RowSelection& selection)
     return false;
   }
   cursor_ = std::move(*cursor);
+  absentBlock_ = *valueBlockLines(std::nullopt);
   showRowLabel();
   return true;
 }
@@ -296,9 +298,14 @@ bool SectionWriter::writeRow() {
   lines_.clear();
   lines_.emplace_back(kTagRow);
   for (std::size_t k = 0; k < separate; ++k) {
+    // A quarter of all values are absent: their one block is made once.
+    if (!row_[k] || row_[k]->empty()) {
+      lines_.insert(lines_.end(), absentBlock_.begin(), absentBlock_.end());
+      continue;
+    }
     auto block = valueBlockLines(row_[k]);
     if (!block) return refuse(row_, k, block.status());
-    lines_.insert(lines_.end(), block->begin(), block->end());
+    std::move(block->begin(), block->end(), std::back_inserter(lines_));
   }
   if (columns_.size() > kSeparateColumns) {
     const std::string_view tail = row_[kSeparateColumns] ? std::string_view(*row_[kSeparateColumns]) : "";
@@ -307,9 +314,13 @@ bool SectionWriter::writeRow() {
       return refuse(row_, columns_.size(), checkValue(std::string(kTailSeparator), true));
     }
     for (std::size_t p = 0; p < pieces.size(); ++p) {
+      if (pieces[p].empty()) {
+        lines_.insert(lines_.end(), absentBlock_.begin(), absentBlock_.end());
+        continue;
+      }
       auto block = valueBlockLines(std::string(pieces[p]));
       if (!block) return refuse(row_, kSeparateColumns + p, block.status());
-      lines_.insert(lines_.end(), block->begin(), block->end());
+      std::move(block->begin(), block->end(), std::back_inserter(lines_));
     }
   }
   lines_.emplace_back(kTagRowEnd);

@@ -134,6 +134,7 @@ class SectionWriter {
   std::unique_ptr<SqlCursor> cursor_;
   SqlRow row_;
   std::vector<std::string> lines_;
+  std::vector<std::string> absentBlock_;  // the block of a NULL or empty value
   std::uint64_t count_ = 0;
   std::uint64_t done_ = 0;
   bool open_ = false;       // the section line was written
