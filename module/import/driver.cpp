@@ -16,6 +16,7 @@
 #include "module/import/driver_modules.hpp"
 #include "module/import/file_check.hpp"
 #include "module/import/mapping_tables.hpp"
+#include "module/import/rules/contractors_rules.hpp"
 #include "module/import/section_reader.hpp"
 
 namespace travex::import {
@@ -332,14 +333,8 @@ void ImportJob::openSection() {
     return;
   }
   std::string_view expected = tables_[tableIndex_];
-  HostRuntime& host = hostRuntime();
   if (module_->module == ImportModule::Contractors && expected == "KONTAKT") {
-    host.execSql(
-        "update kontrahent set id_platnika=  isnull((select tym1.id_nowe from kontrahent_tym tym1, "
-        "kontrahent_tym tym2  where tym1.id_stare=tym2.id_platnika_stare  and "
-        "tym2.id_nowe=kon.id_kontrahenta),kon.id_platnika)  from kontrahent kon where kon.id_firmy=" +
-        idText(session().GLO_ID_FIRMY));
-    host.closeSql();
+    translateContractorPayers(log_, idText(session().GLO_ID_FIRMY));
   }
   if (module_->module == ImportModule::Prices && expected == "CENNIK_KONTRAHENTA") {
     if (!approveArticles()) return;
@@ -379,6 +374,7 @@ void ImportJob::openSection() {
   context_.sectionRows = reader_->rowCount();
   context_.pending.clear();
   rule_ = head->known() ? articlesModuleRule(module_->name, table) : nullptr;
+  if (!rule_ && head->known()) rule_ = contractorsModuleRule(module_->name, table);
   phase_ = Phase::Rows;
 }
 
