@@ -17,6 +17,8 @@
 #include "module/import/file_check.hpp"
 #include "module/import/mapping_tables.hpp"
 #include "module/import/rules/contractors_rules.hpp"
+#include "module/import/rules/decrees_rules.hpp"
+#include "module/import/rules/prices_rules.hpp"
 #include "module/import/section_reader.hpp"
 
 namespace travex::import {
@@ -373,8 +375,12 @@ void ImportJob::openSection() {
   context_.flags = reader_->flags();
   context_.sectionRows = reader_->rowCount();
   context_.pending.clear();
-  rule_ = head->known() ? articlesModuleRule(module_->name, table) : nullptr;
+  // The decrees family first: it takes the DEKRETY module's categories and
+  // prices from the articles rules.
+  rule_ = head->known() ? decreesModuleRule(module_->name, table) : nullptr;
+  if (!rule_ && head->known()) rule_ = articlesModuleRule(module_->name, table);
   if (!rule_ && head->known()) rule_ = contractorsModuleRule(module_->name, table);
+  if (!rule_ && head->known()) rule_ = pricesModuleRule(module_->name, table);
   phase_ = Phase::Rows;
 }
 
