@@ -240,6 +240,25 @@ TEST_F(ExportFixture, FailedWriteFails) {
   EXPECT_FALSE(toolkit_->failed()) << toolkit_->failure();
 }
 
+// The version and module-total statements feed the header and the progress
+// only: their failure shows the gateway's text in the fatal-error prompt and
+// the export goes on.
+TEST_F(ExportFixture, FailingHeaderAndTotalStatementsPromptAndGoOn) {
+  for (const char* prefix : {"SELECT * FROM ZELTADBSTATE", "SELECT (SELECT count(*)"}) {
+    SCOPED_TRACE(prefix);
+    gateway_->failWhen = [prefix](std::string_view s) { return s.starts_with(prefix); };
+    attach({"answer Kontynuuj"});
+    const ExportResult r = exportFile({.decrees = true});
+    EXPECT_EQ(r.outcome, ExportOutcome::Finished) << r.message;
+    EXPECT_FALSE(toolkit_->failed()) << toolkit_->failure();
+    EXPECT_NE(transcript().find("message \"KRONVA: Błąd krytyczny\": \"Injected failure of: " +
+                                std::string(prefix)),
+              std::string::npos)
+        << transcript();
+    EXPECT_EQ(readSections(fileText()).size(), 16u);
+  }
+}
+
 class ProgressRecorder : public ProgressSink {
  public:
   void progressStarted(const ProgressState& s) override { record(s); }
