@@ -1,14 +1,24 @@
 #include "module/wizard/wizard_import.hpp"
 
-#include "module/frame/host_runtime.hpp"
+#include "module/import/driver.hpp"
 
 namespace travex::wizard {
 
-// The import driver is not part of the module yet: say so and leave the
-// database as it is.
 JobOutcome runMasterDataImport(const ImportJob& job) {
-  (void)job;
-  hostRuntime().warning("Import danych jest niedostępny w tej wersji modułu.");
+  import::ImportRequest request;
+  request.fileName = job.fileName;
+  request.options.updateCompany = job.updateCompany;
+  request.options.updateWarehouse = job.updateWarehouse;
+  switch (import::runMasterDataImport(request).outcome) {
+    case import::ImportOutcome::Finished:
+      return JobOutcome::Finished;
+    case import::ImportOutcome::Stopped:
+      return JobOutcome::Stopped;
+    case import::ImportOutcome::Refused:
+      return JobOutcome::Refused;
+    case import::ImportOutcome::Failed:
+      return JobOutcome::Failed;
+  }
   return JobOutcome::Failed;
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -147,7 +148,10 @@ class WizardFixture : public ::testing::Test {
   int run(const std::vector<std::string>& script, const WizardDrivers& drivers = defaultDrivers(),
           const std::vector<std::string>& revoked = {}) {
     prepare(script);
-    for (const std::string& right : revoked) EXPECT_TRUE(services_->setRight(right, false).isOk()) << right;
+    for (const char* right : {"ImportEksport", "EksportDanych", "ImportDanych", "EDanePodm", "EMag"}) {
+      const bool revoke = std::find(revoked.begin(), revoked.end(), right) != revoked.end();
+      EXPECT_TRUE(services_->setRight(right, !revoke).isOk()) << right;
+    }
     int result = runImportEksport(drivers);
     EXPECT_FALSE(toolkit_->failed()) << toolkit_->failure() << "\n" << transcript();
     EXPECT_EQ(toolkit_->remaining(), 0u) << transcript();
