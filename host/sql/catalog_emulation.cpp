@@ -13,7 +13,7 @@ namespace travex::host::sql {
 std::string Translator::catalogView(const std::string& name) const {
   const std::string key = nameKey(name);
   if (key == "SYSOBJECTS") {
-    return "SELECT s.name COLLATE NOCASE AS name, s.rowid AS id,"
+    return "SELECT s.name COLLATE POLISH_CI_AS AS name, s.rowid AS id,"
            " CASE s.type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' WHEN 'trigger' THEN 'TR' ELSE 'UQ' END "
            "AS xtype,"
            " CASE s.type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' WHEN 'trigger' THEN 'TR' ELSE 'UQ' END "
@@ -25,7 +25,7 @@ std::string Translator::catalogView(const std::string& name) const {
            " AND (s.type <> 'index' OR substr(upper(s.sql), 1, 13) = 'CREATE UNIQUE')";
   }
   if (key == "SYSINDEXES") {
-    return "SELECT i.name COLLATE NOCASE AS name, t.rowid AS id, i.rowid AS indid"
+    return "SELECT i.name COLLATE POLISH_CI_AS AS name, t.rowid AS id, i.rowid AS indid"
            " FROM sqlite_schema AS i JOIN sqlite_schema AS t ON t.type = 'table' AND t.name = i.tbl_name"
            " WHERE i.type = 'index'";
   }

@@ -1,5 +1,7 @@
 #include "host/sql/executor.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <utility>
 
@@ -17,6 +19,18 @@ std::unique_ptr<SqlCursor> drain(std::unique_ptr<SqlCursor> cursor, Status& stat
   while (cursor->next(row)) rows.push_back(std::move(row));
   status = cursor->status();
   return std::make_unique<RowsCursor>(cursor->columnNames(), std::move(rows));
+}
+
+// TRAVEX_SQL_TRACE=1 shows every translation on stderr.
+void trace(const Translation& t) {
+  static const bool on = [] {
+    const char* v = std::getenv("TRAVEX_SQL_TRACE");
+    return v && std::string(v) == "1";
+  }();
+  if (!on) return;
+  for (const std::string& sql : t.sql) std::fprintf(stderr, "sqlite: %s\n", sql.c_str());
+  for (std::size_t i = 0; i < t.params.size(); ++i)
+    std::fprintf(stderr, "  ?%zu = '%s'\n", i + 1, t.params[i].c_str());
 }
 
 }  // namespace
@@ -195,6 +209,7 @@ Executor::CursorResult Executor::translated(const Statement& s, const std::share
   if (slot.generation == 0 || slot.generation != schema_.generation()) {
     Result<Translation> r = translator(batch->text).statement(s);
     if (!r) return r.status();
+    trace(*r);
     sqlite3_finalize(slot.idle);
     slot.idle = nullptr;
     if (r->cacheable && !r->changesSchema) {

@@ -4,6 +4,7 @@
 // not SQL for the engine run here: IF, BEGIN ... END, SET, calls of
 // registered procedures, transactions. DDL runs in a savepoint together
 // with the refresh of the column catalogue, so both stand or fall together.
+// TRAVEX_SQL_TRACE=1 in the environment prints each translation on stderr.
 #pragma once
 
 #include <sqlite3.h>

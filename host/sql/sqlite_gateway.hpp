@@ -3,6 +3,27 @@
 // Procedures and functions of the host database are C++ code registered
 // here by name. One gateway is one connection; it is not shared between
 // threads.
+//
+// What the dialect layer promises, beyond the frame's SqlGateway contract:
+// - Widths are enforced as the server enforces them: a value longer than
+//   its varchar(n)/char(n) column fails an INSERT or UPDATE with "String or
+//   binary data would be truncated." (blanks beyond the width are cut
+//   instead), so what fits here fits on the server. Widths count
+//   characters. SQL run through executeNative() is not checked.
+// - Assigned values are converted to the column's type as the server does:
+//   '12' into a numeric column is the number 12, a decimal is rounded to its
+//   scale, a datetime is stored as "YYYY-MM-DD HH:MM:SS.mmm" whatever text
+//   it came from; a text that is no number or date fails with the server's
+//   conversion error. Native SQL should store datetimes in that form too.
+// - SET DATEFORMAT is state of the connection and starts as ymd; the form
+//   the gateway delivers reads as the same date under every format.
+// - Text columns of tables created through the gateway compare under
+//   POLISH_CI_AS (case-insensitive, accent-sensitive, trailing blanks
+//   ignored), and so do texts compared with each other.
+// - A construct the layer does not understand fails with a text naming it
+//   ("Unsupported construct: ..."); error codes are the server's message
+//   numbers (208 invalid object, 102 syntax, 2812 unknown procedure, ...).
+// - TRAVEX_SQL_TRACE=1 in the environment prints each translation.
 #pragma once
 
 #include <functional>

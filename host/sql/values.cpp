@@ -204,7 +204,8 @@ SqlValue formatValue(sqlite3_value* v, const SqlType& type) {
     case K::Time:
       return dateText(v, type.kind);
     case K::Binary:
-      if (engineType == SQLITE_BLOB) return formatHex(sqlite3_value_blob(v), sqlite3_value_bytes(v));
+      // With its 0x, the delivered text is a binary literal again.
+      if (engineType == SQLITE_BLOB) return "0x" + formatHex(sqlite3_value_blob(v), sqlite3_value_bytes(v));
       break;
     case K::Guid:
       if (engineType == SQLITE_TEXT) return upperAscii(engineText(v));
@@ -223,7 +224,7 @@ SqlValue formatValue(sqlite3_value* v, const SqlType& type) {
     case SQLITE_FLOAT:
       return formatFloat(sqlite3_value_double(v));
     case SQLITE_BLOB:
-      return formatHex(sqlite3_value_blob(v), sqlite3_value_bytes(v));
+      return "0x" + formatHex(sqlite3_value_blob(v), sqlite3_value_bytes(v));
     default:
       return engineText(v);
   }

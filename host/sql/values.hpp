@@ -4,7 +4,9 @@
 // with a scale are held as doubles and printed with exactly their scale,
 // which gives back the decimal written as long as it has at most 15
 // significant digits (prices, quantities, rates); datetimes are held as text
-// in the one form formatDateTime() gives.
+// in the one form formatDateTime() gives; binary values are delivered as
+// binary literals (0x0A1B), so a delivered value written back into SQL is
+// the same value.
 #pragma once
 
 #include <sqlite3.h>

@@ -1,0 +1,71 @@
+// libFuzzer target for the T-SQL dialect layer. Not part of the normal
+// build; from the repository root:
+//
+//   mkdir -p build-fuzz && clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
+//     fuzz/tsql_parser_fuzz.cpp host/sql/*.cpp host/db/column_catalog.cpp module/frame/text.cpp \
+//     -lsqlite3 -o build-fuzz/tsql_parser_fuzz
+//   build-fuzz/tsql_parser_fuzz -max_len=2048 -max_total_time=300
+//
+// Each input is a T-SQL text:
+//   1. tokenized and parsed: no input may crash or hang the parser, and a
+//      refusal is a Status with a server message number and a text;
+//   2. run on an in-memory database through the gateway, so that whatever
+//      parses is also translated and executed (an open transaction is
+//      rolled back afterwards, keeping the database small).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "host/sql/parser.hpp"
+#include "host/sql/sqlite_gateway.hpp"
+#include "host/sql/tokenizer.hpp"
+
+namespace {
+
+travex::host::SqliteGateway& gateway() {
+  static std::unique_ptr<travex::host::SqliteGateway> g = [] {
+    auto opened = travex::host::SqliteGateway::open(":memory:");
+    if (!opened) std::abort();
+    (*opened)->execute("CREATE TABLE T (ID numeric(18,0), NAZWA varchar(20), D datetime, C decimal(10,2))");
+    (*opened)->execute("INSERT INTO T VALUES (1, 'Łódź', '2024-01-05', 1.5)");
+    return std::move(*opened);
+  }();
+  return *g;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  auto tokens = travex::host::sql::tokenize(text);
+  if (tokens) {
+    for (const auto& t : *tokens) {
+      if (t.pos > text.size()) std::abort();
+    }
+  } else if (tokens.status().code() == 0 || tokens.status().message().empty()) {
+    std::abort();
+  }
+
+  auto batch = travex::host::sql::parseBatch(text);
+  if (!batch) {
+    if (batch.status().code() == 0 || batch.status().message().empty()) std::abort();
+    return 0;
+  }
+
+  auto& g = gateway();
+  {
+    auto cursor = g.query(text);
+    if (cursor) {
+      travex::SqlRow row;
+      for (int i = 0; i < 1000 && (*cursor)->next(row); ++i) {
+      }
+    } else if (cursor.status().code() == 0) {
+      std::abort();
+    }
+  }
+  if (g.inTransaction()) g.rollback();
+  return 0;
+}
