@@ -63,7 +63,7 @@ const std::vector<std::string> kTables = {"LATA_OBROTOWE",
                                           "GRUPA_KONTRAHENTA",
                                           "KLASYFIKACJA_KONTRAHENTA"};
 
-class DecreesRoundTrip : public RoundTripTest {
+class DecreesRoundTrip : public ExchangeRoundTrip {
  protected:
   // The financial and trade document types are the target's own set-up,
   // never created by an import: the target gets the source's, under other

@@ -25,7 +25,7 @@
 
 namespace travex::import::testing {
 
-class RoundTripTest : public ::testing::Test {
+class ExchangeRoundTrip : public ::testing::Test {
  protected:
   static std::string kronva() { return std::string(TRAVEX_BINARY_DIR) + "/app/kronva"; }
 
