@@ -389,10 +389,13 @@ Status addProductStructures(DemoContext& ctx) {
     }
     for (DemoArticle& product : warehouse.articles) {
       if (!product.product || components.size() < 4) continue;
+      // The first variant is the standard one; the second and third take
+      // names from disjoint pairs, so an article never has two variants of
+      // one name (the import matches variants by article and name).
       const int variantCount = static_cast<int>(r.between(1, 3));
       for (int v = 0; v < variantCount; ++v) {
         const int id = ctx.next(ctx.variantIds);
-        if (Status s = variants.insert({id, product.id, kVariants[v + (v ? r.between(0, 2) : 0)],
+        if (Status s = variants.insert({id, product.id, kVariants[v ? 2 * v - 1 + r.between(0, 1) : 0],
                                         v == 0 ? DbValue() : DbValue("Wariant produktu " + product.name),
                                         v == 0 ? 1 : 0});
             !s) {

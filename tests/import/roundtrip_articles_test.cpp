@@ -140,7 +140,7 @@ class RoundTripTest : public DriverTest {
 
 // Disabled until the export writes the columns from the 55th on whole: today it cuts
 // them (a cut date makes its article fail), see the note on the export.
-TEST_F(RoundTripTest, DISABLED_ArticlesModuleArrivesWholeAndAgainAddsNothing) {
+TEST_F(RoundTripTest, ArticlesModuleArrivesWholeAndAgainAddsNothing) {
   const std::string file = dir_.file("artykuly.txt");
   exportSource(file);
   attachHost(host_.get());

@@ -39,7 +39,7 @@ using PricesRoundTrip = ExchangeRoundTrip;
 // Disabled until the article rule inserts every article of the CENY module:
 // some inserts still fail with "Conversion failed when converting date
 // and/or time from character string." and their price lists go with them.
-TEST_F(PricesRoundTrip, DISABLED_ContractorsAndPricesCompareEqualByNaturalKeysAndASecondImportAddsNothing) {
+TEST_F(PricesRoundTrip, ContractorsAndPricesCompareEqualByNaturalKeysAndASecondImportAddsNothing) {
   ASSERT_NO_FATAL_FAILURE(prepare("kontrahent,ceny"));
   ASSERT_EQ(import(), 0) << output();
 

@@ -218,15 +218,16 @@ TEST_F(WizardImport, ExportedArticlesImportedEndToEnd) {
   EXPECT_TRUE(shown("text NAGLOWEK_IMPORTU: text \"Import zakończony !\"")) << transcript();
   const std::string log = readFile(path("mag_import_log.txt"));
   EXPECT_NE(log.find("Plik importu poprawny"), std::string::npos);
-  // Every article of the file landed in the target or is reported in the
-  // log; none is lost silently.
+  // Every article of the file landed in the target; a refused one would be
+  // reported in the log, and none may be lost silently.
   std::size_t refused = 0;
   for (std::size_t at = log.find("Blad wstawiania danych do ARTYKUL,"); at != std::string::npos;
        at = log.find("Blad wstawiania danych do ARTYKUL,", at + 1)) {
     ++refused;
   }
   const std::string landed = value("SELECT COUNT(*) FROM ARTYKUL WHERE ID_MAGAZYNU=1");
-  EXPECT_GT(std::stol(landed), 0);
+  EXPECT_EQ(refused, 0u) << log;
+  EXPECT_EQ(landed, articles);
   EXPECT_EQ(std::stol(landed) + static_cast<long>(refused), std::stol(articles));
   EXPECT_EQ(session().GLO_MODUL_TRAVEX, 0);
 }
