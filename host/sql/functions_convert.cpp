@@ -281,7 +281,8 @@ void castFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
   }
 }
 
-// tsql_assign(x, kind, scale, length, exact): a value stored into a column.
+// tsql_assign(x, kind, scale, length, exact, sourceKind, sourceScale): a
+// value stored into a column; the source's type gives a number its text.
 void assignFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
   const K kind = kindFromCode(sqlite3_value_int(argv[1]));
@@ -296,7 +297,7 @@ void assignFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
       return toNumber(ctx, argv[0], kind, scale, exact, false);
     case K::Text:
     case K::FixedText: {
-      std::string s = fn::asText(argv[0], SqlType());
+      std::string s = fn::asText(argv[0], typeOf(sqlite3_value_int(argv[5]), sqlite3_value_int(argv[6])));
       if (length >= 0 && text::length(s) > static_cast<std::size_t>(length)) {
         if (text::length(text::trimEnd(s)) > static_cast<std::size_t>(length)) {
           return fn::raise(ctx, kTruncation, "String or binary data would be truncated.");
@@ -386,6 +387,23 @@ void divFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_double(ctx, x.real / y.real);
 }
 
+// tsql_mod(a, b): the remainder of decimals too.
+void modFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    return sqlite3_result_null(ctx);
+  }
+  ParsedNumber x;
+  ParsedNumber y;
+  if (!numberOf(argv[0], x) || !numberOf(argv[1], y)) {
+    return fn::raise(ctx, kConversionFailed,
+                     "Conversion failed when converting a varchar value to data type int.");
+  }
+  if (y.real == 0) return fn::raise(ctx, kDivideByZero, "Divide by zero error encountered.");
+  if (x.isInteger && y.isInteger)
+    return sqlite3_result_int64(ctx, y.integer == -1 ? 0 : x.integer % y.integer);
+  sqlite3_result_double(ctx, std::fmod(x.real, y.real));
+}
+
 }  // namespace
 
 namespace fn {
@@ -398,8 +416,8 @@ int registerConversions(sqlite3* db, ConnectionState* state) {
   };
   const Def defs[] = {
       {"tsql_text", 5, textFn},     {"tsql_text", 6, textFn}, {"tsql_cast", 6, castFn},
-      {"tsql_assign", 5, assignFn}, {"tsql_dt", 2, dtFn},     {"tsql_num", 1, numFn},
-      {"tsql_plus", 2, plusFn},     {"tsql_div", 2, divFn},
+      {"tsql_assign", 7, assignFn}, {"tsql_dt", 2, dtFn},     {"tsql_num", 1, numFn},
+      {"tsql_plus", 2, plusFn},     {"tsql_div", 2, divFn},   {"tsql_mod", 2, modFn},
   };
   for (const Def& d : defs) {
     const int rc = sqlite3_create_function(db, d.name, d.args, SQLITE_UTF8, state, d.f, nullptr, nullptr);

@@ -65,6 +65,13 @@ Status engineMessage(std::string_view m, int rc) {
                        "Violation of UNIQUE KEY constraint. Cannot insert duplicate key in object 'dbo." +
                            table + "'. The duplicate key is on (" + list + ").");
   }
+  if (take(s, "CHECK constraint failed: ")) {
+    return serverError(kConstraintConflict,
+                       "The statement conflicted with the CHECK constraint \"" + std::string(s) + "\".");
+  }
+  if (m == "FOREIGN KEY constraint failed") {
+    return serverError(kConstraintConflict, "The statement conflicted with a FOREIGN KEY constraint.");
+  }
   if (take(s, "NOT NULL constraint failed: ")) {
     std::string table;
     std::string column;

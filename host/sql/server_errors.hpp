@@ -21,6 +21,7 @@ enum ServerError : int {
   kConversionFailed = 245,
   kDateConversion = 241,
   kNotNull = 515,
+  kConstraintConflict = 547,
   kUnbound = 4104,
   kDuplicateKey = 2627,
   kDuplicateIndexKey = 2601,

@@ -75,7 +75,7 @@ SqlType parseSqlType(std::string_view declared) {
   if (name == "t_nazwa_typ") return SqlType::text(100);
   if (name == "tinyint" || name == "smallint" || name == "int" || name == "integer" || name == "bigint") {
     t.kind = K::Integer;
-    t.precision = name == "bigint" ? 19 : 10;
+    t.precision = name == "bigint" ? 19 : name == "smallint" ? 5 : name == "tinyint" ? 3 : 10;
     return t;
   }
   if (name == "numeric" || name == "decimal" || name == "dec") {

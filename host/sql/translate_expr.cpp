@@ -1,5 +1,6 @@
 // Expressions: column references, operators with the server's conversions,
 // and the conversion of assigned values.
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -16,12 +17,19 @@ namespace {
 SqlType numberType(const std::string& text) {
   if (text.find_first_of("eE") != std::string::npos) return SqlType::of(SqlType::Kind::Float);
   const std::size_t dot = text.find('.');
+  std::size_t digits = 0;
+  for (char c : text) digits += c >= '0' && c <= '9';
   if (dot == std::string::npos) {
+    // As on the server: an int, or a numeric when it does not fit one.
     SqlType t = SqlType::of(SqlType::Kind::Integer);
+    t.precision = digits > 9 ? static_cast<int>(digits) : 10;
+    t.exact = digits > 9;
     t.literal = true;
     return t;
   }
-  SqlType t = SqlType::decimal(38, static_cast<int>(text.size() - dot - 1));
+  // A literal such as 1.50 is numeric(3, 2).
+  SqlType t = SqlType::decimal(static_cast<int>(std::max<std::size_t>(digits, 1)),
+                               static_cast<int>(text.size() - dot - 1));
   t.kind = SqlType::Kind::Decimal;
   t.literal = true;
   return t;
@@ -455,27 +463,79 @@ Value Translator::plus(Value l, Value r) {
   return v;
 }
 
+namespace {
+
+// The result type of an arithmetic operator by the server's rules for exact
+// numbers: int with int stays int; with a numeric(p,s) the result's scale
+// is max(s1, s2) for + - %, s1 + s2 for *, max(6, s1 + p2 + 1) for /, and a
+// precision beyond 38 gives up scale down to 6.
+SqlType arithmeticType(const std::string& op, SqlType l, SqlType r) {
+  using K = SqlType::Kind;
+  auto exactOf = [](SqlType t) {
+    if (t.kind == K::Bit) {
+      t.kind = K::Integer;
+      t.precision = 1;
+    }
+    if (t.precision == 0) t.precision = t.kind == K::Integer ? 10 : 18;
+    return t;
+  };
+  l = exactOf(l);
+  r = exactOf(r);
+  if (l.kind == K::Float || r.kind == K::Float) return SqlType::of(K::Float);
+  const bool wholeNumbers = l.kind == K::Integer && r.kind == K::Integer && !l.exact && !r.exact;
+  if (wholeNumbers || op == "&" || op == "|" || op == "^") {
+    SqlType t = SqlType::of(K::Integer);
+    t.precision = std::max(l.precision, r.precision);
+    return t;
+  }
+  const int p1 = l.precision, s1 = l.scale, p2 = r.precision, s2 = r.scale;
+  int s = 0;
+  int p = 0;
+  if (op == "*") {
+    s = s1 + s2;
+    p = p1 + p2 + 1;
+  } else if (op == "/") {
+    s = std::max(6, s1 + p2 + 1);
+    p = p1 - s1 + s2 + s;
+  } else if (op == "%") {
+    s = std::max(s1, s2);
+    p = std::min(p1 - s1, p2 - s2) + s;
+  } else {
+    s = std::max(s1, s2);
+    p = std::max(p1 - s1, p2 - s2) + s + 1;
+  }
+  if (p > 38) {
+    const int integral = p - s;
+    s = std::max(std::min(s, 38 - integral), std::min(s, 6));
+    p = 38;
+  }
+  return SqlType::decimal(p, s);
+}
+
+}  // namespace
+
 Value Translator::arithmetic(const std::string& op, Value l, Value r) {
   using K = SqlType::Kind;
   Value v;
   const std::string ls = numeric(l);
   const std::string rs = numeric(r);
+  SqlType lt = l.type.isText() || l.literal == Value::Literal::String ? SqlType::of(K::Integer) : l.type;
+  SqlType rt = r.type.isText() || r.literal == Value::Literal::String ? SqlType::of(K::Integer) : r.type;
+  if (lt.isNumeric() && rt.isNumeric()) {
+    v.type = arithmeticType(op, lt, rt);
+  }
   if (op == "^") {
     v.sql = "((" + ls + " | " + rs + ") - (" + ls + " & " + rs + "))";
   } else if (op == "/") {
-    v.sql = "tsql_div(" + ls + ", " + rs + ")";
+    // A division with decimals does not cut to a whole number as the
+    // engine's integer division would.
+    const bool real = v.type.kind == K::Decimal || v.type.kind == K::Float;
+    v.sql = "tsql_div(" + (real ? "(" + ls + " * 1.0)" : ls) + ", " + rs + ")";
+  } else if (op == "%" && v.type.kind != K::Integer) {
+    // The engine's % works on integers only.
+    v.sql = "tsql_mod(" + ls + ", " + rs + ")";
   } else {
     v.sql = "(" + ls + " " + op + " " + rs + ")";
-  }
-  SqlType lt = l.type.isText() || l.literal == Value::Literal::String ? SqlType::of(K::Integer) : l.type;
-  SqlType rt = r.type.isText() || r.literal == Value::Literal::String ? SqlType::of(K::Integer) : r.type;
-  if (lt.kind == K::Bit) lt.kind = K::Integer;
-  if (rt.kind == K::Bit) rt.kind = K::Integer;
-  if (!lt.known() || !rt.known()) {
-    v.type = SqlType();
-  } else {
-    v.type = typeRank(lt) >= typeRank(rt) ? lt : rt;
-    if (v.type.kind == K::Decimal) v.type.scale = std::max(lt.scale, rt.scale);
   }
   v.type.literal = false;
   return v;
@@ -486,7 +546,8 @@ std::string Translator::assigned(const Value& v, const SqlType& t) {
   if (v.literal == Value::Literal::Null) return "NULL";
   const std::string wrap = "tsql_assign(" + v.sql + ", " + std::to_string(kindCode(t.kind)) + ", " +
                            std::to_string(t.scale) + ", " + std::to_string(t.length) + ", " +
-                           (t.exact ? "1" : "0") + ")";
+                           (t.exact ? "1" : "0") + ", " + std::to_string(kindCode(v.type.kind)) + ", " +
+                           std::to_string(v.type.scale) + ")";
   switch (t.kind) {
     case K::Integer:
     case K::Decimal:
