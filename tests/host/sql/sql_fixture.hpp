@@ -7,6 +7,13 @@
 //   TEST_USER_TABLES     the number of user tables, read through the gateway
 //   dbo.TEST_CONCAT(a, b) scalar: a + '|' + b (NULL as "NULL")
 //   dbo.TEST_RANGE(n)    table: rows N = 1..n, LABEL = 'row N'
+// and stand-ins under the host's own names, so that cases can use the
+// module's statement texts as they are: AL_ZATWIERDZ_ARTYKUL,
+// RM_SynchroKategorie and AL_XMLObliczNazwePliku echo their arguments,
+// AL_XMLGenerujStrukturyFaktury/-Zamowienia return nothing,
+// RM_XML_IST_TablicaZnacznikAtrybutWartosc(id) returns two rows
+// (ZNACZNIK, ATRYBUT, WARTOSC), dbo.AP_Func_PodajPoleArtykulu echoes like
+// TEST_CONCAT, dbo.RM_Func_AdresFirmy(company, day) returns one e_mail.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -41,7 +48,40 @@ class TempDir {
   std::string path_;
 };
 
+inline Result<ProcedureResult> echo(ProcedureCall& call) {
+  ProcedureResult r;
+  SqlRow row;
+  for (std::size_t i = 0; i < call.args.size(); ++i) {
+    r.columns.push_back("A" + std::to_string(i + 1));
+    row.push_back(call.args[i]);
+  }
+  if (r.columns.empty()) r.columns.push_back("A0");
+  r.rows.push_back(row);
+  return r;
+}
+
 inline void registerTestRoutines(SqliteGateway& g) {
+  for (const char* name : {"AL_ZATWIERDZ_ARTYKUL", "RM_SynchroKategorie", "AL_XMLObliczNazwePliku"}) {
+    g.registerProcedure(name, echo);
+  }
+  for (const char* name : {"AL_XMLGenerujStrukturyFaktury", "AL_XMLGenerujStrukturyZamowienia"}) {
+    g.registerProcedure(name, [](ProcedureCall&) -> Result<ProcedureResult> { return ProcedureResult{}; });
+  }
+  g.registerProcedure("RM_XML_IST_TablicaZnacznikAtrybutWartosc",
+                      [](ProcedureCall& call) -> Result<ProcedureResult> {
+                        ProcedureResult r;
+                        r.columns = {"ZNACZNIK", "ATRYBUT", "WARTOSC"};
+                        const std::string id = call.args.empty() || !call.args[0] ? "NULL" : *call.args[0];
+                        r.rows.push_back({std::string("Declaration"), std::string("id"), id});
+                        r.rows.push_back({std::string("Item"), SqlValue(), std::string("1")});
+                        return r;
+                      });
+  g.registerTableFunction("dbo.RM_Func_AdresFirmy", [](ProcedureCall& call) -> Result<ProcedureResult> {
+    ProcedureResult r;
+    r.columns = {"e_mail", "ID_FIRMY"};
+    r.rows.push_back({std::string("biuro@firma.pl"), call.args.empty() ? SqlValue() : call.args[0]});
+    return r;
+  });
   g.registerProcedure("TEST_ECHO", [](ProcedureCall& call) -> Result<ProcedureResult> {
     ProcedureResult r;
     SqlRow row;
@@ -69,14 +109,16 @@ inline void registerTestRoutines(SqliteGateway& g) {
     r.rows.push_back(value);
     return r;
   });
-  g.registerScalarFunction("dbo.TEST_CONCAT", [](ProcedureCall& call) -> Result<SqlValue> {
+  auto concat = [](ProcedureCall& call) -> Result<SqlValue> {
     std::string out;
     for (std::size_t i = 0; i < call.args.size(); ++i) {
       if (i) out += "|";
       out += call.args[i] ? *call.args[i] : "NULL";
     }
     return SqlValue(out);
-  });
+  };
+  g.registerScalarFunction("dbo.TEST_CONCAT", concat);
+  g.registerScalarFunction("dbo.AP_Func_PodajPoleArtykulu", concat);
   g.registerTableFunction("TEST_RANGE", [](ProcedureCall& call) -> Result<ProcedureResult> {
     ProcedureResult r;
     r.columns = {"N", "LABEL"};
