@@ -43,6 +43,8 @@ UiDriver& UiDriver::onWindow(std::string name, std::function<void(host::WindowVi
 void UiDriver::poll() {
   if (acting_ || finished()) return;
   QWidget* top = QApplication::activeModalWidget();
+  // A dialog that has just closed may still be listed until its loop ends.
+  if (top && !top->isVisible()) top = nullptr;
   std::function<void()> act = top ? steps_[next_].match(top) : std::function<void()>{};
   if (!act) {
     if (++idlePolls_ > kStuckPolls) {
@@ -64,16 +66,19 @@ void UiDriver::poll() {
 }
 
 void UiDriver::unwind() {
-  QTimer::singleShot(0, [this] {
+  // Closes what is on top, one at a time from the event loop, until nothing
+  // modal is left; it needs no driver, which may be gone by then.
+  static const std::function<void()> closeTop = [] {
     QWidget* top = QApplication::activeModalWidget();
-    if (!top) return;
+    if (!top || !top->isVisible()) return;
     if (auto* view = dynamic_cast<host::WindowView*>(top)) {
       view->abortRun();
     } else if (auto* dialog = dynamic_cast<QDialog*>(top)) {
       dialog->done(0);
     }
-    unwind();
-  });
+    QTimer::singleShot(0, closeTop);
+  };
+  QTimer::singleShot(0, closeTop);
 }
 
 std::string screenshot(QWidget& widget, const std::string& name) {
