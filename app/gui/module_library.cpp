@@ -1,0 +1,79 @@
+#include "app/gui/module_library.hpp"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "app/session_setup.hpp"
+
+namespace kronva {
+namespace fs = std::filesystem;
+namespace {
+
+std::string findLibrary(const std::string& given) {
+  if (!given.empty()) return given;
+  if (const char* e = std::getenv("TRAVEX_MODULE"); e && *e) return e;
+  fs::path here = programFolder();
+  for (const fs::path& p : {here / "libtravex.so", here / ".." / "module" / "libtravex.so",
+                            here / ".." / "lib" / "libtravex.so"}) {
+    std::error_code ec;
+    if (fs::is_regular_file(p, ec)) return fs::weakly_canonical(p, ec).string();
+  }
+  return {};
+}
+
+}  // namespace
+
+travex::Result<std::unique_ptr<ModuleLibrary>> ModuleLibrary::load(const std::string& given) {
+  std::string path = findLibrary(given);
+  if (path.empty())
+    return travex::Status::error("libtravex.so not found (use --module PATH or TRAVEX_MODULE)");
+  std::unique_ptr<ModuleLibrary> m(new ModuleLibrary);
+  m->path_ = path;
+  // Kept loaded to the end of the process: the library's thread-local state
+  // is destroyed at thread exit.
+  m->handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!m->handle_) return travex::Status::error(std::string("cannot load the module: ") + dlerror());
+  m->attach_ = reinterpret_cast<void (*)(travex::HostRuntime*)>(dlsym(m->handle_, "travex_host_attach"));
+  m->signature_ =
+      reinterpret_cast<const char* (*)(const char*)>(dlsym(m->handle_, "travex_export_signature"));
+  m->init_ = reinterpret_cast<void (*)(void*, void*)>(dlsym(m->handle_, "TRAVEX:INIT"));
+  m->kill_ = reinterpret_cast<void (*)()>(dlsym(m->handle_, "TRAVEX:KILL"));
+  if (!m->attach_ || !m->signature_ || !m->init_ || !m->kill_) {
+    return travex::Status::error(path + " is not the travex module");
+  }
+  return m;
+}
+
+ModuleLibrary::~ModuleLibrary() { stop(); }
+
+void ModuleLibrary::start(travex::host::HostServices& services) {
+  if (started_) return;
+  attach_(&services);
+  // The library reads the pointers as the frame's interfaces.
+  travex::ErrorReporter* reporter = &services.hostErrorReporter();
+  travex::SettingsStore* store = &services.hostSettingsStore();
+  init_(reporter, store);
+  started_ = true;
+}
+
+void ModuleLibrary::stop() {
+  if (!started_) return;
+  kill_();
+  attach_(nullptr);
+  started_ = false;
+}
+
+bool ModuleLibrary::hasWindow(const char* procedure) const {
+  const char* sig = signature_(procedure);
+  return sig && std::strcmp(sig, "v()") == 0 && dlsym(handle_, procedure);
+}
+
+void ModuleLibrary::runWindow(const char* procedure) {
+  if (!started_ || !hasWindow(procedure)) return;
+  reinterpret_cast<void (*)()>(dlsym(handle_, procedure))();
+}
+
+}  // namespace kronva

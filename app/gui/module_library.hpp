@@ -1,0 +1,49 @@
+// The module as the desktop host loads it: libtravex.so through dlopen, the
+// host runtime handed over (travex_host_attach), started once with
+// TRAVEX:INIT and stopped with TRAVEX:KILL, its window procedures called by
+// name from the host's menu.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/runtime/host_services.hpp"
+#include "module/frame/status.hpp"
+
+namespace kronva {
+
+class ModuleLibrary {
+ public:
+  // path: the library; empty looks for libtravex.so next to kronva (and in
+  // ../module, ../lib) or takes $TRAVEX_MODULE.
+  static travex::Result<std::unique_ptr<ModuleLibrary>> load(const std::string& path);
+  ~ModuleLibrary();
+  ModuleLibrary(const ModuleLibrary&) = delete;
+  ModuleLibrary& operator=(const ModuleLibrary&) = delete;
+
+  // Attaches the host and starts the module; stop() (or the destructor)
+  // ends it.
+  void start(travex::host::HostServices& services);
+  void stop();
+
+  // True when the module exports a window procedure of that name (no
+  // arguments, no result).
+  bool hasWindow(const char* procedure) const;
+  // Runs it; returns when its window has closed.
+  void runWindow(const char* procedure);
+
+  const std::string& path() const { return path_; }
+
+ private:
+  ModuleLibrary() = default;
+
+  std::string path_;
+  void* handle_ = nullptr;
+  void (*attach_)(travex::HostRuntime*) = nullptr;
+  const char* (*signature_)(const char*) = nullptr;
+  void (*init_)(void*, void*) = nullptr;
+  void (*kill_)() = nullptr;
+  bool started_ = false;
+};
+
+}  // namespace kronva
