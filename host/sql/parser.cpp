@@ -261,6 +261,14 @@ std::vector<StatementPtr> Parser::batch() {
     while (acceptOp(";")) {
     }
     if (peek().kind == TokenKind::End) break;
+    if (out.empty() && atName()) {
+      // As on the server, the first statement of a batch may name a
+      // procedure without EXEC: "sp_pkeys 'KONTRAHENT'".
+      const std::size_t start = peek().pos;
+      StatementPtr call = execArguments(start);
+      out.push_back(std::move(call));
+      continue;
+    }
     out.push_back(statement());
   }
   return out;
@@ -494,14 +502,22 @@ StatementPtr Parser::callStatement(bool odbcEscape) {
 }
 
 StatementPtr Parser::execStatement() {
-  take();  // EXEC / EXECUTE
-  auto s = std::make_unique<Statement>();
-  s->kind = StatementKind::Call;
+  const std::size_t start = take().pos;  // EXEC / EXECUTE
   if (peek().isOp("(")) unsupported(peek(), "EXEC of a dynamic statement");
   if (peek().kind == TokenKind::Variable) unsupported(peek(), "EXEC with a return variable");
+  return execArguments(start);
+}
+
+StatementPtr Parser::execArguments(std::size_t start) {
+  auto s = std::make_unique<Statement>();
+  s->kind = StatementKind::Call;
+  s->pos = start;
   s->procedure = multipartName("a procedure name");
   const Token& next = peek();
-  if (next.kind == TokenKind::End || next.isOp(";") || atStatementStart()) return s;
+  if (next.kind == TokenKind::End || next.isOp(";") || atStatementStart()) {
+    s->end = peek().pos;
+    return s;
+  }
   do {
     if (peek().kind == TokenKind::Variable && peek(1).isOp("="))
       unsupported(peek(), "named procedure arguments");
@@ -509,6 +525,7 @@ StatementPtr Parser::execStatement() {
     s->args.push_back(expression());
     if (peek().is("OUTPUT") || peek().is("OUT")) unsupported(peek(), "OUTPUT arguments");
   } while (acceptOp(","));
+  s->end = peek().pos;
   return s;
 }
 

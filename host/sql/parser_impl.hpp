@@ -39,6 +39,7 @@ class Parser {
   StatementPtr setStatement();
   StatementPtr callStatement(bool odbcEscape);
   StatementPtr execStatement();
+  StatementPtr execArguments(std::size_t start);
   StatementPtr transactionEnd(StatementKind kind);
 
   // DDL (parser_ddl.cpp).

@@ -282,10 +282,11 @@ Value Translator::expr(const Expr& e, const Scope& scope) {
       Value x = expr(*e.args[0], scope);
       Value lo = expr(*e.args[1], scope);
       Value hi = expr(*e.args[2], scope);
-      auto [xl, los] = coerce(x, lo);
-      auto [xh, his] = coerce(x, hi);
-      v.sql = "(" + xl + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + los + " AND " + his + ")";
-      (void)xh;
+      // Both bounds convert against x; x itself converts the same way for both.
+      const std::string los = coerce(x, lo).second;
+      const std::string his = coerce(x, hi).second;
+      v.sql =
+          "(" + coerce(x, lo).first + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + los + " AND " + his + ")";
       v.type = SqlType::of(SqlType::Kind::Bit);
       return v;
     }
