@@ -2,8 +2,11 @@
 
 #include <iconv.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace travex::text {
 namespace {
@@ -117,69 +120,41 @@ std::string mapChars(std::string_view s, F f) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Opening a converter costs more than converting a line, so each thread
-// keeps one per direction for its lifetime.
-struct Converter {
-  iconv_t cd;
-  Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
-  ~Converter() {
+// The code page's upper half, read from iconv once per process: for each
+// byte its UTF-8 text ("?" where the code page defines none), and the
+// reverse map sorted by code point. Converting a line is then a table
+// lookup per character instead of a call into iconv.
+struct Cp1250Tables {
+  std::array<std::string, 128> toUtf8;
+  std::vector<std::pair<char32_t, char>> fromCodePoint;
+
+  Cp1250Tables() {
+    iconv_t cd = iconv_open("UTF-8", "WINDOWS-1250");
+    for (int b = 0x80; b <= 0xFF; ++b) {
+      std::string& out = toUtf8[b - 0x80];
+      out = "?";
+      if (cd == reinterpret_cast<iconv_t>(-1)) continue;
+      char in = static_cast<char>(b);
+      char buf[8];
+      char* src = &in;
+      std::size_t srcLeft = 1;
+      char* dst = buf;
+      std::size_t dstLeft = sizeof buf;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1)) continue;
+      out.assign(buf, static_cast<std::size_t>(dst - buf));
+      std::size_t pos = 0;
+      char32_t cp = decode(out, pos);
+      if (cp != 0xFFFD) fromCodePoint.emplace_back(cp, static_cast<char>(b));
+    }
     if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    std::sort(fromCodePoint.begin(), fromCodePoint.end());
   }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
 };
 
-iconv_t converter(const char* to, const char* /*from*/) {
-  thread_local Converter toCp1250("WINDOWS-1250", "UTF-8");
-  thread_local Converter fromCp1250("UTF-8", "WINDOWS-1250");
-  return to[0] == 'W' ? toCp1250.cd : fromCp1250.cd;
-}
-
-// One conversion through iconv; an unconvertible input character becomes '?'
-// and the conversion goes on after it.
-std::string convert(const char* to, const char* from, std::string_view in, bool inputIsUtf8) {
-  std::string out;
-  if (in.empty()) return out;
-  iconv_t cd = converter(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
-  out.resize(in.size() * 4 + 16);
-  char* src = const_cast<char*>(in.data());
-  std::size_t srcLeft = in.size();
-  char* dst = out.data();
-  std::size_t dstLeft = out.size();
-  while (srcLeft > 0) {
-    std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    if (r != static_cast<std::size_t>(-1)) break;
-    if (errno == E2BIG) {
-      std::size_t used = static_cast<std::size_t>(dst - out.data());
-      out.resize(out.size() * 2);
-      dst = out.data() + used;
-      dstLeft = out.size() - used;
-      continue;
-    }
-    // EILSEQ or EINVAL: skip one input character and write '?'.
-    std::size_t skip = 1;
-    if (inputIsUtf8) {
-      std::string_view rest(src, srcLeft);
-      std::size_t pos = 0;
-      decode(rest, pos);
-      skip = pos == 0 ? 1 : pos;
-    }
-    src += skip;
-    srcLeft -= skip;
-    if (dstLeft < 4) {
-      std::size_t used = static_cast<std::size_t>(dst - out.data());
-      out.resize(out.size() * 2);
-      dst = out.data() + used;
-      dstLeft = out.size() - used;
-    }
-    *dst++ = '?';
-    --dstLeft;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  }
-  out.resize(static_cast<std::size_t>(dst - out.data()));
-  return out;
+const Cp1250Tables& cp1250() {
+  static const Cp1250Tables tables;
+  return tables;
 }
 
 }  // namespace
@@ -226,8 +201,46 @@ std::string trim(std::string_view s) { return trimStart(trimEnd(s)); }
 std::string upper(std::string_view s) { return mapChars(s, toUpper); }
 std::string lower(std::string_view s) { return mapChars(s, toLower); }
 
-std::string toCp1250(std::string_view utf8) { return convert("WINDOWS-1250", "UTF-8", utf8, true); }
-std::string fromCp1250(std::string_view cp1250) { return convert("UTF-8", "WINDOWS-1250", cp1250, false); }
+std::string toCp1250(std::string_view utf8) {
+  const auto& map = cp1250().fromCodePoint;
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    auto b = static_cast<unsigned char>(utf8[i]);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    std::size_t start = i;
+    char32_t cp = decode(utf8, i);
+    // An invalid byte decodes as U+FFFD and advances by one: '?' for it.
+    if (cp == 0xFFFD && i == start + 1) {
+      out += '?';
+      continue;
+    }
+    auto it = std::lower_bound(map.begin(), map.end(), std::pair<char32_t, char>(cp, '\0'),
+                               [](const auto& a, const auto& b) { return a.first < b.first; });
+    out += (it != map.end() && it->first == cp) ? it->second : '?';
+  }
+  return out;
+}
+
+std::string fromCp1250(std::string_view bytes) {
+  const auto& table = cp1250().toUtf8;
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {
+      out += table[b - 0x80];
+    }
+  }
+  return out;
+}
 
 bool isValidUtf8(std::string_view s) {
   std::size_t i = 0;
