@@ -40,6 +40,16 @@ StatementCursor::StatementCursor(sqlite3_stmt* stmt, std::vector<SqlType> types,
   types_.resize(static_cast<std::size_t>(n));
   if (live_) live_->add(this);
   step();
+  // The first step re-prepares a statement whose schema changed under it
+  // (another connection's DDL): its columns are then read again.
+  if (stmt_ && sqlite3_column_count(stmt_) != n) {
+    columns_.clear();
+    for (int i = 0; i < sqlite3_column_count(stmt_); ++i) {
+      const char* name = sqlite3_column_name(stmt_, i);
+      columns_.emplace_back(name ? name : "");
+    }
+    types_ = declaredTypes(stmt_);
+  }
 }
 
 StatementCursor::~StatementCursor() {

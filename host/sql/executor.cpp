@@ -29,8 +29,9 @@ void trace(const Translation& t) {
   }();
   if (!on) return;
   for (const std::string& sql : t.sql) std::fprintf(stderr, "sqlite: %s\n", sql.c_str());
-  for (std::size_t i = 0; i < t.params.size(); ++i)
-    std::fprintf(stderr, "  ?%zu = '%s'\n", i + 1, t.params[i].c_str());
+  for (std::size_t i = 0; i < t.params.size(); ++i) {
+    std::fprintf(stderr, "  ?%zu = '%s'\n", i + 1, t.params[i].text.c_str());
+  }
 }
 
 }  // namespace
@@ -145,7 +146,7 @@ Result<SqlValue> Executor::evaluate(const Expr& e, std::string_view text) {
   }
   Result<Translation> t = translator(text).value(e);
   if (!t) return t.status();
-  CursorResult rows = runTranslation(*t, nullptr, nullptr, false);
+  CursorResult rows = runTranslation(*t, false);
   if (!rows) return rows.status();
   SqlRow row;
   if (!(*rows)->next(row) || row.empty()) {
@@ -188,12 +189,10 @@ Result<bool> Executor::condition(const Statement& s, const std::shared_ptr<Cache
   if (slot.generation != schema_.generation()) {
     Result<Translation> t = translator(batch->text).condition(*s.condition);
     if (!t) return t.status();
-    sqlite3_finalize(slot.idle);
-    slot.idle = nullptr;
     slot.translation = std::move(*t);
     slot.generation = slot.translation.cacheable ? schema_.generation() : 0;
   }
-  CursorResult rows = runTranslation(slot.translation, &slot, batch, false);
+  CursorResult rows = runTranslation(slot.translation, false);
   if (!rows) return rows.status();
   SqlRow row;
   const bool got = (*rows)->next(row);
@@ -210,8 +209,6 @@ Executor::CursorResult Executor::translated(const Statement& s, const std::share
     Result<Translation> r = translator(batch->text).statement(s);
     if (!r) return r.status();
     trace(*r);
-    sqlite3_finalize(slot.idle);
-    slot.idle = nullptr;
     if (r->cacheable && !r->changesSchema) {
       slot.translation = std::move(*r);
       slot.generation = schema_.generation();
@@ -225,41 +222,37 @@ Executor::CursorResult Executor::translated(const Statement& s, const std::share
     if (Status st = runSchemaChange(*t); !st) return st;
     return std::unique_ptr<SqlCursor>();
   }
-  return runTranslation(*t, t == &fresh ? nullptr : &slot, batch, stream);
+  if (t == &fresh) return runTranslation(fresh, stream);
+  // The batch stays alive while the statement runs (a procedure may run
+  // other texts that evict it from the cache).
+  std::shared_ptr<CachedBatch> keep = batch;
+  return runTranslation(*t, stream);
 }
 
-Executor::CursorResult Executor::runTranslation(const Translation& t, StatementSlot* slot,
-                                                const std::shared_ptr<CachedBatch>& batch, bool stream) {
-  sqlite3_stmt* stmt = nullptr;
-  if (slot && slot->idle) {
-    stmt = slot->idle;
-    slot->idle = nullptr;
-  } else {
-    const int rc =
-        sqlite3_prepare_v2(db_, t.sql.at(0).c_str(), static_cast<int>(t.sql[0].size()), &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-      sqlite3_finalize(stmt);
-      return failure(rc);
-    }
-    for (std::size_t i = 0; i < t.params.size(); ++i) {
-      sqlite3_bind_text(stmt, static_cast<int>(i + 1), t.params[i].data(),
-                        static_cast<int>(t.params[i].size()), SQLITE_TRANSIENT);
+Executor::CursorResult Executor::runTranslation(const Translation& t, bool stream) {
+  int rc = SQLITE_OK;
+  const std::string& sql = t.sql.at(0);
+  sqlite3_stmt* stmt = prepared_.acquire(sql, rc);
+  if (!stmt) return failure(rc);
+  for (std::size_t i = 0; i < t.params.size(); ++i) {
+    const Param& p = t.params[i];
+    const int n = static_cast<int>(i + 1);
+    switch (p.kind) {
+      case Param::Kind::Integer:
+        sqlite3_bind_int64(stmt, n, p.integer);
+        break;
+      case Param::Kind::Real:
+        sqlite3_bind_double(stmt, n, p.real);
+        break;
+      case Param::Kind::Text:
+        sqlite3_bind_text(stmt, n, p.text.data(), static_cast<int>(p.text.size()), SQLITE_TRANSIENT);
+        break;
     }
   }
-  // The statement goes back to its slot when done, if the slot's
-  // translation is still the one it was made from.
-  const unsigned long long generation = slot ? slot->generation : 0;
-  SchemaCache* schema = &schema_;
-  std::shared_ptr<CachedBatch> keep = batch;
-  auto release = [slot, generation, schema, keep](sqlite3_stmt* s) {
-    if (slot && generation != 0 && slot->generation == generation && schema->generation() == generation &&
-        !slot->idle) {
-      sqlite3_reset(s);
-      slot->idle = s;
-      return;
-    }
-    sqlite3_finalize(s);
-  };
+  // The statement goes back to the pool when its rows are read.
+  PreparedPool* pool = &prepared_;
+  const unsigned long long generation = prepared_.generation();
+  auto release = [pool, sql, generation](sqlite3_stmt* s) { pool->release(sql, s, generation); };
   if (!t.returnsRows) {
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -305,7 +298,7 @@ Status Executor::runSchemaChange(const Translation& t) {
     sqlite3_finalize(stmt);
     if (!status) break;
   }
-  schema_.invalidate();
+  schemaChanged();
   if (status) {
     for (const std::string& table : t.refreshTables) {
       status = db::refreshColumnCatalog(db_, table);
@@ -315,7 +308,7 @@ Status Executor::runSchemaChange(const Translation& t) {
   if (!status) {
     exec("ROLLBACK TO tsql_ddl");
     exec("RELEASE tsql_ddl");
-    schema_.invalidate();
+    schemaChanged();
     return status;
   }
   if (int rc = exec("RELEASE tsql_ddl"); rc != SQLITE_OK) return failure(rc);

@@ -23,13 +23,19 @@ namespace travex::host::sql {
 class Executor {
  public:
   Executor(sqlite3* db, ConnectionState& state, SchemaCache& schema, LiveCursors& live, SqlGateway& gateway)
-      : db_(db), state_(state), schema_(schema), live_(live), gateway_(gateway) {}
+      : db_(db), state_(state), schema_(schema), live_(live), gateway_(gateway), prepared_(db) {}
 
   Result<std::unique_ptr<SqlCursor>> run(std::string_view text, bool wantRows);
 
   // The schema changed behind the translator's back (native SQL, rollback).
-  void schemaChanged() { schema_.invalidate(); }
-  void clearCache() { cache_.clear(); }
+  void schemaChanged() {
+    schema_.invalidate();
+    prepared_.clear();
+  }
+  void clearCache() {
+    cache_.clear();
+    prepared_.clear();
+  }
 
  private:
   using CursorResult = Result<std::unique_ptr<SqlCursor>>;
@@ -41,8 +47,7 @@ class Executor {
   CursorResult call(const Statement& s, std::string_view text);
   Result<bool> condition(const Statement& s, const std::shared_ptr<CachedBatch>& batch);
   CursorResult translated(const Statement& s, const std::shared_ptr<CachedBatch>& batch, bool stream);
-  CursorResult runTranslation(const Translation& t, StatementSlot* slot,
-                              const std::shared_ptr<CachedBatch>& batch, bool stream);
+  CursorResult runTranslation(const Translation& t, bool stream);
   Status runSchemaChange(const Translation& t);
   Result<SqlValue> evaluate(const Expr& e, std::string_view text);
 
@@ -55,6 +60,7 @@ class Executor {
   LiveCursors& live_;
   SqlGateway& gateway_;
   StatementCache cache_;
+  PreparedPool prepared_;
 };
 
 }  // namespace travex::host::sql

@@ -98,7 +98,26 @@ std::string Translator::literal(const std::string& text) {
 }
 
 std::string Translator::param(const std::string& text) {
-  out_->params.push_back(text);
+  Param p;
+  p.text = text;
+  out_->params.push_back(std::move(p));
+  return "?" + std::to_string(out_->params.size());
+}
+
+std::string Translator::number(const std::string& text) {
+  if (inlineLiterals_) return text[0] == '-' ? "(" + text + ")" : text;
+  auto n = parseNumber(text);
+  if (!n) fail(kSyntaxError, "Incorrect syntax near '" + text + "'.");
+  Param p;
+  if (n->isInteger) {
+    p.kind = Param::Kind::Integer;
+    p.integer = n->integer;
+  } else {
+    p.kind = Param::Kind::Real;
+    p.real = n->real;
+  }
+  p.text = text;
+  out_->params.push_back(std::move(p));
   return "?" + std::to_string(out_->params.size());
 }
 
@@ -139,11 +158,10 @@ Value Translator::expr(const Expr& e, const Scope& scope) {
       v.literal = Value::Literal::Null;
       return v;
     case ExprKind::Number:
-      v.sql = e.text;
+      v.sql = number(e.text);
       v.text = e.text;
       v.type = numberType(e.text);
       v.literal = Value::Literal::Number;
-      if (v.sql[0] == '-') v.sql = "(" + v.sql + ")";
       return v;
     case ExprKind::String:
       v.text = e.text;
@@ -402,9 +420,7 @@ std::string Translator::numeric(const Value& v) {
     if (!n)
       fail(kConversionFailed,
            "Conversion failed when converting the varchar value '" + v.text + "' to data type int.");
-    if (n->isInteger)
-      return n->integer < 0 ? "(" + std::to_string(n->integer) + ")" : std::to_string(n->integer);
-    return "(" + formatFloat(n->real) + ")";
+    return number(n->isInteger ? std::to_string(n->integer) : formatFloat(n->real));
   }
   if (v.type.isText()) return "tsql_num(" + v.sql + ")";
   return v.sql;
@@ -570,7 +586,7 @@ std::string Translator::assigned(const Value& v, const SqlType& t) {
         }
         if (t.kind == K::Integer && !n->isInteger) return wrap;
         if (t.kind == K::Bit) return n->real != 0 ? "1" : "0";
-        return n->isInteger ? std::to_string(n->integer) : formatFloat(n->real);
+        return number(n->isInteger ? std::to_string(n->integer) : formatFloat(n->real));
       }
       if (v.type.isNumeric()) {
         if (t.kind == K::Bit ||

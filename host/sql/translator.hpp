@@ -21,10 +21,21 @@
 
 namespace travex::host::sql {
 
+// A value bound to one parameter of an engine statement. Literals of the
+// statement travel this way, so texts that differ only in their values
+// share one prepared engine statement.
+struct Param {
+  enum class Kind { Text, Integer, Real };
+  Kind kind = Kind::Text;
+  std::string text;
+  long long integer = 0;
+  double real = 0;
+};
+
 struct Translation {
-  std::vector<std::string> sql;     // SQLite statements, run in order
-  std::vector<std::string> params;  // bound as text to ?1.. of sql[0]
-  std::vector<SqlType> types;       // result columns of sql[0], where known
+  std::vector<std::string> sql;  // SQLite statements, run in order
+  std::vector<Param> params;     // bound to ?1.. of sql[0]
+  std::vector<SqlType> types;    // result columns of sql[0], where known
   bool returnsRows = false;
   bool cacheable = true;                   // false when the text depends on data (table functions)
   bool changesSchema = false;              // DDL: caches are stale afterwards
@@ -125,6 +136,9 @@ class Translator {
   const TableInfo& existingTable(const Name& name, std::size_t pos);
   std::string literal(const std::string& text);
   std::string param(const std::string& text);
+  // A number of the statement: a parameter, or inline where the engine
+  // takes none (DDL).
+  std::string number(const std::string& text);
   std::string columnDefinition(const ColumnDef& c, std::vector<std::string>& after, const std::string& table);
   std::string collationName(const std::string& written, std::size_t pos) const;
 

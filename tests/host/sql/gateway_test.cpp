@@ -92,6 +92,19 @@ TEST_F(GatewayTest, CachedTextsFollowSchemaChanges) {
   EXPECT_EQ(value("SELECT count(*) FROM K WHERE ID = 'ABC'"), "1");
 }
 
+TEST_F(GatewayTest, SeesTablesChangedByAnotherConnection) {
+  run("CREATE TABLE K (ID int)");
+  run("INSERT INTO K VALUES (1)");
+  EXPECT_EQ(rows("SELECT * FROM K"), (std::vector<std::string>{"1"}));
+  {
+    auto other = SqliteGateway::open(dir_.file("test.db"));
+    ASSERT_TRUE(other);
+    ASSERT_TRUE((*other)->execute("ALTER TABLE K ADD N varchar(10)"));
+    ASSERT_TRUE((*other)->execute("UPDATE K SET N = 'x'"));
+  }
+  EXPECT_EQ(rows("SELECT * FROM K"), (std::vector<std::string>{"1\tx"}));
+}
+
 TEST_F(GatewayTest, FailuresCarryTheServersNumbers) {
   run("CREATE TABLE K (ID int, V varchar(3))");
   struct Case {
