@@ -130,18 +130,9 @@ void WindowView::build() {
     Area& area = onPage ? pages[static_cast<std::size_t>(c.page - 1)] : outside;
     QWidget* w = buildControl(c, view);  // the layout it joins gives it its parent
     if (c.kind == ControlKind::Button && !onPage) {
-      // The window's own buttons: one row at the bottom, the key hint under each.
-      auto* cell = new QWidget(body_);
-      auto* l = new QVBoxLayout(cell);
-      l->setContentsMargins(0, 0, 0, 0);
-      l->setSpacing(1);
-      l->addWidget(w);
-      auto* hint = new QLabel(toQt(c.hint), cell);
-      hint->setAlignment(Qt::AlignHCenter);
-      hint->setEnabled(false);  // drawn grey
-      l->addWidget(hint);
-      view.holder = cell;
-      buttons->addWidget(cell);
+      // The window's own buttons: one row at the bottom (key hints are
+      // their tooltips; a window that shows hints has texts of its own).
+      buttons->addWidget(w);
     } else if (c.kind == ControlKind::GroupBox) {
       auto* box = static_cast<QGroupBox*>(w);
       area.base->addWidget(box);
@@ -497,6 +488,7 @@ int WindowView::runLoop() {
   adjustSize();
   if (g.valid && g.width > 0 && g.height > 0) setGeometry(g.x, g.y, g.width, g.height);
   show();
+  fitPages();
   deliver([this] { window_.deliverOpened(); });
   if (!window_.closed()) {
     running_ = true;
@@ -510,6 +502,21 @@ int WindowView::runLoop() {
       WindowGeometry{.x = r.x(), .y = r.y(), .width = r.width(), .height = r.height(), .valid = true});
   hide();
   return window_.result();
+}
+
+void WindowView::fitPages() {
+  // A stacked widget does not ask its pages for the height their wrapped
+  // texts need at this width; the tallest page sets the sheet's minimum.
+  if (!sheet_) return;
+  int height = 0;
+  for (int i = 0; i < sheet_->count(); ++i) {
+    if (QLayout* l = sheet_->widget(i)->layout())
+      height = std::max(height, l->totalHeightForWidth(sheet_->width()));
+  }
+  if (height > sheet_->minimumHeight()) {
+    sheet_->setMinimumHeight(height);
+    if (height > sheet_->height()) resize(width(), this->height() + height - sheet_->height());
+  }
 }
 
 void WindowView::abortRun() {
@@ -577,6 +584,7 @@ void WindowView::windowChanged(const Window& window, const Control* control, Win
   switch (change) {
     case WindowChange::Text:
       showText(*control, *view);
+      if (isVisible()) fitPages();  // a longer text may need more room
       break;
     case WindowChange::Page:
     case WindowChange::Value:

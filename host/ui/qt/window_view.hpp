@@ -3,7 +3,7 @@
 // Layout, the same for every model: the controls outside the page sheet in
 // model order, the page sheet as a QStackedWidget (its tabs are never shown)
 // with each page's controls in model order, and the buttons outside the
-// sheet in one row at the bottom with their key hints under them. A group
+// sheet in one row at the bottom, key hints as tooltips. A group
 // box holds the controls that follow it on its page up to the next group
 // box. On a page, a button stands beside the entry or check box before it,
 // and a text right after such a button stands beside it.
@@ -78,6 +78,7 @@ class WindowView : public QDialog, private WindowObserver {
   void showValue(const Control& c, ControlView& view);
   void showText(const Control& c, ControlView& view);
   void installShortcuts();
+  void fitPages();
   ControlView* viewOf(std::string_view id);
   // Runs one delivery to the model, then follows what it did to the window
   // (closed, ticks switched on or off).

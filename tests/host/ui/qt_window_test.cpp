@@ -170,7 +170,7 @@ TEST_F(QtWindowTest, UserActionsReachTheModelAndItsChangesShow) {
 
     auto& list = find<QTreeWidget>(v, "LISTA");
     list.setCurrentItem(list.topLevelItem(1));
-    emit list.itemActivated(list.topLevelItem(2), 0);
+    Q_EMIT list.itemActivated(list.topLevelItem(2), 0);
     EXPECT_EQ(sample.w.choice("LISTA"), 3);
 
     auto& kind = find<QComboBox>(v, "RODZAJ");
