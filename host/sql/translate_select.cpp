@@ -160,7 +160,10 @@ std::string Translator::selectCore(const SelectCore& core, const Scope* parent,
     sql += " GROUP BY ";
     for (std::size_t i = 0; i < core.groupBy.size(); ++i) {
       if (i) sql += ", ";
-      sql += expr(*core.groupBy[i], *scope).sql;
+      const Value v = expr(*core.groupBy[i], *scope);
+      sql += v.sql;
+      // Groups of texts form under the collation, as ORDER BY sorts.
+      if (!v.collated && v.type.isText()) sql += std::string(" COLLATE ") + kPolishCollation;
     }
   }
   if (core.having) sql += " HAVING " + expr(*core.having, *scope).sql;
