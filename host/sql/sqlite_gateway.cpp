@@ -16,7 +16,6 @@
 namespace travex::host {
 
 struct SqliteGateway::Impl {
-  explicit Impl(SqliteGateway& gateway) : gateway(gateway) {}
   ~Impl() {
     live.orphanAll();
     executor.reset();
@@ -33,7 +32,6 @@ struct SqliteGateway::Impl {
     return sql::engineMessage(m, rc);
   }
 
-  SqliteGateway& gateway;
   sqlite3* db = nullptr;
   sql::ConnectionState state;
   sql::LiveCursors live;
@@ -41,7 +39,7 @@ struct SqliteGateway::Impl {
   std::unique_ptr<sql::Executor> executor;
 };
 
-SqliteGateway::SqliteGateway() : impl_(std::make_unique<Impl>(*this)) {}
+SqliteGateway::SqliteGateway() : impl_(std::make_unique<Impl>()) {}
 SqliteGateway::~SqliteGateway() = default;
 
 Result<std::unique_ptr<SqliteGateway>> SqliteGateway::open(const std::string& path) {
