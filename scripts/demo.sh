@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the main job on the embedded default: a demo host
-# database is created and its master data (contractors, prices, articles of
-# every warehouse of the first company) exported into an exchange file.
+# database is created, its master data (contractors, prices, articles of
+# every warehouse of the first company) exported into an exchange file, and
+# the file imported into a second, empty host database.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
 out=${OUT_DIR:-out}
 mkdir -p "$out"
-rm -f "$out/demo.db"
+rm -f "$out/demo.db" "$out/target.db"
 build/app/kronva db init "$out/demo.db" --demo --scale 1
 build/app/kronva export --db "$out/demo.db" --file "$out/demo_export.txt" \
   --modules kontrahent,ceny,artykuly --all-warehouses --documents-dir "$out" --temp-dir "$out"
-echo "demo database: $out/demo.db"
-echo "exchange file: $out/demo_export.txt"
+build/app/kronva db init "$out/target.db"
+build/app/kronva import --db "$out/target.db" --file "$out/demo_export.txt" \
+  --answer-warehouse tak --documents-dir "$out" --temp-dir "$out"
+echo "demo database:   $out/demo.db"
+echo "exchange file:   $out/demo_export.txt"
+echo "target database: $out/target.db (import log: $out/mag_import_log.txt)"
