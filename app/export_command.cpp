@@ -31,6 +31,7 @@
 #include <sstream>
 
 #include "app/command.hpp"
+#include "app/interrupt_guard.hpp"
 #include "app/session_setup.hpp"
 #include "host/runtime/terminal_progress.hpp"
 #include "host/ui/scripted_toolkit.hpp"
@@ -61,30 +62,6 @@ struct ExportCommandOptions {
   bool articlesGiven = false;
   std::string script;
   std::string transcript;
-};
-
-volatile std::sig_atomic_t gInterrupted = 0;
-
-void onInterrupt(int) { gInterrupted = 1; }
-
-// Ctrl-C stops the export instead of killing the process while it runs; a
-// second Ctrl-C kills as usual.
-class InterruptGuard {
- public:
-  InterruptGuard() {
-    gInterrupted = 0;
-    struct sigaction sa {};
-    sa.sa_handler = onInterrupt;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND;
-    sigaction(SIGINT, &sa, &previous_);
-  }
-  ~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
-  InterruptGuard(const InterruptGuard&) = delete;
-  InterruptGuard& operator=(const InterruptGuard&) = delete;
-
- private:
-  struct sigaction previous_ {};
 };
 
 // "module | table  42%  [#####.....]", rewritten at most every 200 ms, on a
@@ -285,10 +262,10 @@ int runExport(ExportCommandOptions& o) {
   request.options = options;
   request.fileName = o.file;
   request.scope = travex::exchange::sessionScope();
-  request.interrupted = [] { return gInterrupted != 0; };
+  request.interrupted = [] { return kronva::interruptRequested(); };
   travex::exchange::ExportResult result;
   {
-    InterruptGuard guard;
+    kronva::InterruptGuard guard;
     result = travex::exchange::runMasterDataExport(request);
   }
 

@@ -32,6 +32,7 @@
 #include <sstream>
 
 #include "app/command.hpp"
+#include "app/interrupt_guard.hpp"
 #include "app/session_setup.hpp"
 #include "host/runtime/terminal_progress.hpp"
 #include "host/ui/scripted_toolkit.hpp"
@@ -59,28 +60,6 @@ struct ImportCommandOptions {
   std::string answerWarehouse;
   bool dryRun = false;
   std::string transcript;
-};
-
-volatile std::sig_atomic_t gInterrupted = 0;
-
-void onInterrupt(int) { gInterrupted = 1; }
-
-class InterruptGuard {
- public:
-  InterruptGuard() {
-    gInterrupted = 0;
-    struct sigaction sa {};
-    sa.sa_handler = onInterrupt;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND;
-    sigaction(SIGINT, &sa, &previous_);
-  }
-  ~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
-  InterruptGuard(const InterruptGuard&) = delete;
-  InterruptGuard& operator=(const InterruptGuard&) = delete;
-
- private:
-  struct sigaction previous_ {};
 };
 
 // The scripted toolkit with the import's dialogs answered from the
@@ -218,10 +197,10 @@ int runImport(ImportCommandOptions& o) {
   request.options.updateCompany = o.updateCompany;
   request.options.updateWarehouse = o.updateWarehouse;
   request.dryRun = o.dryRun;
-  request.interrupted = [] { return gInterrupted != 0; };
+  request.interrupted = [] { return kronva::interruptRequested(); };
   travex::import::ImportResult result;
   {
-    InterruptGuard guard;
+    kronva::InterruptGuard guard;
     result = travex::import::runMasterDataImport(request);
   }
 

@@ -1,0 +1,25 @@
+#include "app/interrupt_guard.hpp"
+
+namespace kronva {
+namespace {
+
+volatile std::sig_atomic_t gInterrupted = 0;
+
+void onInterrupt(int) { gInterrupted = 1; }
+
+}  // namespace
+
+InterruptGuard::InterruptGuard() {
+  gInterrupted = 0;
+  struct sigaction sa {};
+  sa.sa_handler = onInterrupt;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESETHAND;  // the second Ctrl-C takes the default action
+  sigaction(SIGINT, &sa, &previous_);
+}
+
+InterruptGuard::~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
+
+bool interruptRequested() { return gInterrupted != 0; }
+
+}  // namespace kronva
