@@ -130,18 +130,6 @@ travex::Status parseArg(char kind, const std::string& given, Arg& out, std::size
   return travex::Status::ok();
 }
 
-std::string findModule(const std::string& option) {
-  if (!option.empty()) return option;
-  if (const char* e = std::getenv("TRAVEX_MODULE"); e && *e) return e;
-  fs::path here = programFolder();
-  for (const fs::path& p : {here / "libtravex.so", here / ".." / "module" / "libtravex.so",
-                            here / ".." / "lib" / "libtravex.so"}) {
-    std::error_code ec;
-    if (fs::is_regular_file(p, ec)) return fs::weakly_canonical(p, ec).string();
-  }
-  return {};
-}
-
 int runCall(CallOptions& o) {
   if (o.procedure == "TRAVEX:INIT" || o.procedure == "TRAVEX:KILL") {
     return fail("kronva call starts and stops the module itself; name another procedure", 2);
@@ -167,7 +155,7 @@ int runCall(CallOptions& o) {
     toolkit.setTranscriptStream(&transcript);
   }
 
-  std::string modulePath = findModule(o.module);
+  std::string modulePath = findModuleLibrary(o.module);
   if (modulePath.empty()) return fail("libtravex.so not found (use --module PATH or TRAVEX_MODULE)", 2);
 
   auto opened = openSession(o.session, o.folders, std::move(owned));

@@ -80,6 +80,18 @@ std::string programFolder() {
   return exe.parent_path().string();
 }
 
+std::string findModuleLibrary(const std::string& given) {
+  if (!given.empty()) return given;
+  if (const char* e = std::getenv("TRAVEX_MODULE"); e && *e) return e;
+  fs::path here = programFolder();
+  for (const fs::path& p : {here / "libtravex.so", here / ".." / "module" / "libtravex.so",
+                            here / ".." / "lib" / "libtravex.so"}) {
+    std::error_code ec;
+    if (fs::is_regular_file(p, ec)) return fs::weakly_canonical(p, ec).string();
+  }
+  return {};
+}
+
 HostSession::~HostSession() {
   if (travex::hostAttached() && &travex::hostRuntime() == services.get()) travex::attachHost(nullptr);
   services.reset();

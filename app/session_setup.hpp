@@ -55,4 +55,9 @@ travex::Result<std::unique_ptr<HostSession>> openSession(const SessionOptions& s
 // The folder of the running kronva binary.
 std::string programFolder();
 
+// The module library to load: the path given (--module), else
+// $TRAVEX_MODULE, else libtravex.so beside kronva or in the build tree;
+// empty when none is found.
+std::string findModuleLibrary(const std::string& given);
+
 }  // namespace kronva

@@ -9,25 +9,9 @@
 #include "app/session_setup.hpp"
 
 namespace kronva {
-namespace fs = std::filesystem;
-namespace {
-
-std::string findLibrary(const std::string& given) {
-  if (!given.empty()) return given;
-  if (const char* e = std::getenv("TRAVEX_MODULE"); e && *e) return e;
-  fs::path here = programFolder();
-  for (const fs::path& p : {here / "libtravex.so", here / ".." / "module" / "libtravex.so",
-                            here / ".." / "lib" / "libtravex.so"}) {
-    std::error_code ec;
-    if (fs::is_regular_file(p, ec)) return fs::weakly_canonical(p, ec).string();
-  }
-  return {};
-}
-
-}  // namespace
 
 travex::Result<std::unique_ptr<ModuleLibrary>> ModuleLibrary::load(const std::string& given) {
-  std::string path = findLibrary(given);
+  std::string path = findModuleLibrary(given);
   if (path.empty())
     return travex::Status::error("libtravex.so not found (use --module PATH or TRAVEX_MODULE)");
   std::unique_ptr<ModuleLibrary> m(new ModuleLibrary);
