@@ -22,15 +22,15 @@ std::unique_ptr<SqlCursor> drain(std::unique_ptr<SqlCursor> cursor, Status& stat
 }
 
 // TRAVEX_SQL_TRACE=1 shows every translation on stderr.
-void trace(const Translation& t) {
+void trace(const Translation& t, const std::vector<Param>& params) {
   static const bool on = [] {
     const char* v = std::getenv("TRAVEX_SQL_TRACE");
     return v && std::string(v) == "1";
   }();
   if (!on) return;
   for (const std::string& sql : t.sql) std::fprintf(stderr, "sqlite: %s\n", sql.c_str());
-  for (std::size_t i = 0; i < t.params.size(); ++i) {
-    std::fprintf(stderr, "  ?%zu = '%s'\n", i + 1, t.params[i].text.c_str());
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    std::fprintf(stderr, "  ?%zu = '%s'\n", i + 1, params[i].text.c_str());
   }
 }
 
@@ -43,9 +43,41 @@ Translator Executor::translator(std::string_view text) {
 
 Result<std::unique_ptr<SqlCursor>> Executor::run(std::string_view text, bool wantRows) {
   std::shared_ptr<CachedBatch> batch = cache_.find(text);
+  auto rowsOrEmpty = [](CursorResult r) -> CursorResult {
+    if (r && !*r) return std::unique_ptr<SqlCursor>(std::make_unique<RowsCursor>());
+    return r;
+  };
   if (!batch) {
+    // Statements that differ from an earlier one only in their values reuse
+    // its translation.
+    std::string key;
+    std::vector<std::size_t> literals;
+    auto tokens = tokenize(text);
+    const bool shaped = tokens && shapeKey(*tokens, static_cast<int>(state_.dateFormat), key, literals);
+    std::shared_ptr<ShapeEntry> shape = shaped ? shapes_.find(key) : nullptr;
+    if (shape && shape->usable && shape->generation == schema_.generation()) {
+      std::vector<Param> params;
+      if (bindShape(*shape, *tokens, literals, params)) {
+        trace(shape->translation, params);
+        return rowsOrEmpty(runTranslation(shape->translation, params, wantRows));
+      }
+    }
     auto parsed = parseBatch(text);
     if (!parsed) return parsed.status();
+    const bool single = parsed->size() == 1;
+    const StatementKind kind = single ? (*parsed)[0]->kind : StatementKind::If;
+    if (shaped && (!shape || shape->usable) &&
+        (kind == StatementKind::Select || kind == StatementKind::Insert || kind == StatementKind::Update ||
+         kind == StatementKind::Delete)) {
+      Result<Translation> r = translator(text).statement(*(*parsed)[0]);
+      if (!r) return r.status();
+      trace(*r, r->params);
+      auto entry = makeShape(std::move(key), *tokens, literals, *(*parsed)[0], *r, schema_.generation());
+      const bool usable = entry->usable;
+      shapes_.put(std::move(entry));
+      if (usable) return rowsOrEmpty(runTranslation(*r, wantRows));
+      // Not reusable by shape: the text is cached as before.
+    }
     batch = std::make_shared<CachedBatch>();
     batch->text = std::string(text);
     batch->statements = std::move(*parsed);
@@ -208,7 +240,7 @@ Executor::CursorResult Executor::translated(const Statement& s, const std::share
   if (slot.generation == 0 || slot.generation != schema_.generation()) {
     Result<Translation> r = translator(batch->text).statement(s);
     if (!r) return r.status();
-    trace(*r);
+    trace(*r, r->params);
     if (r->cacheable && !r->changesSchema) {
       slot.translation = std::move(*r);
       slot.generation = schema_.generation();
@@ -229,13 +261,14 @@ Executor::CursorResult Executor::translated(const Statement& s, const std::share
   return runTranslation(*t, stream);
 }
 
-Executor::CursorResult Executor::runTranslation(const Translation& t, bool stream) {
+Executor::CursorResult Executor::runTranslation(const Translation& t, const std::vector<Param>& params,
+                                                bool stream) {
   int rc = SQLITE_OK;
   const std::string& sql = t.sql.at(0);
   sqlite3_stmt* stmt = prepared_.acquire(sql, rc);
   if (!stmt) return failure(rc);
-  for (std::size_t i = 0; i < t.params.size(); ++i) {
-    const Param& p = t.params[i];
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const Param& p = params[i];
     const int n = static_cast<int>(i + 1);
     switch (p.kind) {
       case Param::Kind::Integer:

@@ -15,6 +15,7 @@
 #include "host/sql/connection_state.hpp"
 #include "host/sql/cursors.hpp"
 #include "host/sql/schema_cache.hpp"
+#include "host/sql/shape_cache.hpp"
 #include "host/sql/statement_cache.hpp"
 #include "module/frame/sql_gateway.hpp"
 
@@ -34,6 +35,7 @@ class Executor {
   }
   void clearCache() {
     cache_.clear();
+    shapes_.clear();
     prepared_.clear();
   }
 
@@ -47,7 +49,10 @@ class Executor {
   CursorResult call(const Statement& s, std::string_view text);
   Result<bool> condition(const Statement& s, const std::shared_ptr<CachedBatch>& batch);
   CursorResult translated(const Statement& s, const std::shared_ptr<CachedBatch>& batch, bool stream);
-  CursorResult runTranslation(const Translation& t, bool stream);
+  CursorResult runTranslation(const Translation& t, bool stream) {
+    return runTranslation(t, t.params, stream);
+  }
+  CursorResult runTranslation(const Translation& t, const std::vector<Param>& params, bool stream);
   Status runSchemaChange(const Translation& t);
   Result<SqlValue> evaluate(const Expr& e, std::string_view text);
 
@@ -60,6 +65,7 @@ class Executor {
   LiveCursors& live_;
   SqlGateway& gateway_;
   StatementCache cache_;
+  ShapeCache shapes_;
   PreparedPool prepared_;
 };
 

@@ -86,8 +86,8 @@ std::string Translator::quote(std::string_view name) const {
   return out;
 }
 
-std::string Translator::literal(const std::string& text) {
-  if (!inlineLiterals_) return param(text);
+std::string Translator::literal(const std::string& text, std::size_t source, int maxLength) {
+  if (!inlineLiterals_) return param(text, source, maxLength);
   std::string out = "'";
   for (char c : text) {
     if (c == '\'') out.push_back('\'');
@@ -97,14 +97,16 @@ std::string Translator::literal(const std::string& text) {
   return out;
 }
 
-std::string Translator::param(const std::string& text) {
+std::string Translator::param(const std::string& text, std::size_t source, int maxLength) {
   Param p;
   p.text = text;
+  p.source = source;
+  p.maxLength = maxLength;
   out_->params.push_back(std::move(p));
   return "?" + std::to_string(out_->params.size());
 }
 
-std::string Translator::number(const std::string& text) {
+std::string Translator::number(const std::string& text, std::size_t source) {
   if (inlineLiterals_) return text[0] == '-' ? "(" + text + ")" : text;
   auto n = parseNumber(text);
   if (!n) fail(kSyntaxError, "Incorrect syntax near '" + text + "'.");
@@ -117,6 +119,7 @@ std::string Translator::number(const std::string& text) {
     p.real = n->real;
   }
   p.text = text;
+  p.source = source;
   out_->params.push_back(std::move(p));
   return "?" + std::to_string(out_->params.size());
 }
@@ -158,14 +161,16 @@ Value Translator::expr(const Expr& e, const Scope& scope) {
       v.literal = Value::Literal::Null;
       return v;
     case ExprKind::Number:
-      v.sql = number(e.text);
+      v.sql = number(e.text, e.pos);
       v.text = e.text;
+      v.pos = e.pos;
       v.type = numberType(e.text);
       v.literal = Value::Literal::Number;
       return v;
     case ExprKind::String:
       v.text = e.text;
-      v.sql = literal(e.text);
+      v.pos = e.pos;
+      v.sql = literal(e.text, e.pos);
       v.type = SqlType::text(static_cast<int>(text::length(e.text)));
       v.type.literal = true;
       v.literal = Value::Literal::String;
@@ -416,6 +421,7 @@ Value Translator::compare(const std::string& op, Value l, Value r) {
 
 std::string Translator::numeric(const Value& v) {
   if (v.literal == Value::Literal::String) {
+    valueDecides();
     auto n = parseNumber(v.text);
     if (!n)
       fail(kConversionFailed,
@@ -438,7 +444,7 @@ std::string Translator::toText(const Value& v) {
   if (v.literal == Value::Literal::Number) {
     std::string t = v.text;
     if (!t.empty() && t[0] == '+') t.erase(0, 1);
-    return literal(t);
+    return t == v.text ? literal(t, v.pos) : literal(t);
   }
   if (v.type.isText() || v.literal == Value::Literal::String) return v.sql;
   return "tsql_text(" + v.sql + ", " + std::to_string(kindCode(v.type.kind)) + ", " +
@@ -571,6 +577,7 @@ std::string Translator::assigned(const Value& v, const SqlType& t) {
     case K::Float:
     case K::Bit: {
       if (v.literal == Value::Literal::String) {
+        valueDecides();
         auto n = parseNumber(v.text);
         if (!n && t.kind == K::Bit) {
           const std::string word = text::upper(text::trim(v.text));
@@ -608,8 +615,10 @@ std::string Translator::assigned(const Value& v, const SqlType& t) {
             fail(kTruncation, "String or binary data would be truncated.");
           }
           s = text::left(s, static_cast<std::size_t>(t.length));
+          valueDecides();
         }
-        return literal(s);
+        // Another value of the same statement takes this form while it fits.
+        return s == v.text ? literal(s, v.pos, t.length) : literal(s);
       }
       if (v.type.isText() && (t.length < 0 || (v.type.length >= 0 && v.type.length <= t.length)))
         return v.sql;
@@ -621,6 +630,7 @@ std::string Translator::assigned(const Value& v, const SqlType& t) {
       return wrap;
     case K::Guid:
       if (v.literal == Value::Literal::String) {
+        valueDecides();
         std::string s = v.text;
         for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return literal(s);

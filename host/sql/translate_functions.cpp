@@ -299,6 +299,7 @@ Value Translator::function(const Expr& e, const Scope& scope) {
   }
   if (name == "DATEADD" || name == "DATEDIFF" || name == "DATEPART" || name == "DATENAME") {
     arity(name == "DATEPART" || name == "DATENAME" ? 2 : 3, name == "DATEPART" || name == "DATENAME" ? 2 : 3);
+    if (e.args[0]->kind == ExprKind::String) valueDecides();
     const std::string part = datePart(*e.args[0]);
     if (part.empty())
       fail(155, "'" + (e.args[0]->name.empty() ? e.args[0]->text : e.args[0]->name.back()) +
@@ -339,6 +340,7 @@ Value Translator::function(const Expr& e, const Scope& scope) {
     return v;
   }
   // The catalogue.
+  if (name == "OBJECT_ID" || name == "OBJECTPROPERTY") valueDecides();
   if (name == "OBJECT_ID") return objectId(e, scope);
   if (name == "OBJECTPROPERTY") return objectProperty(e, scope);
   fail(kUnknownFunction, "'" + n.back() + "' is not a recognized built-in function name.");
@@ -356,6 +358,7 @@ Value Translator::cast(const Expr& e, const Scope& scope) {
     const Expr& s = *e.args[1];
     if (s.kind != ExprKind::Number) unsupported(s.pos, "a CONVERT style that is not a number");
     style = s.text;
+    valueDecides();
   }
   Value v;
   v.type = target;

@@ -88,6 +88,7 @@ std::string Translator::select(const Select& s, const Scope* parent, std::vector
       const OrderItem& item = s.orderBy[i];
       if (i) sql += ", ";
       if (item.expr->kind == ExprKind::Number) {
+        valueDecides();
         sql += item.expr->text;
       } else {
         Value v = expr(*item.expr, *scope);
@@ -222,6 +223,7 @@ std::string Translator::namedTable(const TableRef& ref, Scope& scope) {
   Source src;
   src.alias = ref.alias.empty() ? name : ref.alias;
   const std::string view = catalogView(name);
+  if (!view.empty()) valueDecides();
   if (!view.empty()) {
     if (nameKey(name) == "SYSOBJECTS") {
       src.columns = {{"name", SqlType::text(128)},

@@ -30,6 +30,11 @@ struct Param {
   std::string text;
   long long integer = 0;
   double real = 0;
+  // Byte offset of the literal this value copies unchanged; npos when the
+  // value was computed by the translator.
+  std::size_t source = std::string::npos;
+  // The value fitted a column of this many characters (-1: no limit).
+  int maxLength = -1;
 };
 
 struct Translation {
@@ -38,6 +43,7 @@ struct Translation {
   std::vector<SqlType> types;    // result columns of sql[0], where known
   bool returnsRows = false;
   bool cacheable = true;                   // false when the text depends on data (table functions)
+  bool shapeSafe = true;                   // false when a literal's value decided the text
   bool changesSchema = false;              // DDL: caches are stale afterwards
   std::vector<std::string> refreshTables;  // catalogue rows to rebuild afterwards
 };
@@ -73,7 +79,8 @@ struct Value {
   bool column = false;    // a plain column reference
   bool collated = false;  // the engine compares it with a known collation
   Literal literal = Literal::None;
-  std::string text;  // the literal's value
+  std::string text;                     // the literal's value
+  std::size_t pos = std::string::npos;  // a literal's byte offset
 };
 
 class Translator {
@@ -134,11 +141,12 @@ class Translator {
   // The table a multi-part name denotes ("dbo.X", "[dbo].[X]", "X").
   std::string objectName(const Name& name, std::size_t pos) const;
   const TableInfo& existingTable(const Name& name, std::size_t pos);
-  std::string literal(const std::string& text);
-  std::string param(const std::string& text);
+  std::string literal(const std::string& text, std::size_t source = std::string::npos, int maxLength = -1);
+  std::string param(const std::string& text, std::size_t source = std::string::npos, int maxLength = -1);
   // A number of the statement: a parameter, or inline where the engine
   // takes none (DDL).
-  std::string number(const std::string& text);
+  std::string number(const std::string& text, std::size_t source = std::string::npos);
+  void valueDecides() { out_->shapeSafe = false; }
   std::string columnDefinition(const ColumnDef& c, std::vector<std::string>& after, const std::string& table);
   std::string collationName(const std::string& written, std::size_t pos) const;
 
