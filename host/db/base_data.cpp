@@ -119,6 +119,7 @@ Status insertBaseData(sqlite3* db) {
       return s;
   }
   if (auto next = insertWarehouseDocumentTypes(db, kBaseCompanyId, 1); !next) return next.status();
+  if (Status s = insertNumberingRows(db, kBaseCompanyId, kBaseWarehouseId); !s) return s;
   if (auto next = insertVatRates(db, kBaseCompanyId, 1); !next) return next.status();
   {
     RowWriter user(db, "UZYTKOWNICY", {"ID_UZYTKOWNIKA", "NAZWA", "ID_PRACOWNIKA", "ID_KASY"});

@@ -17,6 +17,10 @@ Status checkNoSchema(sqlite3* db);
 // the usual others. Returns the next free id.
 Result<int> insertWarehouseDocumentTypes(sqlite3* db, int companyId, int firstId);
 
+// The numbering of the company's MP documents (kind 1) and ZO/ZD orders
+// (kind 2) in the warehouse; the document types must exist.
+Status insertNumberingRows(sqlite3* db, int companyId, int warehouseId);
+
 // The VAT rates of a company, ids from firstId on. Returns the next free id.
 Result<int> insertVatRates(sqlite3* db, int companyId, int firstId);
 

@@ -88,7 +88,7 @@ std::string createTableStatement(const TableDef& table, const std::vector<Identi
 
 std::vector<SchemaArea> allSchemaAreas() {
   return {stateSchema(),      contractorSchema(), priceSchema(), articleSchema(),
-          accountingSchema(), documentSchema(),   xmlSchema()};
+          accountingSchema(), documentSchema(),   xmlSchema(),   numberingSchema()};
 }
 
 std::vector<std::string> schemaStatements() {

@@ -57,6 +57,7 @@ SchemaArea articleSchema();     // warehouses, categories, units, articles, bar 
 SchemaArea accountingSchema();  // document types, fiscal years, journals, decrees
 SchemaArea documentSchema();    // warehouse documents, orders, positions, invoices
 SchemaArea xmlSchema();         // XML staging tables, XML log, Intrastat receipts
+SchemaArea numberingSchema();   // numbering of document types per warehouse
 
 // Every area, in creation order.
 std::vector<SchemaArea> allSchemaAreas();

@@ -9,6 +9,7 @@
 //   UPRAWNIENIA(ID_UZYTKOWNIKA, KLUCZ, WARTOSC)
 //   PARAMETRY_OKIEN(ID_UZYTKOWNIKA, OKNO, PARAMETR, WARTOSC)
 //   ZAZNACZONE(ID, UZYCIE, ID_SESJI)
+//   NUMERACJA_DOKUMENTOW (see numberingFormat)
 // The user is the session's GLO_ID_UZYTKOWNIKA. Every value reaches SQL
 // text only as a literal (sqlText / idText).
 //
@@ -73,6 +74,14 @@ class HostServices : public HostRuntime {
   Status fetchRecord(std::string_view table, HostRecord& record) override;
   Status updateRecord(std::string_view table, const HostRecord& record) override;
   Status insertRecord(std::string_view table, HostRecord& record) override;
+
+  // POBIERZFORMATNUMERACJI from NUMERACJA_DOKUMENTOW(RODZAJ, ID_TYPU,
+  // ID_MAGAZYNU, FORMAT_NUMERACJI, OKRES_NUMERACJI, AUTOMATYCZNA, WSPOLNA):
+  // the warehouse's own row, else the row of warehouse 0 (shared by all);
+  // the flags are OKRES_NUMERACJI, AUTOMATYCZNA and WSPOLNA in that order.
+  int numberingFormat(int kind, double typeId, double warehouseId, NumberingFormat& out) override;
+  // XMLDOGRUPY over readFlatXml (flat_xml_reader.hpp).
+  Result<int> xmlToGroup(std::string_view xml, HostRecord& record, int flag) override;
 
   // The browsers are windows of the host on the toolkit ("ARTYKUL_BRW",
   // ...): a list of the company's (articles: the warehouse's) rows, "&Zaznacz"

@@ -119,6 +119,40 @@ class HostRuntime {
   // filled into the record.
   virtual Status insertRecord(std::string_view table, HostRecord& record) = 0;
 
+  // --- numbering and stored settings -------------------------------------
+  // The numbering of a document type in a warehouse, as POBIERZFORMATNUMERACJI
+  // fills its output fields: the format text (up to 49 characters) and three
+  // numbering flags whose meaning belongs to the host's approval procedures.
+  struct NumberingFormat {
+    std::string format;
+    int flag1 = 0;
+    int flag2 = 0;
+    int flag3 = 0;
+  };
+  // POBIERZFORMATNUMERACJI: kind 1 warehouse documents, 2 orders. Returns 1
+  // with out filled, or 0 when the host has no numbering for the type (out
+  // is then left as it was). A host without numbering answers 0.
+  virtual int numberingFormat(int kind, double typeId, double warehouseId, NumberingFormat& out) {
+    (void)kind;
+    (void)typeId;
+    (void)warehouseId;
+    (void)out;
+    return 0;
+  }
+  // XMLDOGRUPY: loads stored settings XML (flat elements named after the
+  // record's fields) into the record. An element fills the field of its name
+  // (case-insensitive; a field "PREFIX:NAME" also answers to NAME); elements
+  // with no such field are ignored and fields without an element keep their
+  // values. flag is passed on as the caller gives it (the module passes 1).
+  // Returns the number of fields filled; a text that is not well-formed
+  // fails and leaves the record unchanged. A host without it fails.
+  virtual Result<int> xmlToGroup(std::string_view xml, HostRecord& record, int flag) {
+    (void)xml;
+    (void)record;
+    (void)flag;
+    return Status::error("XMLDOGRUPY is not available in this host");
+  }
+
   // --- host browsers --------------------------------------------------------
   // ARTYKUL_BRW, KONTRAHENT_BRW, PROFILE_USTAWIEN_BRW. The request is the
   // session's GLOBALREQUEST: 4 lets the user mark articles (usage 102) or
