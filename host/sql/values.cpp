@@ -1,7 +1,9 @@
 #include "host/sql/values.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -54,8 +56,8 @@ std::string formatFixed(double v, int scale) {
   const bool negative = !shortest.empty() && shortest[0] == '-';
   if (shortest.find_first_of("eE") != std::string::npos) {
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", scale, v);
-    std::string out = buf;
+    auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, scale).ptr;
+    std::string out(buf, static_cast<std::size_t>(end - buf));
     if (out.find_first_not_of("-0.") == std::string::npos && out[0] == '-') out.erase(0, 1);
     return out;
   }
@@ -97,12 +99,14 @@ std::string formatFloat(double v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Inf" : "-Inf";
   if (v == 0) return "0";
+  // The %g form with the fewest digits from 15 up that reads back as the
+  // same double: the shortest digits that do, padded to 15.
   char buf[64];
-  for (int precision = 15; precision <= 17; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*g", precision, v);
-    if (std::strtod(buf, nullptr) == v) break;
-  }
-  return buf;
+  const char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
+  int digits = 0;
+  for (const char* p = buf; p < end && *p != 'e'; ++p) digits += *p >= '0' && *p <= '9';
+  end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, std::max(15, digits)).ptr;
+  return std::string(buf, static_cast<std::size_t>(end - buf));
 }
 
 std::string formatHex(const void* data, int size) {
