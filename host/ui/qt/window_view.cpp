@@ -1,5 +1,7 @@
 #include "host/ui/qt/window_view.hpp"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -14,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -47,6 +50,25 @@ struct Area {
   QVBoxLayout* base = nullptr;    // the area itself
   QHBoxLayout* row = nullptr;     // the open row, if any
   ControlKind rowKind = ControlKind::Text;
+};
+
+// A word-wrapped text asks its layout for the height its lines take at the
+// width it was given, so that the window grows instead of clipping it (a
+// plain QLabel only asks for a rough guess, and layouts nested in group
+// boxes and page sheets never ask for more).
+class WrappingLabel : public QLabel {
+ public:
+  QSize minimumSizeHint() const override {
+    QSize size = QLabel::minimumSizeHint();
+    if (wordWrap() && width() > 0) size.setHeight(std::max(size.height(), heightForWidth(width())));
+    return size;
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    if (wordWrap() && event->size().width() != event->oldSize().width()) updateGeometry();
+  }
 };
 
 }  // namespace
@@ -233,7 +255,7 @@ QWidget* WindowView::buildControl(const Control& c, ControlView& view) {
       break;
     }
     case ControlKind::Text: {
-      auto* l = new QLabel;
+      auto* l = new WrappingLabel;
       l->setTextFormat(Qt::PlainText);  // model texts are never markup
       l->setWordWrap(true);
       w = l;
@@ -507,15 +529,22 @@ int WindowView::runLoop() {
 void WindowView::fitPages() {
   // A stacked widget does not ask its pages for the height their wrapped
   // texts need at this width; the tallest page sets the sheet's minimum.
-  if (!sheet_) return;
-  int height = 0;
-  for (int i = 0; i < sheet_->count(); ++i) {
-    if (QLayout* l = sheet_->widget(i)->layout())
-      height = std::max(height, l->totalHeightForWidth(sheet_->width()));
+  if (sheet_) {
+    int height = 0;
+    for (int i = 0; i < sheet_->count(); ++i) {
+      if (QLayout* l = sheet_->widget(i)->layout())
+        height = std::max(height, l->totalHeightForWidth(sheet_->width()));
+    }
+    if (height > sheet_->minimumHeight()) {
+      sheet_->setMinimumHeight(height);
+      if (height > sheet_->height()) resize(width(), this->height() + height - sheet_->height());
+    }
   }
-  if (height > sheet_->minimumHeight()) {
-    sheet_->setMinimumHeight(height);
-    if (height > sheet_->height()) resize(width(), this->height() + height - sheet_->height());
+  // Wrapped texts elsewhere (in group boxes, outside the sheet) count too.
+  if (QLayout* l = layout()) {
+    l->activate();
+    const int wanted = l->totalMinimumSize().height();
+    if (wanted > this->height()) resize(width(), wanted);
   }
 }
 
@@ -592,6 +621,7 @@ void WindowView::windowChanged(const Window& window, const Control* control, Win
       break;
     case WindowChange::Visible:
       view->holder->setVisible(control->visible);
+      if (isVisible()) fitPages();  // a text shown may need more room
       break;
     case WindowChange::Enabled:
       view->holder->setEnabled(control->enabled);
