@@ -1,11 +1,19 @@
 #include "host/sql/shape_cache.hpp"
 
+#include <cctype>
 #include <unordered_set>
 
 #include "host/sql/values.hpp"
 #include "module/frame/text.hpp"
 
 namespace travex::host::sql {
+namespace {
+
+void upper(std::string& s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+}  // namespace
 
 bool shapeKey(const std::vector<Token>& tokens, int dateFormat, std::string& key,
               std::vector<std::size_t>& literals) {
@@ -77,6 +85,7 @@ std::shared_ptr<ShapeEntry> makeShape(std::string key, const std::vector<Token>&
     slot.literal = it->second;
     std::string value = slot.sign ? std::string(1, slot.sign) : std::string();
     value += tokens[literals[slot.literal]].text;
+    if (p.upperAscii) upper(value);
     if (value != p.text) return e;
     e->slots.push_back(slot);
   }
@@ -116,6 +125,8 @@ bool bindShape(const ShapeEntry& e, const std::vector<Token>& tokens,
     p.text.clear();
     if (slot.sign) p.text.push_back(slot.sign);
     p.text += tokens[literals[slot.literal]].text;
+    p.upperAscii = model[i].upperAscii;
+    if (p.upperAscii) upper(p.text);
     if (model[i].maxLength >= 0 && text::length(p.text) > static_cast<std::size_t>(model[i].maxLength))
       return false;
     if (p.kind == Param::Kind::Text) continue;

@@ -630,10 +630,11 @@ std::string Translator::assigned(const Value& v, const SqlType& t) {
       return wrap;
     case K::Guid:
       if (v.literal == Value::Literal::String) {
-        valueDecides();
         std::string s = v.text;
         for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return literal(s);
+        std::string sql = literal(s, v.pos);
+        if (!inlineLiterals_) out_->params.back().upperAscii = true;
+        return sql;
       }
       return v.sql;
     default:

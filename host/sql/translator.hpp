@@ -35,6 +35,7 @@ struct Param {
   std::size_t source = std::string::npos;
   // The value fitted a column of this many characters (-1: no limit).
   int maxLength = -1;
+  bool upperAscii = false;  // the literal in upper case (uniqueidentifier)
 };
 
 struct Translation {
