@@ -1,5 +1,7 @@
 #include "tests/host/ui/ui_driver.hpp"
 
+#include <gtest/gtest.h>
+
 #include <QMessageBox>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +24,18 @@ QApplication& qtApp() {
   }();
   return *app;
 }
+
+namespace {
+// The fixtures hold a QtToolkit member, which needs the application when the
+// fixture is constructed, before its SetUp runs: create it once before any
+// test.
+class QtApplicationEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { qtApp(); }
+};
+[[maybe_unused]] ::testing::Environment* const kQtApplication =
+    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+}  // namespace
 
 host::WindowView* topView() { return dynamic_cast<host::WindowView*>(QApplication::activeModalWidget()); }
 
