@@ -25,74 +25,23 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_process.hpp"
 #include "host/db/host_database.hpp"
 #include "host/db/host_objects.hpp"
 #include "host/sql/sqlite_gateway.hpp"
 
-extern char** environ;
-
 namespace {
 namespace fs = std::filesystem;
-
-struct Run {
-  double seconds = 0;
-  double cpuSeconds = 0;  // user + system time of the child
-  long maxRssKb = 0;
-  int status = -1;
-};
-
-// Runs argv with stdout (and stderr) sent to outPath; wall time and the
-// child's own peak resident memory.
-Run spawnAndWait(const std::vector<std::string>& argv, const std::string& outPath) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  Run run;
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
-    std::fprintf(stderr, "cannot start %s: %s\n", args[0], std::strerror(errno));
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.maxRssKb = usage.ru_maxrss;
-  run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return run;
-}
+using namespace travex::bench;
 
 Run best(const std::vector<std::string>& argv, const std::string& outPath, int runs) {
   Run result;
   for (int i = 0; i < runs; ++i) {
     Run r = spawnAndWait(argv, outPath);
     if (r.status != 0) return r;
-    if (i == 0 || r.seconds < result.seconds) result.seconds = r.seconds;
-    if (i == 0 || r.cpuSeconds < result.cpuSeconds) result.cpuSeconds = r.cpuSeconds;
-    result.maxRssKb = std::max(result.maxRssKb, r.maxRssKb);
-    result.status = 0;
+    keepBest(result, r, i == 0);
   }
   return result;
-}
-
-long countRows(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string line;
-  long rows = 0;
-  while (std::getline(in, line)) {
-    if (line.rfind("<SL>", 0) == 0) ++rows;
-  }
-  return rows;
 }
 
 bool makeDemo(const std::string& path, int scale) {

@@ -31,79 +31,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_process.hpp"
 #include "host/db/host_database.hpp"
 #include "host/db/host_objects.hpp"
 #include "host/sql/sqlite_gateway.hpp"
 #include "module/import/driver_modules.hpp"
 
-extern char** environ;
-
 namespace {
 namespace fs = std::filesystem;
-
-struct Run {
-  double seconds = 0;
-  double cpuSeconds = 0;  // user + system time of the child (or of the copy's thread)
-  long maxRssKb = 0;
-  int status = -1;
-};
-
-double cpuNow() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Runs argv with its output thrown away; wall time and the child's own CPU
-// time and peak resident memory.
-Run spawnAndWait(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  Run run;
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
-    std::fprintf(stderr, "cannot start %s: %s\n", args[0], std::strerror(errno));
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.maxRssKb = usage.ru_maxrss;
-  run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return run;
-}
-
-void keepBest(Run& best, const Run& r, bool first) {
-  if (first || r.seconds < best.seconds) best.seconds = r.seconds;
-  if (first || r.cpuSeconds < best.cpuSeconds) best.cpuSeconds = r.cpuSeconds;
-  best.maxRssKb = std::max(best.maxRssKb, r.maxRssKb);
-  best.status = r.status;
-}
+using namespace travex::bench;
 
 bool quiet(const std::vector<std::string>& argv) { return spawnAndWait(argv).status == 0; }
-
-// Data rows of an exchange file (one "<SL>" line each).
-long countRows(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string line;
-  long rows = 0;
-  while (std::getline(in, line)) {
-    if (line.rfind("<SL>", 0) == 0) ++rows;
-  }
-  return rows;
-}
 
 // The tables of the file: the three modules' section lists.
 std::vector<std::string> fileTables() {
