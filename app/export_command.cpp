@@ -177,7 +177,7 @@ travex::Status markObjects(travex::SqlGateway& gateway, int usage, const std::ve
                         std::to_string(usage) + ", " + user + ")");
   }
   if (!s) {
-    gateway.rollback();
+    (void)gateway.rollback();  // the statement's failure is the one to report
     return s;
   }
   return gateway.commit();

@@ -192,8 +192,9 @@ Status refreshColumnCatalog(sqlite3* db, std::string_view table) {
   if (Status s = exec(db, "SAVEPOINT travex_catalog"); !s) return s;
   Status result = refreshInside(db, table);
   if (!result) {
-    exec(db, "ROLLBACK TO travex_catalog");
-    exec(db, "RELEASE travex_catalog");
+    // The refresh's failure is the one to report; the savepoint goes either way.
+    (void)exec(db, "ROLLBACK TO travex_catalog");
+    (void)exec(db, "RELEASE travex_catalog");
     return result;
   }
   return exec(db, "RELEASE travex_catalog");

@@ -15,7 +15,7 @@ Status inTransaction(SqliteGateway& gateway, Work&& work) {
   if (Status s = gateway.begin(TransactionKind::Write); !s) return s;
   Status result = work();
   if (!result) {
-    gateway.rollback();
+    (void)gateway.rollback();  // the work's failure is the one to report
     return result;
   }
   return gateway.commit();

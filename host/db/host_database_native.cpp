@@ -32,8 +32,9 @@ Status inSavepoint(sqlite3* db, Work&& work) {
   if (Status s = execNative(db, "SAVEPOINT travex_host_database"); !s) return s;
   Status result = work();
   if (!result) {
-    execNative(db, "ROLLBACK TO travex_host_database");
-    execNative(db, "RELEASE travex_host_database");
+    // The work's failure is the one to report; the savepoint goes either way.
+    (void)execNative(db, "ROLLBACK TO travex_host_database");
+    (void)execNative(db, "RELEASE travex_host_database");
     return result;
   }
   return execNative(db, "RELEASE travex_host_database");

@@ -121,7 +121,8 @@ std::string HostServices::configValue(std::string_view key, std::string_view sco
 }
 
 void HostServices::setConfigValue(std::string_view value, std::string_view key, std::string_view scope) {
-  storeConfigValue(value, key, scope);
+  // USTAWPARAMKONF answers nothing: the reason stays for the host's error query.
+  if (Status s = storeConfigValue(value, key, scope); !s) lastServiceError_ = s.message();
 }
 
 Status HostServices::storeConfigValue(std::string_view value, std::string_view key, std::string_view scope) {

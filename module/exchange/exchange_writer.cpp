@@ -95,10 +95,10 @@ Status FileSink::finish() {
   if (file_ == nullptr) return status_;
   errno = 0;
   bool flushed = std::fflush(file_) == 0;
-  if (!flushed) failure();
+  if (!flushed) (void)failure();  // kept in status_, returned below
   std::FILE* f = file_;
   file_ = nullptr;
-  if (std::fclose(f) != 0 && status_) failure();
+  if (std::fclose(f) != 0 && status_) (void)failure();
   return status_;
 }
 

@@ -225,7 +225,7 @@ void ExportJob::finish() {
   check(writer_->finish());
   // Nothing was written to the database: ending the read transaction either
   // way only releases the snapshot.
-  if (ownTransaction_) gateway.rollback();
+  if (ownTransaction_) (void)gateway.rollback();
   phase_ = Phase::Done;
 }
 

@@ -95,6 +95,9 @@ class ImportJob {
   void finish();
   // Ends the import: rolls back, restores the date order, closes the log.
   void abort(ImportOutcome outcome, std::string message);
+  // Loads the company's article transfer list; a failure leaves it empty
+  // (an update of ARTYKUL then sets no file column) and is logged.
+  void loadTransferList();
   void close();
   bool approveArticles();
   void setPercent();
@@ -248,7 +251,7 @@ void ImportJob::begin() {
   lines_.emplace(std::move(*lines));
   reader_ = std::make_unique<SectionReader>(*lines_, store_, log_);
   // The transfer list of the company, loaded for every import.
-  fieldchooser::loadArticleTransferList();
+  loadTransferList();
   builder_.setArticleTransferList(
       [](std::string_view name) { return fieldchooser::articleTransferList().contains(name); });
   phase_ = Phase::Seek;
@@ -301,7 +304,7 @@ void ImportJob::seek() {
     host.execSql(kDropRelatedIndex);
     host.closeSql();
   }
-  if (module_->module == ImportModule::Articles) fieldchooser::loadArticleTransferList();
+  if (module_->module == ImportModule::Articles) loadTransferList();
 
   moduleTotal_ = 0;
   for (std::size_t i = 0; i < tables_.size() && countIndex_ + i < counts_.size(); ++i) {
@@ -453,7 +456,11 @@ void ImportJob::finish() {
   host.execSql("SET DATEFORMAT ydm");
   host.closeSql();
   if (request_.dryRun) {
-    host.gateway().rollback();
+    Status rolledBack = host.gateway().rollback();
+    if (!rolledBack) {
+      log_.line("Blad wycofania transakcji: " + rolledBack.message());
+      return abort(ImportOutcome::Failed, "Nie udało się wycofać importu: " + rolledBack.message());
+    }
     transaction_ = false;
     log_.line("Import probny: zmiany wycofane");
     close();
@@ -468,10 +475,17 @@ void ImportJob::finish() {
   close();
 }
 
+void ImportJob::loadTransferList() {
+  if (Status s = fieldchooser::loadArticleTransferList(); !s) {
+    log_.line("Blad odczytu listy pol artykulu (ARTYKUL_POLA_IE): " + s.message());
+  }
+}
+
 void ImportJob::abort(ImportOutcome outcome, std::string message) {
   HostRuntime& host = hostRuntime();
   host.closeSql();
-  if (transaction_ && host.gateway().inTransaction()) host.gateway().rollback();
+  // The abort's own reason is the one to report.
+  if (transaction_ && host.gateway().inTransaction()) (void)host.gateway().rollback();
   transaction_ = false;
   host.execSql("SET DATEFORMAT ydm");
   host.closeSql();

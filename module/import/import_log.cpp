@@ -33,7 +33,8 @@ void ImportLog::FileCloser::operator()(std::FILE* f) const {
   if (f) std::fclose(f);
 }
 
-ImportLog::~ImportLog() { close(); }
+// A destructor cannot report: a caller who cares closes the log itself.
+ImportLog::~ImportLog() { (void)close(); }
 
 std::string ImportLog::defaultPath() {
   std::filesystem::path folder(session().GLO_CUTEMP);
@@ -41,7 +42,7 @@ std::string ImportLog::defaultPath() {
 }
 
 Status ImportLog::open(const std::string& path) {
-  close();
+  (void)close();  // a log opened anew starts afresh; its earlier file is done with
   status_ = Status::ok();
   path_ = path;
   file_.reset(std::fopen(path.c_str(), "wb"));

@@ -347,14 +347,20 @@ TEST_F(ExportFixture, ExportReadsOneSnapshot) {
     void progressChanged(const ProgressState& s) override {
       if (done || s.lines[kProgressTableLine - 1] != "Eksport osób kontaktowych") return;
       done = true;
-      db->executeNative("INSERT INTO KONTAKT (ID_KONTAKTU, ID_KONTRAHENTA, NAZWISKO) VALUES (99, 1, 'Nowy')");
+      inserted = db->executeNative(
+          "INSERT INTO KONTAKT (ID_KONTAKTU, ID_KONTRAHENTA, NAZWISKO) VALUES (99, 1, 'Nowy')");
     }
+    travex::Status inserted;
   } writer;
   writer.db = other->get();
   services_->setProgressSink(&writer);
   const ExportResult r = exportFile({.contractors = true});
   services_->setProgressSink(nullptr);
   ASSERT_TRUE(writer.done);
+  // With a rollback journal the export's read lock holds the writer off;
+  // either way the writer's row must not reach the file.
+  EXPECT_TRUE(writer.inserted.isOk() || writer.inserted.message() == "Lock request time out period exceeded.")
+      << writer.inserted.message();
   EXPECT_EQ(r.outcome, ExportOutcome::Finished) << r.message;
   const auto s = readSections(fileText());
   EXPECT_EQ(idsOf(s, "KONTAKT", "ID_KONTAKTU"), (std::set<std::string>{"1", "2"}));
