@@ -19,11 +19,8 @@
 // 2 usage or a refused combination; 3 the program was ended at a
 // fatal-error prompt; 4 stopped (the user, Ctrl-C, a value the file cannot
 // carry, a missing catalogue view).
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -37,7 +34,6 @@
 #include "host/ui/scripted_toolkit.hpp"
 #include "module/exchange/export_driver.hpp"
 #include "module/exchange/export_options.hpp"
-#include "module/exchange/export_progress.hpp"
 #include "module/exchange/export_selection.hpp"
 #include "module/frame/host_runtime.hpp"
 #include "module/frame/session.hpp"
@@ -62,54 +58,6 @@ struct ExportCommandOptions {
   bool articlesGiven = false;
   std::string script;
   std::string transcript;
-};
-
-// "module | table  42%  [#####.....]", rewritten at most every 200 ms, on a
-// terminal only; a summary line at the end.
-class ExportProgressLine : public travex::ProgressSink {
- public:
-  explicit ExportProgressLine(bool enabled) : enabled_(enabled) {}
-
-  void progressStarted(const travex::ProgressState& state) override {
-    started_ = Clock::now();
-    if (enabled_) draw(state);
-  }
-  void progressChanged(const travex::ProgressState& state) override {
-    if (!enabled_ || Clock::now() - last_ < std::chrono::milliseconds(200)) return;
-    draw(state);
-  }
-  void progressFinished(const travex::ProgressState& state, bool stopped) override {
-    if (!enabled_) return;
-    const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
-    std::fprintf(stderr, "\r\033[K%s\n",
-                 travex::host::progressSummary(state.rows, state.tables, seconds, stopped).c_str());
-    std::fflush(stderr);
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-
-  void draw(const travex::ProgressState& state) {
-    last_ = Clock::now();
-    auto line = [&](int n) {
-      const auto i = static_cast<std::size_t>(n - 1);
-      return i < state.lines.size() ? state.lines[i] : std::string();
-    };
-    std::string where = line(travex::exchange::kProgressModuleLine);
-    const std::string table = line(travex::exchange::kProgressTableLine);
-    if (!table.empty()) where += (where.empty() ? "" : " | ") + table;
-    constexpr int kBar = 20;
-    const int filled = state.percent * kBar / 100;
-    const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
-                            std::string(static_cast<std::size_t>(kBar - filled), '.');
-    std::fprintf(stderr, "\r\033[K%s  %3d%%  [%s]", travex::text::left(where, 70).c_str(), state.percent,
-                 bar.c_str());
-    std::fflush(stderr);
-  }
-
-  bool enabled_;
-  Clock::time_point started_{};
-  Clock::time_point last_{};
 };
 
 std::string lowerAscii(std::string s) {
@@ -227,7 +175,7 @@ int runExport(ExportCommandOptions& o) {
   if (!opened) return fail(opened.status().message());
   HostSession& host = **opened;
   travex::host::HostServices& services = *host.services;
-  ExportProgressLine progress(isatty(STDERR_FILENO) == 1);
+  auto progress = travex::host::TerminalProgress::forStderr();
   services.setProgressSink(&progress);
   services.setEventLog([&toolkit](const std::string& line) { toolkit.note(line); });
   services.setEndProgram([&](std::string_view reason) {

@@ -21,9 +21,6 @@
 // company in the database); 5 refused (the file cannot be opened or is not
 // well formed, or the database is held by another import); 6 a question
 // no option answers.
-#include <unistd.h>
-
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -112,41 +109,6 @@ class AnsweringToolkit : public travex::Toolkit {
   std::string unanswered_;
 };
 
-// "module | table  42%", rewritten at most every 200 ms on a terminal.
-class ImportProgressLine : public travex::ProgressSink {
- public:
-  explicit ImportProgressLine(bool enabled) : enabled_(enabled) {}
-  void progressStarted(const travex::ProgressState& state) override {
-    started_ = Clock::now();
-    if (enabled_) draw(state);
-  }
-  void progressChanged(const travex::ProgressState& state) override {
-    if (!enabled_ || Clock::now() - last_ < std::chrono::milliseconds(200)) return;
-    draw(state);
-  }
-  void progressFinished(const travex::ProgressState& state, bool stopped) override {
-    if (!enabled_) return;
-    const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
-    std::fprintf(stderr, "\r\033[K%s\n",
-                 travex::host::progressSummary(state.rows, state.tables, seconds, stopped).c_str());
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  void draw(const travex::ProgressState& state) {
-    last_ = Clock::now();
-    auto line = [&](std::size_t i) { return i < state.lines.size() ? state.lines[i] : std::string(); };
-    std::string where = line(1);
-    if (!line(2).empty()) where += (where.empty() ? "" : " | ") + line(2);
-    if (where.empty()) where = line(0);
-    std::fprintf(stderr, "\r\033[K%s  %3d%%", travex::text::left(where, 70).c_str(), state.percent);
-    std::fflush(stderr);
-  }
-  bool enabled_;
-  Clock::time_point started_{};
-  Clock::time_point last_{};
-};
-
 // 1 Tak, 2 Nie, 0 not given.
 travex::Result<int> parseAnswer(const std::string& text, const char* option) {
   std::string a = travex::text::lower(travex::text::trim(text));
@@ -188,7 +150,7 @@ int runImport(ImportCommandOptions& o) {
   auto opened = openSession(o.session, o.folders, std::move(owned));
   if (!opened) return fail(opened.status().message());
   HostSession& host = **opened;
-  ImportProgressLine progress(isatty(STDERR_FILENO) == 1);
+  auto progress = travex::host::TerminalProgress::forStderr();
   host.services->setProgressSink(&progress);
   host.services->setEventLog([&toolkit](const std::string& line) { toolkit.inner().note(line); });
 

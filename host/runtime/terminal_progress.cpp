@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "module/frame/text.hpp"
@@ -69,14 +70,21 @@ void TerminalProgress::progressChanged(const ProgressState& state) {
   draw(state);
 }
 
+// The long jobs' windows show what runs on their second and third lines
+// (module, table) under a fixed explanation on the first; a window with
+// less shows its first line, else its title.
 void TerminalProgress::draw(const ProgressState& state) {
   lastDraw_ = Clock::now();
-  std::string line = state.title;
-  for (const auto& l : state.lines) {
-    if (!l.empty()) line = state.title + ": " + l;
-  }
-  line = text::left(line, 60);
-  std::fprintf(out_, "\r\033[K%s  %d%%  %s rows", line.c_str(), state.percent, grouped(state.rows).c_str());
+  auto line = [&](std::size_t i) { return i < state.lines.size() ? state.lines[i] : std::string(); };
+  std::string where = line(1);
+  if (!line(2).empty()) where += (where.empty() ? "" : " | ") + line(2);
+  if (where.empty()) where = line(0);
+  if (where.empty()) where = state.title;
+  constexpr int kBar = 20;
+  const int filled = std::clamp(state.percent, 0, 100) * kBar / 100;
+  const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
+                          std::string(static_cast<std::size_t>(kBar - filled), '.');
+  std::fprintf(out_, "\r\033[K%s  %3d%%  [%s]", text::left(where, 70).c_str(), state.percent, bar.c_str());
   std::fflush(out_);
 }
 

@@ -1,5 +1,6 @@
-// TerminalProgress: renders long jobs on a terminal. One line on stderr,
-// rewritten at most every 200 ms, and only when stderr is a terminal
+// TerminalProgress: renders long jobs on a terminal, the one progress sink
+// of every kronva command. One line on stderr ("module | table  42%
+// [########............]"), rewritten at most every 200 ms, and only when stderr is a terminal
 // (scripts and CI logs stay clean); when the job ends the line becomes a
 // summary such as "12 345 rows from 3 tables in 4 s, 3.1k rows/s".
 #pragma once
