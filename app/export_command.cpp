@@ -2,9 +2,9 @@
 //               [--marked-contractors IDS] [--marked-articles IDS]
 //               [--script FILE] [--transcript FILE]
 //
-// Runs the master-data export of the module, with its progress window, on
-// the scripted toolkit. LIST is any of kontrahent,ceny,artykuly,dekrety.
-// Marked contractors and articles are written into ZAZNACZONE for the
+// Runs the master-data export of the module (libtravex.so, its
+// travex_export_job), with its progress window, on the scripted toolkit. LIST is any of
+// kontrahent,ceny,artykuly,dekrety. Marked contractors and articles are written into ZAZNACZONE for the
 // session's user the way the host's browsers do (the user's earlier marks
 // of that kind are replaced); an empty IDS list marks nothing and exports
 // all, as a browse confirmed without marks does. Combinations the wizard
@@ -29,20 +29,17 @@
 
 #include "app/command.hpp"
 #include "app/interrupt_guard.hpp"
+#include "app/module_library.hpp"
 #include "app/session_setup.hpp"
 #include "host/runtime/terminal_progress.hpp"
 #include "host/ui/scripted_toolkit.hpp"
-#include "module/exchange/export_driver.hpp"
-#include "module/exchange/export_options.hpp"
-#include "module/exchange/export_selection.hpp"
+#include "module/frame/batch_jobs.hpp"
 #include "module/frame/host_runtime.hpp"
 #include "module/frame/session.hpp"
 #include "module/frame/text.hpp"
 
 namespace kronva {
 namespace {
-
-using travex::exchange::ExportOutcome;
 
 constexpr int kExitStopped = 4;
 
@@ -65,7 +62,7 @@ std::string lowerAscii(std::string s) {
   return s;
 }
 
-travex::Status parseModules(const std::string& list, travex::exchange::ExportOptions& o) {
+travex::Status parseModules(const std::string& list, travex::ExportJobRequest& o) {
   std::stringstream in(list);
   std::string name;
   while (std::getline(in, name, ',')) {
@@ -132,7 +129,7 @@ travex::Status markObjects(travex::SqlGateway& gateway, int usage, const std::ve
 }
 
 int runExport(ExportCommandOptions& o) {
-  travex::exchange::ExportOptions options;
+  travex::ExportJobRequest options;
   if (travex::Status s = parseModules(o.modules, options); !s) return fail(s.message(), 2);
   options.wholeCompany = o.allWarehouses;
   auto contractors = parseIds(o.markedContractors, "--marked-contractors");
@@ -147,7 +144,11 @@ int runExport(ExportCommandOptions& o) {
   }
   if (o.articlesGiven && !options.articles)
     return fail("--marked-articles needs the articles module (artykuly)", 2);
-  if (travex::Status s = travex::exchange::checkWizardOptions(options); !s) return fail(s.message(), 2);
+  auto module = ModuleLibrary::load({});
+  if (!module) return fail(module.status().message());
+  travex::JobOutcome checked;
+  (*module)->checkExport(options, checked);
+  if (checked.result != travex::JobResult::Finished) return fail(checked.message, 2);
 
   std::vector<travex::host::ScriptAction> actions;
   if (!o.script.empty()) {
@@ -188,7 +189,7 @@ int runExport(ExportCommandOptions& o) {
   const std::string company = travex::idText(travex::session().GLO_ID_FIRMY);
   if (options.markedContractors) {
     if (travex::Status s = markObjects(
-            *host.gateway, travex::exchange::kUsageContractors, *contractors,
+            *host.gateway, travex::kMarkedContractorsUsage, *contractors,
             "SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY=" + company + " AND ID_KONTRAHENTA=",
             "contractor");
         !s) {
@@ -196,7 +197,7 @@ int runExport(ExportCommandOptions& o) {
     }
   }
   if (options.markedArticles) {
-    if (travex::Status s = markObjects(*host.gateway, travex::exchange::kUsageArticles, *articles,
+    if (travex::Status s = markObjects(*host.gateway, travex::kMarkedArticlesUsage, *articles,
                                        "SELECT ART.ID_ARTYKULU FROM ARTYKUL ART, MAGAZYN MAG WHERE "
                                        "ART.ID_MAGAZYNU=MAG.ID_MAGAZYNU AND MAG.ID_FIRMY=" +
                                            company + " AND ART.ID_ARTYKULU=",
@@ -206,27 +207,27 @@ int runExport(ExportCommandOptions& o) {
     }
   }
 
-  travex::exchange::ExportRequest request;
-  request.options = options;
-  request.fileName = o.file;
-  request.scope = travex::exchange::sessionScope();
-  request.interrupted = [] { return kronva::interruptRequested(); };
-  travex::exchange::ExportResult result;
+  options.fileName = o.file;
+  options.interrupted = [] { return kronva::interruptRequested(); };
+  travex::ExportJobOutcome result;
   {
     kronva::InterruptGuard guard;
-    result = travex::exchange::runMasterDataExport(request);
+    (*module)->start(services);
+    (*module)->runExport(options, result);
+    (*module)->stop();
   }
 
-  switch (result.outcome) {
-    case ExportOutcome::Finished:
+  switch (result.result) {
+    case travex::JobResult::Finished:
       if (toolkit.failed()) return fail(toolkit.failure());
       std::cout << "exported " << result.rows << " rows in " << result.sections << " table sections to "
                 << o.file << '\n';
       return 0;
-    case ExportOutcome::Stopped:
+    case travex::JobResult::Stopped:
       std::cout << "export stopped; the file " << o.file << " is incomplete\n";
       return fail("export stopped: " + result.message, kExitStopped);
-    case ExportOutcome::Failed:
+    case travex::JobResult::Refused:
+    case travex::JobResult::Failed:
       break;
   }
   return fail("export failed: " + result.message);

@@ -2,12 +2,11 @@
 //               [--answer-company tak|nie] [--answer-warehouse tak|nie]
 //               [--dry-run] [--transcript FILE]
 //
-// Runs the master-data import of the module, with its progress window, on
-// the scripted toolkit. The import's two kinds of question (the company
-// question; the warehouse questions) are answered by the options; a
-// question no option answers ends the run: it is answered "Nie", which
-// stops the import and rolls it back, and kronva names the question.
-// Warnings are printed to stderr.
+// Runs the master-data import of the module (libtravex.so, its
+// travex_import_job), with its progress window, on the scripted toolkit. The import's two kinds of question
+// (the company question; the warehouse questions) are answered by the options; a question no option answers
+// ends the run: it is answered "Nie", which stops the import and rolls it back, and kronva names the
+// question. Warnings are printed to stderr.
 //
 // --dry-run runs the whole import and rolls it back at the end. Afterwards
 // a summary per table section (rows read, inserted, updated, failed) and
@@ -30,18 +29,15 @@
 
 #include "app/command.hpp"
 #include "app/interrupt_guard.hpp"
+#include "app/module_library.hpp"
 #include "app/session_setup.hpp"
 #include "host/runtime/terminal_progress.hpp"
 #include "host/ui/scripted_toolkit.hpp"
-#include "module/frame/host_runtime.hpp"
-#include "module/frame/progress_window.hpp"
+#include "module/frame/batch_jobs.hpp"
 #include "module/frame/text.hpp"
-#include "module/import/driver.hpp"
 
 namespace kronva {
 namespace {
-
-using travex::import::ImportOutcome;
 
 constexpr int kExitStopped = 4;
 constexpr int kExitRefused = 5;
@@ -118,7 +114,7 @@ travex::Result<int> parseAnswer(const std::string& text, const char* option) {
   return travex::Status::error(std::string(option) + ": use tak or nie");
 }
 
-void printSummary(const travex::import::ImportResult& result) {
+void printSummary(const travex::ImportJobOutcome& result) {
   if (result.tables.empty()) return;
   std::cout << std::left << std::setw(12) << "module" << std::setw(28) << "table" << std::right
             << std::setw(10) << "read" << std::setw(10) << "inserted" << std::setw(10) << "updated"
@@ -135,6 +131,9 @@ int runImport(ImportCommandOptions& o) {
   if (!company) return fail(company.status().message(), 2);
   auto warehouse = parseAnswer(o.answerWarehouse, "--answer-warehouse");
   if (!warehouse) return fail(warehouse.status().message(), 2);
+
+  auto module = ModuleLibrary::load({});
+  if (!module) return fail(module.status().message());
 
   auto scripted = std::make_unique<travex::host::ScriptedToolkit>();
   scripted->setTranscriptKept(false);
@@ -154,16 +153,18 @@ int runImport(ImportCommandOptions& o) {
   host.services->setProgressSink(&progress);
   host.services->setEventLog([&toolkit](const std::string& line) { toolkit.inner().note(line); });
 
-  travex::import::ImportRequest request;
+  travex::ImportJobRequest request;
   request.fileName = o.file;
-  request.options.updateCompany = o.updateCompany;
-  request.options.updateWarehouse = o.updateWarehouse;
+  request.updateCompany = o.updateCompany;
+  request.updateWarehouse = o.updateWarehouse;
   request.dryRun = o.dryRun;
   request.interrupted = [] { return kronva::interruptRequested(); };
-  travex::import::ImportResult result;
+  travex::ImportJobOutcome result;
   {
     kronva::InterruptGuard guard;
-    result = travex::import::runMasterDataImport(request);
+    (*module)->start(*host.services);
+    (*module)->runImport(request, result);
+    (*module)->stop();
   }
 
   printSummary(result);
@@ -173,16 +174,16 @@ int runImport(ImportCommandOptions& o) {
                     travex::text::replaceAll(toolkit.unanswered(), "\n", " "),
                 kExitUnanswered);
   }
-  switch (result.outcome) {
-    case ImportOutcome::Finished:
+  switch (result.result) {
+    case travex::JobResult::Finished:
       if (toolkit.inner().failed()) return fail(toolkit.inner().failure());
       std::cout << (o.dryRun ? "dry run: imported and rolled back " : "imported ") << o.file << '\n';
       return 0;
-    case ImportOutcome::Stopped:
+    case travex::JobResult::Stopped:
       return fail("import stopped, nothing imported: " + result.message, kExitStopped);
-    case ImportOutcome::Refused:
+    case travex::JobResult::Refused:
       return fail("import refused: " + result.message, kExitRefused);
-    case ImportOutcome::Failed:
+    case travex::JobResult::Failed:
       break;
   }
   return fail("import failed, nothing imported: " + result.message);

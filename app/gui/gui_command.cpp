@@ -11,7 +11,7 @@
 
 #include "app/command.hpp"
 #include "app/gui/main_window.hpp"
-#include "app/gui/module_library.hpp"
+#include "app/module_library.hpp"
 #include "app/session_setup.hpp"
 #include "host/ui/qt/qt_toolkit.hpp"
 

@@ -6,7 +6,7 @@
 
 #include <QMainWindow>
 
-#include "app/gui/module_library.hpp"
+#include "app/module_library.hpp"
 #include "app/session_setup.hpp"
 
 class QLabel;

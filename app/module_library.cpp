@@ -1,4 +1,4 @@
-#include "app/gui/module_library.hpp"
+#include "app/module_library.hpp"
 
 #include <dlfcn.h>
 
@@ -25,7 +25,11 @@ travex::Result<std::unique_ptr<ModuleLibrary>> ModuleLibrary::load(const std::st
       reinterpret_cast<const char* (*)(const char*)>(dlsym(m->handle_, "travex_export_signature"));
   m->init_ = reinterpret_cast<void (*)(void*, void*)>(dlsym(m->handle_, "TRAVEX:INIT"));
   m->kill_ = reinterpret_cast<void (*)()>(dlsym(m->handle_, "TRAVEX:KILL"));
-  if (!m->attach_ || !m->signature_ || !m->init_ || !m->kill_) {
+  m->checkExport_ = reinterpret_cast<travex::ExportCheckEntry>(dlsym(m->handle_, "travex_export_check"));
+  m->runExport_ = reinterpret_cast<travex::ExportJobEntry>(dlsym(m->handle_, "travex_export_job"));
+  m->runImport_ = reinterpret_cast<travex::ImportJobEntry>(dlsym(m->handle_, "travex_import_job"));
+  if (!m->attach_ || !m->signature_ || !m->init_ || !m->kill_ || !m->checkExport_ || !m->runExport_ ||
+      !m->runImport_) {
     return travex::Status::error(path + " is not the travex module");
   }
   return m;
@@ -58,6 +62,18 @@ bool ModuleLibrary::hasWindow(const char* procedure) const {
 void ModuleLibrary::runWindow(const char* procedure) {
   if (!started_ || !hasWindow(procedure)) return;
   reinterpret_cast<void (*)()>(dlsym(handle_, procedure))();
+}
+
+void ModuleLibrary::checkExport(const travex::ExportJobRequest& request, travex::JobOutcome& outcome) {
+  checkExport_(&request, &outcome);
+}
+
+void ModuleLibrary::runExport(const travex::ExportJobRequest& request, travex::ExportJobOutcome& outcome) {
+  runExport_(&request, &outcome);
+}
+
+void ModuleLibrary::runImport(const travex::ImportJobRequest& request, travex::ImportJobOutcome& outcome) {
+  runImport_(&request, &outcome);
 }
 
 }  // namespace kronva

@@ -1,13 +1,16 @@
-// The module as the desktop host loads it: libtravex.so through dlopen, the
+// The module as the host program loads it: libtravex.so through dlopen, the
 // host runtime handed over (travex_host_attach), started once with
-// TRAVEX:INIT and stopped with TRAVEX:KILL, its window procedures called by
-// name from the host's menu.
+// TRAVEX:INIT and stopped with TRAVEX:KILL. The desktop calls its window
+// procedures by name from the host's menu; kronva export and import run
+// its command-line jobs (batch_jobs.hpp). kronva reaches the module only
+// this way.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "host/runtime/host_services.hpp"
+#include "module/frame/batch_jobs.hpp"
 #include "module/frame/status.hpp"
 
 namespace kronva {
@@ -32,6 +35,11 @@ class ModuleLibrary {
   // Runs it; returns when its window has closed.
   void runWindow(const char* procedure);
 
+  // The command-line jobs; the module must have been started.
+  void checkExport(const travex::ExportJobRequest& request, travex::JobOutcome& outcome);
+  void runExport(const travex::ExportJobRequest& request, travex::ExportJobOutcome& outcome);
+  void runImport(const travex::ImportJobRequest& request, travex::ImportJobOutcome& outcome);
+
   const std::string& path() const { return path_; }
 
  private:
@@ -43,6 +51,9 @@ class ModuleLibrary {
   const char* (*signature_)(const char*) = nullptr;
   void (*init_)(void*, void*) = nullptr;
   void (*kill_)() = nullptr;
+  travex::ExportCheckEntry checkExport_ = nullptr;
+  travex::ExportJobEntry runExport_ = nullptr;
+  travex::ImportJobEntry runImport_ = nullptr;
   bool started_ = false;
 };
 

@@ -1,0 +1,108 @@
+// The command-line jobs of the library (batch_jobs.hpp): the master-data
+// export and import as kronva export and kronva import run them, with the
+// host's windows and progress sink of the attached runtime.
+#include "module/frame/batch_jobs.hpp"
+#include "module/exchange/export_driver.hpp"
+#include "module/exchange/export_options.hpp"
+#include "module/exports/export_table.hpp"
+#include "module/import/driver.hpp"
+
+extern "C" {
+void travex_export_check(const travex::ExportJobRequest* request, travex::JobOutcome* outcome);
+void travex_export_job(const travex::ExportJobRequest* request, travex::ExportJobOutcome* outcome);
+void travex_import_job(const travex::ImportJobRequest* request, travex::ImportJobOutcome* outcome);
+}
+
+namespace {
+
+travex::exchange::ExportOptions exportOptions(const travex::ExportJobRequest& r) {
+  travex::exchange::ExportOptions o;
+  o.contractors = r.contractors;
+  o.prices = r.prices;
+  o.articles = r.articles;
+  o.decrees = r.decrees;
+  o.wholeCompany = r.wholeCompany;
+  o.markedContractors = r.markedContractors;
+  o.markedArticles = r.markedArticles;
+  return o;
+}
+
+void failed(travex::JobOutcome& outcome) {
+  outcome.result = travex::JobResult::Failed;
+  outcome.message = "unexpected failure";
+}
+
+}  // namespace
+
+extern "C" void travex_export_check(const travex::ExportJobRequest* request, travex::JobOutcome* outcome) {
+  travex::exports::guardedVoid([&] {
+    *outcome = travex::JobOutcome{};
+    travex::Status s = travex::exchange::checkWizardOptions(exportOptions(*request));
+    if (!s) {
+      outcome->result = travex::JobResult::Refused;
+      outcome->message = s.message();
+    }
+  });
+}
+
+extern "C" void travex_export_job(const travex::ExportJobRequest* request,
+                                  travex::ExportJobOutcome* outcome) {
+  *outcome = travex::ExportJobOutcome{};
+  failed(*outcome);  // what an escaping exception leaves
+  travex::exports::guardedVoid([&] {
+    travex::exchange::ExportRequest r;
+    r.options = exportOptions(*request);
+    r.fileName = request->fileName;
+    r.scope = travex::exchange::sessionScope();
+    r.interrupted = request->interrupted;
+    const travex::exchange::ExportResult result = travex::exchange::runMasterDataExport(r);
+    switch (result.outcome) {
+      case travex::exchange::ExportOutcome::Finished:
+        outcome->result = travex::JobResult::Finished;
+        break;
+      case travex::exchange::ExportOutcome::Stopped:
+        outcome->result = travex::JobResult::Stopped;
+        break;
+      case travex::exchange::ExportOutcome::Failed:
+        outcome->result = travex::JobResult::Failed;
+        break;
+    }
+    outcome->message = result.message;
+    outcome->rows = result.rows;
+    outcome->sections = result.sections;
+  });
+}
+
+extern "C" void travex_import_job(const travex::ImportJobRequest* request,
+                                  travex::ImportJobOutcome* outcome) {
+  *outcome = travex::ImportJobOutcome{};
+  failed(*outcome);
+  travex::exports::guardedVoid([&] {
+    travex::import::ImportRequest r;
+    r.fileName = request->fileName;
+    r.options.updateCompany = request->updateCompany;
+    r.options.updateWarehouse = request->updateWarehouse;
+    r.dryRun = request->dryRun;
+    r.interrupted = request->interrupted;
+    const travex::import::ImportResult result = travex::import::runMasterDataImport(r);
+    switch (result.outcome) {
+      case travex::import::ImportOutcome::Finished:
+        outcome->result = travex::JobResult::Finished;
+        break;
+      case travex::import::ImportOutcome::Stopped:
+        outcome->result = travex::JobResult::Stopped;
+        break;
+      case travex::import::ImportOutcome::Refused:
+        outcome->result = travex::JobResult::Refused;
+        break;
+      case travex::import::ImportOutcome::Failed:
+        outcome->result = travex::JobResult::Failed;
+        break;
+    }
+    outcome->message = result.message;
+    outcome->logPath = result.logPath;
+    for (const travex::import::TableStats& t : result.tables) {
+      outcome->tables.push_back({t.module, t.table, t.read, t.inserted, t.updated, t.failed});
+    }
+  });
+}

@@ -1,0 +1,82 @@
+// The command-line jobs of the module (kronva export, kronva import): what
+// the host asks for and what it gets back, passed through the library's
+// entry points
+//
+//   void travex_export_check(const ExportJobRequest*, JobOutcome*);
+//   void travex_export_job(const ExportJobRequest*, ExportJobOutcome*);
+//   void travex_import_job(const ImportJobRequest*, ImportJobOutcome*);
+//
+// The host attaches its runtime and starts the module (TRAVEX:INIT) before
+// a job; the job's windows, dialogs and progress go through that runtime.
+// The request and the outcome belong to the caller and must outlive the call.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace travex {
+
+// Usages of the host's marks (ZAZNACZONE.UZYCIE) that the export reads.
+inline constexpr int kMarkedArticlesUsage = 102;
+inline constexpr int kMarkedContractorsUsage = 120;
+
+enum class JobResult {
+  Finished,
+  Stopped,  // the user's stop, Ctrl-C, a declined question: nothing (import) or a short file (export)
+  Refused,  // the request or the file was refused before anything was done
+  Failed,   // a statement or the file failed
+};
+
+struct JobOutcome {
+  JobResult result = JobResult::Finished;
+  std::string message;  // why it did not finish (one line); empty when it did
+};
+
+struct ExportJobRequest {
+  // The modules, as the wizard's check boxes.
+  bool contractors = false;
+  bool prices = false;
+  bool articles = false;
+  bool decrees = false;
+  bool wholeCompany = false;       // rows of every warehouse of the company
+  bool markedContractors = false;  // only the user's marked contractors (usage 120)
+  bool markedArticles = false;     // only the user's marked articles (usage 102)
+  std::string fileName;            // created anew
+  // Polled once per step; true stops the export as the user's stop does.
+  std::function<bool()> interrupted;
+};
+
+struct ExportJobOutcome : JobOutcome {
+  std::uint64_t rows = 0;
+  int sections = 0;  // complete table sections
+};
+
+struct ImportJobRequest {
+  std::string fileName;
+  bool updateCompany = false;
+  bool updateWarehouse = false;
+  bool dryRun = false;  // import everything, then roll back
+  std::function<bool()> interrupted;
+};
+
+struct ImportTableCounts {
+  std::string module;
+  std::string table;
+  std::uint64_t read = 0;
+  std::uint64_t inserted = 0;
+  std::uint64_t updated = 0;
+  std::uint64_t failed = 0;
+};
+
+struct ImportJobOutcome : JobOutcome {
+  std::string logPath;
+  std::vector<ImportTableCounts> tables;  // one per table section, in file order
+};
+
+using ExportCheckEntry = void (*)(const ExportJobRequest*, JobOutcome*);
+using ExportJobEntry = void (*)(const ExportJobRequest*, ExportJobOutcome*);
+using ImportJobEntry = void (*)(const ImportJobRequest*, ImportJobOutcome*);
+
+}  // namespace travex
