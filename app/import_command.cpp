@@ -3,10 +3,12 @@
 //               [--dry-run] [--transcript FILE]
 //
 // Runs the master-data import of the module (libtravex.so, its
-// travex_import_job), with its progress window, on the scripted toolkit. The import's two kinds of question
-// (the company question; the warehouse questions) are answered by the options; a question no option answers
-// ends the run: it is answered "Nie", which stops the import and rolls it back, and kronva names the
-// question. Warnings are printed to stderr.
+// travex_import_job), with its progress window, on the scripted toolkit.
+// The answers to the import's two kinds of question (the company question;
+// the warehouse questions) go with the request; a question no option
+// answers is not asked: it counts as "Nie", which stops the import and
+// rolls it back, and kronva names the question. Warnings are printed to
+// stderr.
 //
 // --dry-run runs the whole import and rolls it back at the end. Afterwards
 // a summary per table section (rows read, inserted, updated, failed) and
@@ -55,27 +57,17 @@ struct ImportCommandOptions {
   std::string transcript;
 };
 
-// The scripted toolkit with the import's dialogs answered from the
-// options: questions by their kind, warnings printed, the fatal-error
-// prompt answered "Kontynuuj" (the import itself decides what a failure
-// means).
-class AnsweringToolkit : public travex::Toolkit {
+// The scripted toolkit with the import's dialogs shown on the terminal:
+// warnings printed, the fatal-error prompt answered "Kontynuuj" (the import
+// itself decides what a failure means). The import's questions never reach
+// it: their answers go with the request.
+class TerminalDialogs : public travex::Toolkit {
  public:
-  AnsweringToolkit(std::unique_ptr<travex::host::ScriptedToolkit> inner, int company, int warehouse)
-      : inner_(std::move(inner)), company_(company), warehouse_(warehouse) {}
+  explicit TerminalDialogs(std::unique_ptr<travex::host::ScriptedToolkit> inner) : inner_(std::move(inner)) {}
 
   int run(travex::Window& window) override { return inner_->run(window); }
   int messageBox(const travex::MessageSpec& spec) override {
     inner_->note("message \"" + spec.caption + "\": " + spec.text);
-    if (spec.caption == "KRONVA: Pytanie") {
-      bool companyQuestion = spec.text.find("innej firmy") != std::string::npos;
-      int answer = companyQuestion ? company_ : warehouse_;
-      if (answer == 0) {
-        if (unanswered_.empty()) unanswered_ = spec.text;
-        return 2;
-      }
-      return answer;
-    }
     if (spec.caption == "KRONVA: Błąd krytyczny") {
       std::cerr << "kronva: " << spec.text << '\n';
       return 1;
@@ -96,21 +88,17 @@ class AnsweringToolkit : public travex::Toolkit {
   }
 
   travex::host::ScriptedToolkit& inner() { return *inner_; }
-  const std::string& unanswered() const { return unanswered_; }
 
  private:
   std::unique_ptr<travex::host::ScriptedToolkit> inner_;
-  int company_;
-  int warehouse_;
-  std::string unanswered_;
 };
 
-// 1 Tak, 2 Nie, 0 not given.
-travex::Result<int> parseAnswer(const std::string& text, const char* option) {
+// Empty when not given.
+travex::Result<std::optional<bool>> parseAnswer(const std::string& text, const char* option) {
   std::string a = travex::text::lower(travex::text::trim(text));
-  if (a.empty()) return 0;
-  if (a == "tak") return 1;
-  if (a == "nie") return 2;
+  if (a.empty()) return std::optional<bool>();
+  if (a == "tak") return std::optional<bool>(true);
+  if (a == "nie") return std::optional<bool>(false);
   return travex::Status::error(std::string(option) + ": use tak or nie");
 }
 
@@ -143,8 +131,8 @@ int runImport(ImportCommandOptions& o) {
     if (!transcript) return fail("cannot write the transcript " + o.transcript, 2);
     scripted->setTranscriptStream(&transcript);
   }
-  auto owned = std::make_unique<AnsweringToolkit>(std::move(scripted), *company, *warehouse);
-  AnsweringToolkit& toolkit = *owned;
+  auto owned = std::make_unique<TerminalDialogs>(std::move(scripted));
+  TerminalDialogs& toolkit = *owned;
 
   auto opened = openSession(o.session, o.folders, std::move(owned));
   if (!opened) return fail(opened.status().message());
@@ -157,6 +145,9 @@ int runImport(ImportCommandOptions& o) {
   request.fileName = o.file;
   request.updateCompany = o.updateCompany;
   request.updateWarehouse = o.updateWarehouse;
+  request.companyAnswer = *company;
+  request.warehouseAnswer = *warehouse;
+  request.askUnanswered = false;  // a question no option answers ends the run (exit 6)
   request.dryRun = o.dryRun;
   request.interrupted = [] { return kronva::interruptRequested(); };
   travex::ImportJobOutcome result;
@@ -169,9 +160,9 @@ int runImport(ImportCommandOptions& o) {
 
   printSummary(result);
   if (!result.logPath.empty()) std::cout << "log: " << result.logPath << '\n';
-  if (!toolkit.unanswered().empty()) {
+  if (!result.unansweredQuestion.empty()) {
     return fail("unanswered question (nothing imported): " +
-                    travex::text::replaceAll(toolkit.unanswered(), "\n", " "),
+                    travex::text::replaceAll(result.unansweredQuestion, "\n", " "),
                 kExitUnanswered);
   }
   switch (result.result) {

@@ -82,6 +82,9 @@ extern "C" void travex_import_job(const travex::ImportJobRequest* request,
     r.fileName = request->fileName;
     r.options.updateCompany = request->updateCompany;
     r.options.updateWarehouse = request->updateWarehouse;
+    r.options.companyAnswer = request->companyAnswer;
+    r.options.warehouseAnswer = request->warehouseAnswer;
+    r.options.askUnanswered = request->askUnanswered;
     r.dryRun = request->dryRun;
     r.interrupted = request->interrupted;
     const travex::import::ImportResult result = travex::import::runMasterDataImport(r);
@@ -101,6 +104,7 @@ extern "C" void travex_import_job(const travex::ImportJobRequest* request,
     }
     outcome->message = result.message;
     outcome->logPath = result.logPath;
+    outcome->unansweredQuestion = result.unansweredQuestion;
     for (const travex::import::TableStats& t : result.tables) {
       outcome->tables.push_back({t.module, t.table, t.read, t.inserted, t.updated, t.failed});
     }

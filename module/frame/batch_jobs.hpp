@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,14 @@ struct ImportJobRequest {
   bool updateCompany = false;
   bool updateWarehouse = false;
   bool dryRun = false;  // import everything, then roll back
+  // Answers given beforehand: the company question ("logged in to another
+  // company") and the warehouse questions. A given answer is used instead of
+  // asking.
+  std::optional<bool> companyAnswer;
+  std::optional<bool> warehouseAnswer;
+  // false: a question without a given answer is not asked; it counts as
+  // "Nie" and is named in the outcome's unansweredQuestion.
+  bool askUnanswered = true;
   std::function<bool()> interrupted;
 };
 
@@ -73,6 +82,7 @@ struct ImportTableCounts {
 struct ImportJobOutcome : JobOutcome {
   std::string logPath;
   std::vector<ImportTableCounts> tables;  // one per table section, in file order
+  std::string unansweredQuestion;         // the first question left unanswered
 };
 
 using ExportCheckEntry = void (*)(const ExportJobRequest*, JobOutcome*);

@@ -80,7 +80,10 @@ class ImportJob {
   void stopByUser() {
     if (stopCode() == exchange::kRunning) stopCode() = exchange::kStoppedByUser;
   }
-  ImportResult& result() { return result_; }
+  ImportResult& result() {
+    result_.unansweredQuestion = context_.unansweredQuestion;
+    return result_;
+  }
 
  private:
   enum class Phase { Check, Begin, Seek, SectionOpen, Rows, ModuleEnd, Finish, Done };

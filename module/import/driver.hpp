@@ -61,6 +61,7 @@ struct ImportResult {
   std::string message;  // why it did not finish (one line); empty when it did
   std::string logPath;
   std::vector<TableStats> tables;  // one per table section, in file order
+  std::string unansweredQuestion;  // ImportOptions::askUnanswered off: the first question not asked
 };
 
 ImportResult runMasterDataImport(const ImportRequest& request);

@@ -47,11 +47,10 @@ void importCompany(RuleContext& c) {
   } else if ((named > 0 && found == current) || companies == 1 || named == 0) {
     mapOnto(true);
   } else {
-    int answer = host.messageBox("KRONVA: Pytanie",
-                                 "Jesteś zalogowany do innej firmy niż firma importowana (firma o tej nazwie "
-                                 "jest w bazie). Czy kontynuować import do bieżącej firmy?",
-                                 "&Tak|&Nie", 1);
-    if (answer == 1) {
+    const bool goOn = c.ask(c.options.companyAnswer,
+                            "Jesteś zalogowany do innej firmy niż firma importowana (firma o tej nazwie "
+                            "jest w bazie). Czy kontynuować import do bieżącej firmy?");
+    if (goOn) {
       mapOnto(false);
       if (c.options.updateCompany) {
         c.log.line(

@@ -42,7 +42,6 @@ void importWarehouse(RuleContext& c) {
   }
   c.progress("Import danych magazynu " + c.value("NAZWA"));
 
-  HostRuntime& host = hostRuntime();
   const std::string current = idText(session().GLO_ID_MAGAZYNU);
   const std::string company = c.options.updateCompany ? c.translate("FIRMA_TYM", c.value("ID_FIRMY"))
                                                       : idText(session().GLO_ID_FIRMY);
@@ -65,13 +64,11 @@ void importWarehouse(RuleContext& c) {
     std::string currentSymbol =
         text::trim(c.lookupText("SELECT SYMBOL FROM MAGAZYN WHERE ID_MAGAZYNU=" + current +
                                 " AND ID_FIRMY=" + idText(session().GLO_ID_FIRMY)));
-    int answer =
-        host.messageBox("KRONVA: Pytanie",
-                        "Jestes zalogowany do magazynu " + currentSymbol + ", a importujesz magazyn " +
-                            c.value("SYMBOL") + ". W firmie istnieje magazyn " + c.value("SYMBOL") +
-                            ". Czy kontynuować import do bieżącego magazynu?",
-                        "&Tak|&Nie", 1);
-    if (answer != 1) {
+    const bool goOn = c.ask(c.options.warehouseAnswer,
+                            "Jestes zalogowany do magazynu " + currentSymbol + ", a importujesz magazyn " +
+                                c.value("SYMBOL") + ". W firmie istnieje magazyn " + c.value("SYMBOL") +
+                                ". Czy kontynuować import do bieżącego magazynu?");
+    if (!goOn) {
       exchange::stopCode() = exchange::kStoppedByUser;
       return;
     }
@@ -85,11 +82,10 @@ void importWarehouse(RuleContext& c) {
   }
 
   if (c.lookupId("SELECT COUNT(*) FROM MAGAZYN_TYM") == "1") {
-    int answer = host.messageBox("KRONVA: Pytanie",
-                                 "W pliku znajduje się więcej niż jeden magazyn. Magazyny, których nie ma w "
-                                 "bazie zostaną dodane. Czy kontynuować import?",
-                                 "&Tak|&Nie", 1);
-    if (answer != 1) {
+    const bool goOn = c.ask(c.options.warehouseAnswer,
+                            "W pliku znajduje się więcej niż jeden magazyn. Magazyny, których nie ma w "
+                            "bazie zostaną dodane. Czy kontynuować import?");
+    if (!goOn) {
       exchange::stopCode() = exchange::kStoppedByUser;
       return;
     }

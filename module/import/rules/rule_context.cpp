@@ -42,6 +42,15 @@ bool RuleContext::exec(std::string_view statement) {
   return rc == 0;
 }
 
+bool RuleContext::ask(const std::optional<bool>& given, std::string_view question) {
+  if (given) return *given;
+  if (!options.askUnanswered) {
+    if (unansweredQuestion.empty()) unansweredQuestion = std::string(question);
+    return false;
+  }
+  return hostRuntime().messageBox("KRONVA: Pytanie", question, "&Tak|&Nie", 1) == 1;
+}
+
 std::string RuleContext::lookupText(std::string_view query) { return hostRuntime().funcSql(query); }
 
 std::string RuleContext::lookupId(std::string_view query) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,13 @@ namespace travex::import {
 struct ImportOptions {
   bool updateCompany = false;    // "zmieniaj informacje o firmie"
   bool updateWarehouse = false;  // "zmieniaj informacje o magazynie"
+  // Answers given beforehand (a batch run) to the company question and to
+  // the warehouse questions; a given answer is used instead of asking.
+  std::optional<bool> companyAnswer;
+  std::optional<bool> warehouseAnswer;
+  // false: a question without a given answer is not asked; it counts as
+  // "Nie" and is kept in RuleContext::unansweredQuestion.
+  bool askUnanswered = true;
 };
 
 // Rows of one table section: read from the file, and how they landed.
@@ -62,6 +70,7 @@ class RuleContext {
   TableStats* stats = nullptr;
   std::function<void(const std::string&)> progressLine;
   std::vector<PendingReference> pending;
+  std::string unansweredQuestion;  // the first question no answer was given for
 
   // --- the current row ---------------------------------------------------
   const std::string& value(std::string_view column) const { return row.value(column); }
@@ -82,6 +91,9 @@ class RuleContext {
   // --- SQL -----------------------------------------------------------------
   // Runs a statement; false on failure (errorText() tells why).
   bool exec(std::string_view statement);
+  // A "KRONVA: Pytanie" question (Tak/Nie): the given answer, else the
+  // user's, else (askUnanswered off) "Nie" with the question kept.
+  bool ask(const std::optional<bool>& given, std::string_view question);
   // The first value of a query as an identifier: "0" when there is no row,
   // the value is NULL, not a number or the query failed.
   std::string lookupId(std::string_view query);
