@@ -8,9 +8,9 @@
 #include "module/import/driver.hpp"
 
 extern "C" {
-void travex_export_check(const travex::ExportJobRequest* request, travex::JobOutcome* outcome);
-void travex_export_job(const travex::ExportJobRequest* request, travex::ExportJobOutcome* outcome);
-void travex_import_job(const travex::ImportJobRequest* request, travex::ImportJobOutcome* outcome);
+TRAVEX_API void travex_export_check(const travex::ExportJobRequest* request, travex::JobOutcome* outcome);
+TRAVEX_API void travex_export_job(const travex::ExportJobRequest* request, travex::ExportJobOutcome* outcome);
+TRAVEX_API void travex_import_job(const travex::ImportJobRequest* request, travex::ImportJobOutcome* outcome);
 }
 
 namespace {

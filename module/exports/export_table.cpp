@@ -32,6 +32,11 @@ const char* exportSignature(const char* name) {
   return nullptr;
 }
 
+const char* exportName(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= table().size()) return nullptr;
+  return table()[static_cast<std::size_t>(index)].name;
+}
+
 void reportEscapedException() noexcept {
   try {
     std::exception_ptr p = std::current_exception();

@@ -17,6 +17,11 @@
 //   extern "C" const char* POBIERZPOLEARTYKUTRANSFER(const char* name);
 //   TRAVEX_EXPORT(POBIERZPOLEARTYKUTRANSFER, "s(s)");
 // Exported procedures never let an exception out (guarded()).
+//
+// The library is built with hidden visibility: only what is declared
+// TRAVEX_API is exported, that is the procedures of this table and the glue
+// the host program calls (travex_host_attach, travex_export_signature,
+// travex_export_name and the command-line jobs of batch_jobs.hpp).
 #pragma once
 
 #include <string>
@@ -27,6 +32,8 @@ namespace travex::exports {
 void registerExport(const char* name, const char* signature);
 // The signature of an exported procedure; null when there is none.
 const char* exportSignature(const char* name);
+// The name of the index-th procedure of the table; null past the end.
+const char* exportName(int index);
 
 struct RegisterExport {
   RegisterExport(const char* name, const char* signature) { registerExport(name, signature); }
@@ -57,6 +64,8 @@ void guardedVoid(F&& body) noexcept {
 const char* textResult(std::string text);
 
 }  // namespace travex::exports
+
+#define TRAVEX_API __attribute__((visibility("default")))
 
 #define TRAVEX_EXPORT(name, signature) \
   static const ::travex::exports::RegisterExport travexExport_##name(#name, signature)

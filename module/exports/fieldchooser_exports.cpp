@@ -9,12 +9,12 @@
 #include "module/frame/lifecycle.hpp"
 
 extern "C" {
-void LADUJKOLEJKEPOLARTYKULU();
-const char* POBIERZPOLEARTYKUTRANSFER(const char* name);
-void XML_GENERATOR();
-void GENERUJ_ZAPYTANIE();
-std::int32_t WALIDUJ_POZIOMY(std::uint8_t a, std::uint8_t b, std::int32_t* c, std::int32_t* d,
-                             std::uint8_t e);
+TRAVEX_API void LADUJKOLEJKEPOLARTYKULU();
+TRAVEX_API const char* POBIERZPOLEARTYKUTRANSFER(const char* name);
+TRAVEX_API void XML_GENERATOR();
+TRAVEX_API void GENERUJ_ZAPYTANIE();
+TRAVEX_API std::int32_t WALIDUJ_POZIOMY(std::uint8_t a, std::uint8_t b, std::int32_t* c, std::int32_t* d,
+                                        std::uint8_t e);
 }
 
 TRAVEX_EXPORT(LADUJKOLEJKEPOLARTYKULU, "v()");

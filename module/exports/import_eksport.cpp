@@ -4,8 +4,8 @@
 #include "module/wizard/import_eksport_wizard.hpp"
 
 extern "C" {
-void IMPORT_EKSPORT();
-void XML_GENERATOR();
+TRAVEX_API void IMPORT_EKSPORT();
+TRAVEX_API void XML_GENERATOR();
 }
 
 TRAVEX_EXPORT(IMPORT_EKSPORT, "v()");

@@ -27,8 +27,9 @@ __asm__(
     ".globl \"TRAVEX:INIT\"\n\t.type \"TRAVEX:INIT\", @function\n\t.set \"TRAVEX:INIT\", travexInit\n\t"
     ".globl \"TRAVEX:KILL\"\n\t.type \"TRAVEX:KILL\", @function\n\t.set \"TRAVEX:KILL\", travexKill");
 
-extern "C" void travex_host_attach(travex::HostRuntime* runtime);
-extern "C" const char* travex_export_signature(const char* name);
+extern "C" TRAVEX_API void travex_host_attach(travex::HostRuntime* runtime);
+extern "C" TRAVEX_API const char* travex_export_signature(const char* name);
+extern "C" TRAVEX_API const char* travex_export_name(int index);
 
 extern "C" void travexInit(void* reporter, void* store) {
   travex::exports::guardedVoid([&] {
@@ -46,6 +47,8 @@ extern "C" void travex_host_attach(travex::HostRuntime* runtime) { travex::attac
 extern "C" const char* travex_export_signature(const char* name) {
   return travex::exports::exportSignature(name);
 }
+
+extern "C" const char* travex_export_name(int index) { return travex::exports::exportName(index); }
 
 static const travex::exports::RegisterExport kInit("TRAVEX:INIT", "v(ss)");
 static const travex::exports::RegisterExport kKill("TRAVEX:KILL", "v()");

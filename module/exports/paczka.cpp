@@ -8,7 +8,7 @@
 #include "module/import/rules/decrees_rules.hpp"
 
 extern "C" {
-void PACZKA(const char* flags);
+TRAVEX_API void PACZKA(const char* flags);
 }
 
 TRAVEX_EXPORT(PACZKA, "v(s)");
