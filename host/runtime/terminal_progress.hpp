@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "module/frame/progress_window.hpp"
+#include "module/frame/progress_sink.hpp"
 
 namespace travex::host {
 

@@ -9,9 +9,9 @@
 #include "module/exchange/export_stop_code.hpp"
 #include "module/exchange/export_tables.hpp"
 #include "module/frame/host_runtime.hpp"
-#include "module/frame/progress_window.hpp"
 #include "module/frame/session.hpp"
 #include "module/frame/text.hpp"
+#include "module/kernel/progress_window.hpp"
 
 namespace travex::exchange {
 namespace {

@@ -9,9 +9,9 @@
 #include "module/exchange/export_progress.hpp"
 #include "module/exchange/export_stop_code.hpp"
 #include "module/frame/host_runtime.hpp"
-#include "module/frame/progress_window.hpp"
 #include "module/frame/sql_literal.hpp"
 #include "module/frame/text.hpp"
+#include "module/kernel/progress_window.hpp"
 
 namespace travex::exchange {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "module/frame/error_reporter.hpp"
-#include "module/frame/lifecycle.hpp"
+#include "module/kernel/lifecycle.hpp"
 
 namespace travex::exports {
 namespace {

@@ -6,7 +6,7 @@
 #include "module/exports/export_table.hpp"
 #include "module/fieldchooser/article_transfer_list.hpp"
 #include "module/frame/error_reporter.hpp"
-#include "module/frame/lifecycle.hpp"
+#include "module/kernel/lifecycle.hpp"
 
 extern "C" {
 TRAVEX_API void LADUJKOLEJKEPOLARTYKULU();

@@ -11,8 +11,8 @@
 #include "module/exports/export_table.hpp"
 #include "module/frame/error_reporter.hpp"
 #include "module/frame/host_runtime.hpp"
-#include "module/frame/lifecycle.hpp"
 #include "module/frame/settings_store.hpp"
+#include "module/kernel/lifecycle.hpp"
 
 // The host passes its ERRORCLASS and INICLASS objects: here the frame's
 // ErrorReporter and SettingsStore. Either may be null.

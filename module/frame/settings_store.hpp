@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "module/frame/status.hpp"
-#include "module/frame/window.hpp"
 
 namespace travex {
 
@@ -23,11 +22,6 @@ class SettingsStore {
   // Stores the value (written through at once).
   virtual void set(std::string_view section, std::string_view key, std::string_view value) = 0;
 };
-
-// Window positions: keys "XPos", "YPos", "Width", "Height" of the window's
-// section. An absent or damaged entry gives an invalid geometry.
-WindowGeometry loadWindowGeometry(SettingsStore& store, std::string_view section);
-void saveWindowGeometry(SettingsStore& store, std::string_view section, const WindowGeometry& geometry);
 
 // An INI file: "[section]" lines and "key=value" lines, UTF-8, LF line ends
 // (CR LF read too); section and key names compare case-insensitively, as

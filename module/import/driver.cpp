@@ -10,7 +10,6 @@
 #include "module/exchange/export_stop_code.hpp"
 #include "module/fieldchooser/article_transfer_list.hpp"
 #include "module/frame/host_runtime.hpp"
-#include "module/frame/progress_window.hpp"
 #include "module/frame/session.hpp"
 #include "module/frame/text.hpp"
 #include "module/import/driver_modules.hpp"
@@ -20,6 +19,7 @@
 #include "module/import/rules/decrees_rules.hpp"
 #include "module/import/rules/prices_rules.hpp"
 #include "module/import/section_reader.hpp"
+#include "module/kernel/progress_window.hpp"
 
 namespace travex::import {
 namespace {

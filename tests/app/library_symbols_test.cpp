@@ -15,8 +15,8 @@ const std::string kLibrary = std::string(TRAVEX_BINARY_DIR) + "/module/libtravex
 
 // What kronva and the desktop host call besides the procedures.
 const std::set<std::string> kGlue = {
-    "travex_host_attach", "travex_export_signature", "travex_export_name",
-    "travex_export_check", "travex_export_job",      "travex_import_job",
+    "travex_host_attach",  "travex_export_signature", "travex_export_name",
+    "travex_export_check", "travex_export_job",       "travex_import_job",
 };
 
 std::set<std::string> definedDynamicSymbols(const std::string& library) {
@@ -46,15 +46,18 @@ TEST(LibrarySymbols, ExactlyTheProcedureTableAndTheGlue) {
   ASSERT_NE(name, nullptr);
   std::set<std::string> table;
   for (int i = 0; const char* n = name(i); ++i) table.insert(n);
-  for (const char* procedure : {"TRAVEX:INIT", "TRAVEX:KILL", "IMPORT_EKSPORT", "POBIERZPOLEARTYKUTRANSFER"}) {
+  for (const char* procedure :
+       {"TRAVEX:INIT", "TRAVEX:KILL", "IMPORT_EKSPORT", "POBIERZPOLEARTYKUTRANSFER"}) {
     EXPECT_EQ(table.count(procedure), 1u) << procedure;
   }
 
   std::set<std::string> expected = table;
   expected.insert(kGlue.begin(), kGlue.end());
   const std::set<std::string> exported = definedDynamicSymbols(kLibrary);
-  for (const std::string& s : exported) EXPECT_EQ(expected.count(s), 1u) << "exported but not expected: " << s;
-  for (const std::string& s : expected) EXPECT_EQ(exported.count(s), 1u) << "expected but not exported: " << s;
+  for (const std::string& s : exported)
+    EXPECT_EQ(expected.count(s), 1u) << "exported but not expected: " << s;
+  for (const std::string& s : expected)
+    EXPECT_EQ(exported.count(s), 1u) << "expected but not exported: " << s;
   // Kept loaded: the library's thread-local state is destroyed at thread exit.
 }
 

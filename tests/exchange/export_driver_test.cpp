@@ -9,7 +9,7 @@
 
 #include "module/exchange/export_progress.hpp"
 #include "module/exchange/export_selection.hpp"
-#include "module/frame/progress_window.hpp"
+#include "module/kernel/progress_window.hpp"
 #include "tests/exchange/export_fixture.hpp"
 
 namespace travex::exchange {

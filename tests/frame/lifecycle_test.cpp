@@ -2,7 +2,7 @@
 // store kept or replaced, the order of the host tables and libraries, and
 // module state per thread. Each case runs on a fresh thread, which starts
 // with fresh module state as a freshly loaded library does.
-#include "module/frame/lifecycle.hpp"
+#include "module/kernel/lifecycle.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,7 +18,7 @@
 #include "module/frame/error_reporter.hpp"
 #include "module/frame/session.hpp"
 #include "module/frame/settings_store.hpp"
-#include "module/frame/window_frame.hpp"
+#include "module/kernel/window_frame.hpp"
 
 namespace travex {
 namespace {

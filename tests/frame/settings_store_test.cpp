@@ -1,4 +1,5 @@
 #include "module/frame/settings_store.hpp"
+#include "module/kernel/window_geometry.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -3,8 +3,8 @@
 // window (banner, GLO_MODUL_TRAVEX, SKASUJOKNO, the saved position).
 #include <algorithm>
 
-#include "module/frame/lifecycle.hpp"
 #include "module/frame/settings_store.hpp"
+#include "module/kernel/lifecycle.hpp"
 #include "module/wizard/wizard_texts.hpp"
 #include "tests/wizard/wizard_fixture.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "module/frame/progress_window.hpp"
+#include "module/kernel/progress_window.hpp"
 
 namespace travex::host {
 namespace {

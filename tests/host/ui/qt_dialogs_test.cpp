@@ -17,7 +17,7 @@
 #include "host/sql/sqlite_gateway.hpp"
 #include "host/ui/qt/file_filter.hpp"
 #include "host/ui/qt/qt_toolkit.hpp"
-#include "module/frame/progress_window.hpp"
+#include "module/kernel/progress_window.hpp"
 #include "tests/host/ui/ui_driver.hpp"
 
 namespace travex {

@@ -1,11 +1,12 @@
-#include "module/frame/window_frame.hpp"
+#include "module/kernel/window_frame.hpp"
 
 #include "module/frame/error_reporter.hpp"
 #include "module/frame/host_runtime.hpp"
-#include "module/frame/lifecycle.hpp"
 #include "module/frame/session.hpp"
 #include "module/frame/settings_store.hpp"
 #include "module/frame/toolkit.hpp"
+#include "module/kernel/lifecycle.hpp"
+#include "module/kernel/window_geometry.hpp"
 
 namespace travex {
 

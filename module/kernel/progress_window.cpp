@@ -1,4 +1,4 @@
-#include "module/frame/progress_window.hpp"
+#include "module/kernel/progress_window.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "module/frame/lifecycle.hpp"
+#include "module/kernel/lifecycle.hpp"
 
 #include "module/frame/error_reporter.hpp"
 #include "module/frame/host_runtime.hpp"

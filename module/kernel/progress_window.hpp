@@ -6,8 +6,8 @@
 // job's stop handler, which asks the job's own stop question and returns
 // true to stop; the window then closes before the next step.
 //
-// What the window shows is also published to progress sinks, so a terminal
-// can render the same job (host/runtime's TerminalProgress).
+// What the window shows is also published to progress sinks
+// (progress_sink.hpp), so a terminal can render the same job.
 #pragma once
 
 #include <functional>
@@ -15,30 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "module/frame/progress_sink.hpp"
 #include "module/frame/window.hpp"
 
 namespace travex {
 
 class Toolkit;
-
-// What a progress window shows, plus counters for a summary.
-struct ProgressState {
-  std::string title{};
-  std::vector<std::string> lines{};  // the text lines, 1..kLines
-  int percent = 0;
-  long long rows = 0;  // rows (lines) done
-  int tables = 0;      // tables (sections) done
-};
-
-class ProgressSink {
- public:
-  virtual ~ProgressSink() = default;
-  virtual void progressStarted(const ProgressState& state) = 0;
-  // Called on every change; renderers throttle on their own.
-  virtual void progressChanged(const ProgressState& state) = 0;
-  // stopped: the job was stopped by its stop handler.
-  virtual void progressFinished(const ProgressState& state, bool stopped) = 0;
-};
 
 class ProgressWindow {
  public:
