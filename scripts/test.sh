@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/format.sh --check
+scripts/check_includes.py
 if [ "${SANITIZE:-0}" = 1 ]; then
   BUILD_DIR=build-asan BUILD_TYPE=Debug scripts/build.sh -DTRAVEX_WERROR=ON -DTRAVEX_SANITIZE=ON -DTRAVEX_BENCH=OFF
   cd build-asan
