@@ -11,8 +11,6 @@
 // procedure without one), then "argN=VALUE" for each argument passed by
 // reference. Exit 0; 1 when the script failed or was not used up; 2 on a
 // usage error; 3 when the user ended the program at a fatal-error prompt.
-#include <dlfcn.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +22,7 @@
 #include <type_traits>
 
 #include "app/command.hpp"
+#include "app/module_library.hpp"
 #include "app/session_setup.hpp"
 #include "host/runtime/terminal_progress.hpp"
 #include "host/ui/scripted_toolkit.hpp"
@@ -173,21 +172,10 @@ int runCall(CallOptions& o) {
     std::exit(3);
   });
 
-  // The library stays loaded to the end of the process: its thread-local
-  // state is destroyed at thread exit.
-  void* lib = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!lib) return fail(std::string("cannot load the module: ") + dlerror());
-  using Attach = void (*)(travex::HostRuntime*);
-  using Signature = const char* (*)(const char*);
-  using Init = void (*)(void*, void*);
-  using Kill = void (*)();
-  auto attach = reinterpret_cast<Attach>(dlsym(lib, "travex_host_attach"));
-  auto signatureOf = reinterpret_cast<Signature>(dlsym(lib, "travex_export_signature"));
-  auto init = reinterpret_cast<Init>(dlsym(lib, "TRAVEX:INIT"));
-  auto kill = reinterpret_cast<Kill>(dlsym(lib, "TRAVEX:KILL"));
-  if (!attach || !signatureOf || !init || !kill) return fail(modulePath + " is not the travex module");
-  const char* sig = signatureOf(o.procedure.c_str());
-  void* symbol = dlsym(lib, o.procedure.c_str());
+  auto module = ModuleLibrary::load(modulePath);
+  if (!module) return fail(module.status().message());
+  const char* sig = (*module)->signature(o.procedure.c_str());
+  void* symbol = (*module)->procedure(o.procedure.c_str());
   if (!sig || !symbol) return fail("the module exports no procedure " + o.procedure, 2);
 
   // "R(ARGS)"
@@ -217,11 +205,7 @@ int runCall(CallOptions& o) {
     if (!st) return fail(st.message(), 2);
   }
 
-  attach(&services);
-  // The library reads the pointers as the frame's interfaces.
-  travex::ErrorReporter* reporter = &services.hostErrorReporter();
-  travex::SettingsStore* store = &services.hostSettingsStore();
-  init(reporter, store);
+  (*module)->start(services);
   travex::Result<std::string> out = travex::Status::error("unsupported result type of " + o.procedure);
   switch (result) {
     case 'v':
@@ -242,8 +226,7 @@ int runCall(CallOptions& o) {
     default:
       break;
   }
-  kill();
-  attach(nullptr);
+  (*module)->stop();
   if (!out) return fail(out.status().message(), 2);
 
   if (result != 'v') std::cout << *out << '\n';

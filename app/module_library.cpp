@@ -64,6 +64,10 @@ void ModuleLibrary::runWindow(const char* procedure) {
   reinterpret_cast<void (*)()>(dlsym(handle_, procedure))();
 }
 
+const char* ModuleLibrary::signature(const char* procedure) const { return signature_(procedure); }
+
+void* ModuleLibrary::procedure(const char* name) const { return dlsym(handle_, name); }
+
 void ModuleLibrary::checkExport(const travex::ExportJobRequest& request, travex::JobOutcome& outcome) {
   checkExport_(&request, &outcome);
 }

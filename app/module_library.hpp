@@ -35,6 +35,11 @@ class ModuleLibrary {
   // Runs it; returns when its window has closed.
   void runWindow(const char* procedure);
 
+  // Any exported procedure: its signature (export_table.hpp) and address;
+  // null when the module exports none of that name.
+  const char* signature(const char* procedure) const;
+  void* procedure(const char* name) const;
+
   // The command-line jobs; the module must have been started.
   void checkExport(const travex::ExportJobRequest& request, travex::JobOutcome& outcome);
   void runExport(const travex::ExportJobRequest& request, travex::ExportJobOutcome& outcome);
