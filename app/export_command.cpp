@@ -3,12 +3,13 @@
 //               [--script FILE] [--transcript FILE]
 //
 // Runs the master-data export of the module (libtravex.so, its
-// travex_export_job), with its progress window, on the scripted toolkit. LIST is any of
-// kontrahent,ceny,artykuly,dekrety. Marked contractors and articles are written into ZAZNACZONE for the
-// session's user the way the host's browsers do (the user's earlier marks
-// of that kind are replaced); an empty IDS list marks nothing and exports
-// all, as a browse confirmed without marks does. Combinations the wizard
-// does not offer are refused with the reason.
+// travex_export_job), with its progress window, on the scripted toolkit.
+// LIST is any of kontrahent,ceny,artykuly,dekrety. Marked contractors and
+// articles are written into ZAZNACZONE for the session's user the way the
+// host's browsers do (the user's earlier marks of that kind are replaced);
+// an empty IDS list marks nothing and exports all, as a browse confirmed
+// without marks does. Combinations the wizard does not offer are refused
+// with the reason (the module's travex_export_check).
 //
 // On a terminal a progress line (module, table, percent) is shown on
 // stderr. Ctrl-C is the user's stop: the export ends the way a stopped

@@ -1,0 +1,111 @@
+// kronva import answers the import's questions from its options: the
+// answers travel in the request to the module, and a question no option
+// answers ends the run with exit code 6, naming the question, nothing
+// imported. The file holds the warehouses of a demo company, so importing
+// it into an empty database asks the warehouse question.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/sql/sqlite_gateway.hpp"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ImportCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("travex_import_cmd_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    ASSERT_EQ(run("db init " + path("source.db") + " --demo --scale 1"), 0) << err();
+    ASSERT_EQ(run("export --db " + path("source.db") + " --file " + path("file.txt") +
+                  " --modules kontrahent,ceny,artykuly --all-warehouses" + folders()),
+              0)
+        << err();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const char* name) const { return (dir_ / name).string(); }
+  std::string folders() const { return " --temp-dir " + dir_.string() + " --documents-dir " + dir_.string(); }
+  int run(const std::string& args) {
+    const std::string cmd = "KRONVA_INI=" + path("kronva.ini") + " " + std::string(TRAVEX_BINARY_DIR) +
+                            "/app/kronva " + args + " >" + path("out.txt") + " 2>" + path("err.txt");
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string out() const { return slurp(dir_ / "out.txt"); }
+  std::string err() const { return slurp(dir_ / "err.txt"); }
+
+  long long warehouses(const std::string& db) {
+    auto gw = travex::host::SqliteGateway::open(db);
+    EXPECT_TRUE(gw.isOk());
+    if (!gw.isOk()) return -1;
+    auto cursor = (*gw)->query("SELECT COUNT(*) FROM MAGAZYN");
+    EXPECT_TRUE(cursor.isOk());
+    if (!cursor.isOk()) return -1;
+    travex::SqlRow row;
+    if (!(*cursor)->next(row) || row.empty() || !row[0]) return -1;
+    return std::stoll(*row[0]);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ImportCommandTest, AnswersFromTheOptionsAndAnUnansweredQuestionEndsTheRun) {
+  const std::string question =
+      "W pliku znajduje się więcej niż jeden magazyn. Magazyny, których nie ma w bazie zostaną dodane. "
+      "Czy kontynuować import?";
+  struct Case {
+    const char* options;
+    int code;
+    const char* stderrHas;  // empty: nothing on stderr
+    bool imported;
+  };
+  const Case cases[] = {
+      {"", 6, "kronva: unanswered question (nothing imported): ", false},
+      {" --answer-warehouse nie", 4, "kronva: import stopped, nothing imported: ", false},
+      {" --answer-warehouse TAK", 0, "", true},
+      {" --answer-warehouse chyba", 2, "kronva: --answer-warehouse: use tak or nie", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::string target = path("target.db");
+    fs::remove(target);
+    ASSERT_EQ(run("db init " + target), 0) << err();
+    const long long before = warehouses(target);
+    EXPECT_EQ(run("import --db " + target + " --file " + path("file.txt") + folders() + c.options), c.code)
+        << err();
+    const std::string e = err();
+    if (*c.stderrHas) {
+      EXPECT_EQ(e.rfind(c.stderrHas, 0), 0u) << e;
+    } else {
+      EXPECT_EQ(e, "");
+    }
+    // Only an unanswered question is named.
+    EXPECT_EQ(e.find(question) != std::string::npos, c.code == 6) << e;
+    if (c.imported) {
+      EXPECT_NE(out().find("imported " + path("file.txt")), std::string::npos) << out();
+      EXPECT_GT(warehouses(target), before);
+    } else {
+      EXPECT_EQ(warehouses(target), before);
+    }
+  }
+}
+
+}  // namespace
