@@ -7,8 +7,11 @@
 //   void travex_import_job(const ImportJobRequest*, ImportJobOutcome*);
 //
 // The host attaches its runtime and starts the module (TRAVEX:INIT) before
-// a job; the job's windows, dialogs and progress go through that runtime.
+// a job (the check needs neither); the job's windows, dialogs and progress
+// go through that runtime.
 // The request and the outcome belong to the caller and must outlive the call.
+// They hold standard-library types, as HostRuntime does: host program and
+// library are built by the same compiler against the same standard library.
 #pragma once
 
 #include <cstdint>
