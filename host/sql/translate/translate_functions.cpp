@@ -1,7 +1,12 @@
 // Function calls and CAST/CONVERT: the server's built-in functions mapped to
 // engine functions or to the gateway's own (tsql_*), and calls of the
-// registered scalar functions of the host database.
+// registered scalar functions of the host database. Built-ins are found in
+// a table built once, by the upper-case name; each entry translates one
+// function or a family that shares its shape.
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "host/sql/engine/collation.hpp"
 #include "host/sql/engine/server_errors.hpp"
@@ -39,21 +44,447 @@ SqlType sumType(const SqlType& t) {
   return t;
 }
 
+// One call being translated, with the checks every built-in shares.
+struct Call {
+  Translator& t;
+  const Expr& e;
+  const Scope& scope;
+  const std::string& name;  // upper case
+
+  const std::string& written() const { return e.name.back(); }
+  std::string where() const {
+    return " (position " + std::to_string(characterPosition(t.text_, e.pos)) + ")";
+  }
+  void arity(std::size_t lo, std::size_t hi) const {
+    if (e.args.size() < lo || e.args.size() > hi) {
+      t.fail(174, "The " + written() + " function requires " +
+                      (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
+                      " argument(s)" + where() + ".");
+    }
+  }
+  Value arg(std::size_t i) const { return t.expr(*e.args[i], scope); }
+  std::string distinct() const { return e.distinct ? "DISTINCT " : ""; }
+};
+
+using Handler = Value (*)(Call&);
+
+struct Builtin {
+  Handler handler;
+  bool takesStar = false;  // COUNT(*)
+};
+
+Value count(Call& c) {
+  Value v;
+  if (c.e.star) {
+    v.sql = "count(*)";
+  } else {
+    c.arity(1, 1);
+    v.sql = "count(" + c.distinct() + c.arg(0).sql + ")";
+  }
+  v.type = SqlType::of(K::Integer);
+  return v;
+}
+
+Value aggregate(Call& c) {
+  const std::string& name = c.name;
+  c.arity(1, 1);
+  Value a = c.arg(0);
+  Value v;
+  const std::string lower = name == "SUM" ? "sum" : name == "MIN" ? "min" : name == "MAX" ? "max" : "avg";
+  v.sql = lower + "(" + c.distinct() + (name == "SUM" || name == "AVG" ? c.t.numeric(a) : a.sql) + ")";
+  v.type = name == "SUM" ? sumType(a.type) : a.type;
+  if (name == "AVG") {
+    if (a.type.kind == K::Integer || a.type.kind == K::Bit) {
+      // The server's average of integers is an integer, cut toward zero.
+      v.sql = "CAST(" + v.sql + " AS INTEGER)";
+      v.type = SqlType::of(K::Integer);
+    } else if (a.type.kind == K::Decimal) {
+      v.type = SqlType::decimal(38, std::max(6, a.type.scale));
+    }
+  }
+  v.collated = (name == "MIN" || name == "MAX") && a.collated;
+  v.type.literal = false;
+  return v;
+}
+
+Value isNull(Call& c) {
+  c.arity(2, 2);
+  Value a = c.arg(0);
+  Value b = c.arg(1);
+  Value v;
+  // The result has the first argument's type; the replacement converts.
+  std::string bs = b.sql;
+  if (a.type.isNumeric() && b.literal == Value::Literal::String) bs = c.t.numeric(b);
+  if (a.type.isText() && b.literal == Value::Literal::Number) bs = c.t.toText(b);
+  v.sql = "ifnull(" + a.sql + ", " + bs + ")";
+  v.type = a.type.known() ? a.type : b.type;
+  v.type.literal = false;
+  v.collated = a.collated;
+  return v;
+}
+
+Value coalesce(Call& c) {
+  if (c.e.args.size() < 2) c.arity(2, 1000);
+  Value v;
+  v.sql = "coalesce(";
+  for (std::size_t i = 0; i < c.e.args.size(); ++i) {
+    Value a = c.arg(i);
+    if (typeRank(a.type) > typeRank(v.type)) v.type = a.type;
+    v.sql += (i ? ", " : "") + a.sql;
+  }
+  v.sql += ")";
+  v.type.literal = false;
+  return v;
+}
+
+Value nullIf(Call& c) {
+  c.arity(2, 2);
+  Value a = c.arg(0);
+  Value b = c.arg(1);
+  auto [as, bs] = c.t.coerce(a, b);
+  Value v;
+  v.sql = "nullif(" + as + ", " + bs + ")";
+  v.type = a.type;
+  v.type.literal = false;
+  return v;
+}
+
+Value iif(Call& c) {
+  c.arity(3, 3);
+  Value cond = c.arg(0);
+  Value a = c.arg(1);
+  Value b = c.arg(2);
+  Value v;
+  v.sql = "(CASE WHEN " + cond.sql + " THEN " + a.sql + " ELSE " + b.sql + " END)";
+  v.type = typeRank(a.type) >= typeRank(b.type) ? a.type : b.type;
+  v.type.literal = false;
+  return v;
+}
+
+// Texts.
+
+Value length(Call& c) {
+  c.arity(1, 1);
+  Value v;
+  v.sql = (c.name == "LEN" ? "tsql_len(" : "tsql_datalength(") + c.t.toText(c.arg(0)) + ")";
+  v.type = SqlType::of(K::Integer);
+  return v;
+}
+
+Value leftRight(Call& c) {
+  c.arity(2, 2);
+  Value a = c.arg(0);
+  Value v;
+  v.sql =
+      (c.name == "LEFT" ? "tsql_left(" : "tsql_right(") + c.t.toText(a) + ", " + c.t.numeric(c.arg(1)) + ")";
+  v.type = SqlType::text(a.type.isText() ? a.type.length : -1);
+  return v;
+}
+
+Value substring(Call& c) {
+  c.arity(3, 3);
+  Value a = c.arg(0);
+  Value v;
+  v.sql =
+      "tsql_substring(" + c.t.toText(a) + ", " + c.t.numeric(c.arg(1)) + ", " + c.t.numeric(c.arg(2)) + ")";
+  v.type = SqlType::text(a.type.isText() ? a.type.length : -1);
+  return v;
+}
+
+// UPPER, LOWER, LTRIM, RTRIM, TRIM, REVERSE: one text in, the same width out.
+Value textOfText(Call& c) {
+  const std::string& name = c.name;
+  c.arity(1, 1);
+  Value a = c.arg(0);
+  Value v;
+  const std::string t = c.t.toText(a);
+  if (name == "UPPER") v.sql = "tsql_upper(" + t + ")";
+  if (name == "LOWER") v.sql = "tsql_lower(" + t + ")";
+  if (name == "LTRIM") v.sql = "ltrim(" + t + ", ' ')";
+  if (name == "RTRIM") v.sql = "rtrim(" + t + ", ' ')";
+  if (name == "TRIM") v.sql = "trim(" + t + ", ' ')";
+  if (name == "REVERSE") v.sql = "tsql_reverse(" + t + ")";
+  v.type = SqlType::text(a.type.isText() ? a.type.length : -1);
+  return v;
+}
+
+Value replace(Call& c) {
+  c.arity(3, 3);
+  Value a = c.arg(0);
+  Value v;
+  v.sql = "tsql_replace(" + c.t.toText(a) + ", " + c.t.toText(c.arg(1)) + ", " + c.t.toText(c.arg(2)) + ")";
+  v.type = SqlType::text();
+  return v;
+}
+
+Value character(Call& c) {
+  c.arity(1, 1);
+  Value v;
+  v.sql = (c.name == "CHAR" ? "tsql_char(" : "tsql_nchar(") + c.t.numeric(c.arg(0)) + ")";
+  v.type = SqlType::text(1);
+  return v;
+}
+
+Value characterCode(Call& c) {
+  c.arity(1, 1);
+  Value v;
+  v.sql = (c.name == "ASCII" ? "tsql_ascii(" : "unicode(") + c.t.toText(c.arg(0)) + ")";
+  v.type = SqlType::of(K::Integer);
+  return v;
+}
+
+Value charIndex(Call& c) {
+  c.arity(2, 3);
+  Value v;
+  v.sql = "tsql_charindex(" + c.t.toText(c.arg(0)) + ", " + c.t.toText(c.arg(1));
+  if (c.e.args.size() == 3) v.sql += ", " + c.t.numeric(c.arg(2));
+  v.sql += ")";
+  v.type = SqlType::of(K::Integer);
+  return v;
+}
+
+Value space(Call& c) {
+  c.arity(1, 1);
+  Value v;
+  v.sql = "tsql_replicate(' ', " + c.t.numeric(c.arg(0)) + ")";
+  v.type = SqlType::text();
+  return v;
+}
+
+Value replicate(Call& c) {
+  c.arity(2, 2);
+  Value v;
+  v.sql = "tsql_replicate(" + c.t.toText(c.arg(0)) + ", " + c.t.numeric(c.arg(1)) + ")";
+  v.type = SqlType::text();
+  return v;
+}
+
+Value str(Call& c) {
+  c.arity(1, 3);
+  const std::size_t n = c.e.args.size();
+  Value v;
+  v.sql = "tsql_str(" + c.t.numeric(c.arg(0)) + ", " + (n > 1 ? c.t.numeric(c.arg(1)) : "10") + ", " +
+          (n > 2 ? c.t.numeric(c.arg(2)) : "0") + ")";
+  v.type = SqlType::text();
+  return v;
+}
+
+Value concat(Call& c) {
+  if (c.e.args.size() < 2) c.arity(2, 254);
+  Value v;
+  v.sql = "(";
+  for (std::size_t i = 0; i < c.e.args.size(); ++i)
+    v.sql += (i ? " || " : "") + ("ifnull(" + c.t.toText(c.arg(i)) + ", '')");
+  v.sql += ")";
+  v.type = SqlType::text();
+  return v;
+}
+
+// Numbers.
+
+// ABS, SIGN, FLOOR, CEILING, SQRT, SQUARE, EXP, LOG, LOG10.
+Value math(Call& c) {
+  const std::string& name = c.name;
+  c.arity(1, 1);
+  Value a = c.arg(0);
+  Value v;
+  v.sql = "tsql_math('" + name + "', " + c.t.numeric(a) + ")";
+  v.type = a.type;
+  if (name == "FLOOR" || name == "CEILING") {
+    if (a.type.kind == K::Decimal) v.type = SqlType::decimal(a.type.precision, 0);
+  } else if (name != "ABS" && name != "SIGN") {
+    v.type = SqlType::of(K::Float);
+  }
+  v.type.literal = false;
+  return v;
+}
+
+Value power(Call& c) {
+  c.arity(2, 2);
+  Value a = c.arg(0);
+  Value v;
+  v.sql = "tsql_power(" + c.t.numeric(a) + ", " + c.t.numeric(c.arg(1)) + ")";
+  v.type = a.type.kind == K::Integer ? a.type : SqlType::of(K::Float);
+  v.type.literal = false;
+  return v;
+}
+
+Value round(Call& c) {
+  c.arity(2, 3);
+  Value a = c.arg(0);
+  Value v;
+  v.sql = "tsql_round(" + c.t.numeric(a) + ", " + c.t.numeric(c.arg(1)) + ", " +
+          (c.e.args.size() > 2 ? c.t.numeric(c.arg(2)) : "0") + ")";
+  v.type = a.type;
+  v.type.literal = false;
+  return v;
+}
+
+Value pi(Call& c) {
+  c.arity(0, 0);
+  Value v;
+  v.sql = "3.141592653589793";
+  v.type = SqlType::of(K::Float);
+  return v;
+}
+
+Value isNumeric(Call& c) {
+  c.arity(1, 1);
+  Value v;
+  v.sql = "tsql_isnumeric(" + c.arg(0).sql + ")";
+  v.type = SqlType::of(K::Integer);
+  return v;
+}
+
+// Dates.
+
+Value now(Call& c) {
+  c.arity(0, 0);
+  Value v;
+  v.sql = (c.name == "GETUTCDATE" || c.name == "SYSUTCDATETIME") ? "tsql_getutcdate()" : "tsql_getdate()";
+  v.type = SqlType::of(K::DateTime);
+  return v;
+}
+
+// DATEADD, DATEDIFF, DATEPART, DATENAME: a date part, then dates and numbers.
+Value dateFunction(Call& c) {
+  const std::string& name = c.name;
+  const Expr& e = c.e;
+  const std::size_t args = name == "DATEPART" || name == "DATENAME" ? 2 : 3;
+  c.arity(args, args);
+  if (e.args[0]->kind == ExprKind::String) c.t.valueDecides();
+  const std::string part = datePart(*e.args[0]);
+  if (part.empty())
+    c.t.fail(155, "'" + (e.args[0]->name.empty() ? e.args[0]->text : e.args[0]->name.back()) +
+                      "' is not a recognized " + c.written() + " option" + c.where() + ".");
+  Value v;
+  if (name == "DATEADD") {
+    v.sql = "tsql_dateadd('" + part + "', " + c.t.numeric(c.arg(1)) + ", " + c.t.dateArg(c.arg(2)) + ")";
+    v.type = SqlType::of(K::DateTime);
+  } else if (name == "DATEDIFF") {
+    v.sql = "tsql_datediff('" + part + "', " + c.t.dateArg(c.arg(1)) + ", " + c.t.dateArg(c.arg(2)) + ")";
+    v.type = SqlType::of(K::Integer);
+  } else {
+    v.sql = "tsql_datepart('" + part + "', " + c.t.dateArg(c.arg(1)) + ")";
+    v.type = SqlType::of(K::Integer);
+    if (name == "DATENAME") {
+      v.sql = "CAST(" + v.sql + " AS TEXT)";
+      v.type = SqlType::text();
+    }
+  }
+  return v;
+}
+
+// YEAR, MONTH, DAY.
+Value datePartOf(Call& c) {
+  c.arity(1, 1);
+  const std::string part = c.name == "YEAR" ? "year" : c.name == "MONTH" ? "month" : "day";
+  Value v;
+  v.sql = "tsql_datepart('" + part + "', " + c.t.dateArg(c.arg(0)) + ")";
+  v.type = SqlType::of(K::Integer);
+  return v;
+}
+
+Value isDate(Call& c) {
+  c.arity(1, 1);
+  Value v;
+  v.sql = "tsql_isdate(" + c.arg(0).sql + ")";
+  v.type = SqlType::of(K::Integer);
+  return v;
+}
+
+Value newId(Call& c) {
+  c.arity(0, 0);
+  Value v;
+  v.sql = "tsql_newid()";
+  v.type = SqlType::of(K::Guid);
+  return v;
+}
+
+// The catalogue: the answer depends on the named object, so the text does too.
+
+Value objectId(Call& c) {
+  c.t.valueDecides();
+  return c.t.objectId(c.e, c.scope);
+}
+
+Value objectProperty(Call& c) {
+  c.t.valueDecides();
+  return c.t.objectProperty(c.e, c.scope);
+}
+
+// Built once; a lookup is one hash of the name, as cheap as the first few
+// comparisons of a chain of names.
+const std::unordered_map<std::string_view, Builtin>& builtins() {
+  static const std::unordered_map<std::string_view, Builtin> kBuiltins = {
+      {"COUNT", {count, true}},
+      {"COUNT_BIG", {count, true}},
+      {"SUM", {aggregate}},
+      {"MIN", {aggregate}},
+      {"MAX", {aggregate}},
+      {"AVG", {aggregate}},
+      {"ISNULL", {isNull}},
+      {"COALESCE", {coalesce}},
+      {"NULLIF", {nullIf}},
+      {"IIF", {iif}},
+      {"LEN", {length}},
+      {"DATALENGTH", {length}},
+      {"LEFT", {leftRight}},
+      {"RIGHT", {leftRight}},
+      {"SUBSTRING", {substring}},
+      {"UPPER", {textOfText}},
+      {"LOWER", {textOfText}},
+      {"LTRIM", {textOfText}},
+      {"RTRIM", {textOfText}},
+      {"TRIM", {textOfText}},
+      {"REVERSE", {textOfText}},
+      {"REPLACE", {replace}},
+      {"CHAR", {character}},
+      {"NCHAR", {character}},
+      {"ASCII", {characterCode}},
+      {"UNICODE", {characterCode}},
+      {"CHARINDEX", {charIndex}},
+      {"SPACE", {space}},
+      {"REPLICATE", {replicate}},
+      {"STR", {str}},
+      {"CONCAT", {concat}},
+      {"ABS", {math}},
+      {"SIGN", {math}},
+      {"FLOOR", {math}},
+      {"CEILING", {math}},
+      {"SQRT", {math}},
+      {"SQUARE", {math}},
+      {"EXP", {math}},
+      {"LOG", {math}},
+      {"LOG10", {math}},
+      {"POWER", {power}},
+      {"ROUND", {round}},
+      {"PI", {pi}},
+      {"ISNUMERIC", {isNumeric}},
+      {"GETDATE", {now}},
+      {"SYSDATETIME", {now}},
+      {"GETUTCDATE", {now}},
+      {"SYSUTCDATETIME", {now}},
+      {"DATEADD", {dateFunction}},
+      {"DATEDIFF", {dateFunction}},
+      {"DATEPART", {dateFunction}},
+      {"DATENAME", {dateFunction}},
+      {"YEAR", {datePartOf}},
+      {"MONTH", {datePartOf}},
+      {"DAY", {datePartOf}},
+      {"ISDATE", {isDate}},
+      {"NEWID", {newId}},
+      {"OBJECT_ID", {objectId}},
+      {"OBJECTPROPERTY", {objectProperty}},
+  };
+  return kBuiltins;
+}
+
 }  // namespace
 
 Value Translator::function(const Expr& e, const Scope& scope) {
   const Name& n = e.name;
   const std::string name = nameKey(n.back());
-  auto where = [&] { return " (position " + std::to_string(characterPosition(text_, e.pos)) + ")"; };
-  auto arity = [&](std::size_t lo, std::size_t hi) {
-    if (e.args.size() < lo || e.args.size() > hi) {
-      fail(174, "The " + n.back() + " function requires " +
-                    (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
-                    " argument(s)" + where() + ".");
-    }
-  };
-  auto arg = [&](std::size_t i) { return expr(*e.args[i], scope); };
-  Value v;
 
   // Registered functions of the host database: dbo.NAME(...), or NAME(...)
   // when the engine has no built-in of that name.
@@ -65,8 +496,9 @@ Value Translator::function(const Expr& e, const Scope& scope) {
                      n[0] + "." + n[1] + "\", or the name is ambiguous.");
     }
     if (state_.scalarFunctions.count(key)) {
+      Value v;
       v.sql = "tsql_udf(" + literal(key);
-      for (std::size_t i = 0; i < e.args.size(); ++i) v.sql += ", " + arg(i).sql;
+      for (std::size_t i = 0; i < e.args.size(); ++i) v.sql += ", " + expr(*e.args[i], scope).sql;
       v.sql += ")";
       return v;
     }
@@ -75,275 +507,17 @@ Value Translator::function(const Expr& e, const Scope& scope) {
                      n.back() + "\", or the name is ambiguous.");
     }
   }
+  Call call{*this, e, scope, name};
   if (e.distinct && name != "COUNT" && name != "SUM" && name != "AVG" && name != "MIN" && name != "MAX") {
-    fail(kSyntaxError, "DISTINCT is not allowed in " + n.back() + where() + ".");
+    fail(kSyntaxError, "DISTINCT is not allowed in " + n.back() + call.where() + ".");
   }
-  const std::string distinct = e.distinct ? "DISTINCT " : "";
-
-  if (name == "COUNT" || name == "COUNT_BIG") {
-    if (e.star) {
-      v.sql = "count(*)";
-    } else {
-      arity(1, 1);
-      v.sql = "count(" + distinct + arg(0).sql + ")";
-    }
-    v.type = SqlType::of(K::Integer);
-    return v;
-  }
-  if (e.star) fail(kSyntaxError, "Incorrect syntax near '*'" + where() + ".");
-  if (name == "SUM" || name == "MIN" || name == "MAX" || name == "AVG") {
-    arity(1, 1);
-    Value a = arg(0);
-    const std::string lower = name == "SUM" ? "sum" : name == "MIN" ? "min" : name == "MAX" ? "max" : "avg";
-    v.sql = lower + "(" + distinct + (name == "SUM" || name == "AVG" ? numeric(a) : a.sql) + ")";
-    v.type = name == "SUM" ? sumType(a.type) : a.type;
-    if (name == "AVG") {
-      if (a.type.kind == K::Integer || a.type.kind == K::Bit) {
-        // The server's average of integers is an integer, cut toward zero.
-        v.sql = "CAST(" + v.sql + " AS INTEGER)";
-        v.type = SqlType::of(K::Integer);
-      } else if (a.type.kind == K::Decimal) {
-        v.type = SqlType::decimal(38, std::max(6, a.type.scale));
-      }
-    }
-    v.collated = (name == "MIN" || name == "MAX") && a.collated;
-    v.type.literal = false;
-    return v;
-  }
-  if (name == "ISNULL") {
-    arity(2, 2);
-    Value a = arg(0);
-    Value b = arg(1);
-    // The result has the first argument's type; the replacement converts.
-    std::string bs = b.sql;
-    if (a.type.isNumeric() && b.literal == Value::Literal::String) bs = numeric(b);
-    if (a.type.isText() && b.literal == Value::Literal::Number) bs = toText(b);
-    v.sql = "ifnull(" + a.sql + ", " + bs + ")";
-    v.type = a.type.known() ? a.type : b.type;
-    v.type.literal = false;
-    v.collated = a.collated;
-    return v;
-  }
-  if (name == "COALESCE") {
-    if (e.args.size() < 2) arity(2, 1000);
-    v.sql = "coalesce(";
-    for (std::size_t i = 0; i < e.args.size(); ++i) {
-      Value a = arg(i);
-      if (typeRank(a.type) > typeRank(v.type)) v.type = a.type;
-      v.sql += (i ? ", " : "") + a.sql;
-    }
-    v.sql += ")";
-    v.type.literal = false;
-    return v;
-  }
-  if (name == "NULLIF") {
-    arity(2, 2);
-    Value a = arg(0);
-    Value b = arg(1);
-    auto [as, bs] = coerce(a, b);
-    v.sql = "nullif(" + as + ", " + bs + ")";
-    v.type = a.type;
-    v.type.literal = false;
-    return v;
-  }
-  if (name == "IIF") {
-    arity(3, 3);
-    Value c = arg(0);
-    Value a = arg(1);
-    Value b = arg(2);
-    v.sql = "(CASE WHEN " + c.sql + " THEN " + a.sql + " ELSE " + b.sql + " END)";
-    v.type = typeRank(a.type) >= typeRank(b.type) ? a.type : b.type;
-    v.type.literal = false;
-    return v;
-  }
-  // Texts.
-  if (name == "LEN" || name == "DATALENGTH") {
-    arity(1, 1);
-    v.sql = (name == "LEN" ? "tsql_len(" : "tsql_datalength(") + toText(arg(0)) + ")";
-    v.type = SqlType::of(K::Integer);
-    return v;
-  }
-  if (name == "LEFT" || name == "RIGHT") {
-    arity(2, 2);
-    Value a = arg(0);
-    v.sql = (name == "LEFT" ? "tsql_left(" : "tsql_right(") + toText(a) + ", " + numeric(arg(1)) + ")";
-    v.type = SqlType::text(a.type.isText() ? a.type.length : -1);
-    return v;
-  }
-  if (name == "SUBSTRING") {
-    arity(3, 3);
-    Value a = arg(0);
-    v.sql = "tsql_substring(" + toText(a) + ", " + numeric(arg(1)) + ", " + numeric(arg(2)) + ")";
-    v.type = SqlType::text(a.type.isText() ? a.type.length : -1);
-    return v;
-  }
-  if (name == "UPPER" || name == "LOWER" || name == "LTRIM" || name == "RTRIM" || name == "TRIM" ||
-      name == "REVERSE") {
-    arity(1, 1);
-    Value a = arg(0);
-    const std::string t = toText(a);
-    if (name == "UPPER") v.sql = "tsql_upper(" + t + ")";
-    if (name == "LOWER") v.sql = "tsql_lower(" + t + ")";
-    if (name == "LTRIM") v.sql = "ltrim(" + t + ", ' ')";
-    if (name == "RTRIM") v.sql = "rtrim(" + t + ", ' ')";
-    if (name == "TRIM") v.sql = "trim(" + t + ", ' ')";
-    if (name == "REVERSE") v.sql = "tsql_reverse(" + t + ")";
-    v.type = SqlType::text(a.type.isText() ? a.type.length : -1);
-    return v;
-  }
-  if (name == "REPLACE") {
-    arity(3, 3);
-    Value a = arg(0);
-    v.sql = "tsql_replace(" + toText(a) + ", " + toText(arg(1)) + ", " + toText(arg(2)) + ")";
-    v.type = SqlType::text();
-    return v;
-  }
-  if (name == "CHAR" || name == "NCHAR") {
-    arity(1, 1);
-    v.sql = (name == "CHAR" ? "tsql_char(" : "tsql_nchar(") + numeric(arg(0)) + ")";
-    v.type = SqlType::text(1);
-    return v;
-  }
-  if (name == "ASCII" || name == "UNICODE") {
-    arity(1, 1);
-    v.sql = (name == "ASCII" ? "tsql_ascii(" : "unicode(") + toText(arg(0)) + ")";
-    v.type = SqlType::of(K::Integer);
-    return v;
-  }
-  if (name == "CHARINDEX") {
-    arity(2, 3);
-    v.sql = "tsql_charindex(" + toText(arg(0)) + ", " + toText(arg(1));
-    if (e.args.size() == 3) v.sql += ", " + numeric(arg(2));
-    v.sql += ")";
-    v.type = SqlType::of(K::Integer);
-    return v;
-  }
-  if (name == "SPACE") {
-    arity(1, 1);
-    v.sql = "tsql_replicate(' ', " + numeric(arg(0)) + ")";
-    v.type = SqlType::text();
-    return v;
-  }
-  if (name == "REPLICATE") {
-    arity(2, 2);
-    v.sql = "tsql_replicate(" + toText(arg(0)) + ", " + numeric(arg(1)) + ")";
-    v.type = SqlType::text();
-    return v;
-  }
-  if (name == "STR") {
-    arity(1, 3);
-    v.sql = "tsql_str(" + numeric(arg(0)) + ", " + (e.args.size() > 1 ? numeric(arg(1)) : "10") + ", " +
-            (e.args.size() > 2 ? numeric(arg(2)) : "0") + ")";
-    v.type = SqlType::text();
-    return v;
-  }
-  if (name == "CONCAT") {
-    if (e.args.size() < 2) arity(2, 254);
-    v.sql = "(";
-    for (std::size_t i = 0; i < e.args.size(); ++i)
-      v.sql += (i ? " || " : "") + ("ifnull(" + toText(arg(i)) + ", '')");
-    v.sql += ")";
-    v.type = SqlType::text();
-    return v;
-  }
-  // Numbers.
-  if (name == "ABS" || name == "SIGN" || name == "FLOOR" || name == "CEILING" || name == "SQRT" ||
-      name == "SQUARE" || name == "EXP" || name == "LOG" || name == "LOG10") {
-    arity(1, 1);
-    Value a = arg(0);
-    v.sql = "tsql_math('" + name + "', " + numeric(a) + ")";
-    v.type = a.type;
-    if (name == "FLOOR" || name == "CEILING") {
-      if (a.type.kind == K::Decimal) v.type = SqlType::decimal(a.type.precision, 0);
-    } else if (name != "ABS" && name != "SIGN") {
-      v.type = SqlType::of(K::Float);
-    }
-    v.type.literal = false;
-    return v;
-  }
-  if (name == "POWER") {
-    arity(2, 2);
-    Value a = arg(0);
-    v.sql = "tsql_power(" + numeric(a) + ", " + numeric(arg(1)) + ")";
-    v.type = a.type.kind == K::Integer ? a.type : SqlType::of(K::Float);
-    v.type.literal = false;
-    return v;
-  }
-  if (name == "ROUND") {
-    arity(2, 3);
-    Value a = arg(0);
-    v.sql = "tsql_round(" + numeric(a) + ", " + numeric(arg(1)) + ", " +
-            (e.args.size() > 2 ? numeric(arg(2)) : "0") + ")";
-    v.type = a.type;
-    v.type.literal = false;
-    return v;
-  }
-  if (name == "PI") {
-    arity(0, 0);
-    v.sql = "3.141592653589793";
-    v.type = SqlType::of(K::Float);
-    return v;
-  }
-  if (name == "ISNUMERIC") {
-    arity(1, 1);
-    v.sql = "tsql_isnumeric(" + arg(0).sql + ")";
-    v.type = SqlType::of(K::Integer);
-    return v;
-  }
-  // Dates.
-  if (name == "GETDATE" || name == "SYSDATETIME" || name == "GETUTCDATE" || name == "SYSUTCDATETIME") {
-    arity(0, 0);
-    v.sql = (name == "GETUTCDATE" || name == "SYSUTCDATETIME") ? "tsql_getutcdate()" : "tsql_getdate()";
-    v.type = SqlType::of(K::DateTime);
-    return v;
-  }
-  if (name == "DATEADD" || name == "DATEDIFF" || name == "DATEPART" || name == "DATENAME") {
-    arity(name == "DATEPART" || name == "DATENAME" ? 2 : 3, name == "DATEPART" || name == "DATENAME" ? 2 : 3);
-    if (e.args[0]->kind == ExprKind::String) valueDecides();
-    const std::string part = datePart(*e.args[0]);
-    if (part.empty())
-      fail(155, "'" + (e.args[0]->name.empty() ? e.args[0]->text : e.args[0]->name.back()) +
-                    "' is not a recognized " + n.back() + " option" + where() + ".");
-    if (name == "DATEADD") {
-      v.sql = "tsql_dateadd('" + part + "', " + numeric(arg(1)) + ", " + dateArg(arg(2)) + ")";
-      v.type = SqlType::of(K::DateTime);
-    } else if (name == "DATEDIFF") {
-      v.sql = "tsql_datediff('" + part + "', " + dateArg(arg(1)) + ", " + dateArg(arg(2)) + ")";
-      v.type = SqlType::of(K::Integer);
-    } else {
-      v.sql = "tsql_datepart('" + part + "', " + dateArg(arg(1)) + ")";
-      v.type = SqlType::of(K::Integer);
-      if (name == "DATENAME") {
-        v.sql = "CAST(" + v.sql + " AS TEXT)";
-        v.type = SqlType::text();
-      }
-    }
-    return v;
-  }
-  if (name == "YEAR" || name == "MONTH" || name == "DAY") {
-    arity(1, 1);
-    const std::string part = name == "YEAR" ? "year" : name == "MONTH" ? "month" : "day";
-    v.sql = "tsql_datepart('" + part + "', " + dateArg(arg(0)) + ")";
-    v.type = SqlType::of(K::Integer);
-    return v;
-  }
-  if (name == "ISDATE") {
-    arity(1, 1);
-    v.sql = "tsql_isdate(" + arg(0).sql + ")";
-    v.type = SqlType::of(K::Integer);
-    return v;
-  }
-  if (name == "NEWID") {
-    arity(0, 0);
-    v.sql = "tsql_newid()";
-    v.type = SqlType::of(K::Guid);
-    return v;
-  }
-  // The catalogue.
-  if (name == "OBJECT_ID" || name == "OBJECTPROPERTY") valueDecides();
-  if (name == "OBJECT_ID") return objectId(e, scope);
-  if (name == "OBJECTPROPERTY") return objectProperty(e, scope);
-  fail(kUnknownFunction, "'" + n.back() + "' is not a recognized built-in function name.");
+  const auto& table = builtins();
+  const auto found = table.find(name);
+  const Builtin* builtin = found == table.end() ? nullptr : &found->second;
+  if (e.star && !(builtin && builtin->takesStar))
+    fail(kSyntaxError, "Incorrect syntax near '*'" + call.where() + ".");
+  if (!builtin) fail(kUnknownFunction, "'" + n.back() + "' is not a recognized built-in function name.");
+  return builtin->handler(call);
 }
 
 Value Translator::cast(const Expr& e, const Scope& scope) {
