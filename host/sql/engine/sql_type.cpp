@@ -161,4 +161,10 @@ int typeRank(const SqlType& t) {
   return 0;
 }
 
+int kindCode(SqlType::Kind k) { return static_cast<int>(k); }
+SqlType::Kind kindFromCode(int code) {
+  if (code < 0 || code > static_cast<int>(SqlType::Kind::Guid)) return SqlType::Kind::Unknown;
+  return static_cast<SqlType::Kind>(code);
+}
+
 }  // namespace travex::host::sql

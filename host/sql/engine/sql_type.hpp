@@ -78,4 +78,9 @@ std::string storedTypeName(std::string_view declared);
 // operator, the one with the higher rank wins.
 int typeRank(const SqlType& t);
 
+// The number a type kind travels as in the arguments of the gateway's helper
+// functions (tsql_cast, tsql_text, tsql_assign), and back.
+int kindCode(SqlType::Kind k);
+SqlType::Kind kindFromCode(int code);
+
 }  // namespace travex::host::sql

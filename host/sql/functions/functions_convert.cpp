@@ -8,7 +8,6 @@
 #include "host/sql/engine/values.hpp"
 #include "host/sql/functions/datetime.hpp"
 #include "host/sql/functions/functions.hpp"
-#include "host/sql/translate/translator.hpp"
 #include "module/frame/text.hpp"
 
 namespace travex::host::sql {

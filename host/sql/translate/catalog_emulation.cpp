@@ -6,11 +6,11 @@
 #include <string>
 
 #include "host/sql/engine/server_errors.hpp"
-#include "host/sql/translate/translator.hpp"
+#include "host/sql/translate/translator_internal.hpp"
 
 namespace travex::host::sql {
 
-std::string Translator::catalogView(const std::string& name) const {
+std::string Rewriter::catalogView(const std::string& name) const {
   const std::string key = nameKey(name);
   if (key == "SYSOBJECTS") {
     return "SELECT s.name COLLATE POLISH_CI_AS AS name, s.rowid AS id,"
@@ -32,7 +32,7 @@ std::string Translator::catalogView(const std::string& name) const {
   return {};
 }
 
-Value Translator::objectId(const Expr& e, const Scope& scope) {
+Value Rewriter::objectId(const Expr& e, const Scope& scope) {
   if (e.args.empty() || e.args.size() > 2) fail(174, "The object_id function requires 1 to 2 argument(s).");
   std::string types = "'table', 'view', 'trigger', 'index'";
   if (e.args.size() == 2) {
@@ -66,7 +66,7 @@ Value Translator::objectId(const Expr& e, const Scope& scope) {
   return v;
 }
 
-Value Translator::objectProperty(const Expr& e, const Scope& scope) {
+Value Rewriter::objectProperty(const Expr& e, const Scope& scope) {
   if (e.args.size() != 2) fail(174, "The objectproperty function requires 2 argument(s).");
   const Expr& prop = *e.args[1];
   if (prop.kind != ExprKind::String)

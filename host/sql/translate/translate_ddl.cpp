@@ -12,7 +12,7 @@
 #include "host/sql/engine/collation.hpp"
 #include "host/sql/engine/server_errors.hpp"
 #include "host/sql/parse/tokenizer.hpp"
-#include "host/sql/translate/translator.hpp"
+#include "host/sql/translate/translator_internal.hpp"
 
 namespace travex::host::sql {
 namespace {
@@ -47,7 +47,7 @@ bool objectExists(sqlite3* db, const std::string& name) {
 
 }  // namespace
 
-Result<Translation> Translator::statement(const Statement& s) {
+Result<Translation> Rewriter::statement(const Statement& s) {
   Translation t;
   out_ = &t;
   inlineLiterals_ = false;
@@ -101,8 +101,8 @@ Result<Translation> Translator::statement(const Statement& s) {
   return t;
 }
 
-std::string Translator::columnDefinition(const ColumnDef& c, std::vector<std::string>& after,
-                                         const std::string& table) {
+std::string Rewriter::columnDefinition(const ColumnDef& c, std::vector<std::string>& after,
+                                       const std::string& table) {
   const std::string stored = storedTypeName(c.type.text);
   if (stored.empty()) {
     fail(2715, "Column, parameter, or variable '" + c.name + "': Cannot find data type " + c.type.text + ".");
@@ -150,7 +150,7 @@ std::string Translator::columnDefinition(const ColumnDef& c, std::vector<std::st
   return sql;
 }
 
-Translation Translator::createTable(const Statement& s) {
+Translation Rewriter::createTable(const Statement& s) {
   Translation& t = *out_;
   inlineLiterals_ = true;
   const std::string name = objectName(s.table, s.pos);
@@ -206,7 +206,7 @@ Translation Translator::createTable(const Statement& s) {
   return t;
 }
 
-Translation Translator::createIndex(const Statement& s) {
+Translation Rewriter::createIndex(const Statement& s) {
   Translation& t = *out_;
   const TableInfo& table = existingTable(s.table, s.pos);
   std::string sql = std::string(s.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + quote(s.index) +
@@ -224,7 +224,7 @@ Translation Translator::createIndex(const Statement& s) {
   return t;
 }
 
-Translation Translator::createView(const Statement& s) {
+Translation Rewriter::createView(const Statement& s) {
   Translation& t = *out_;
   inlineLiterals_ = true;
   const std::string name = objectName(s.table, s.pos);
@@ -233,7 +233,7 @@ Translation Translator::createView(const Statement& s) {
   return t;
 }
 
-Translation Translator::dropTable(const Statement& s) {
+Translation Rewriter::dropTable(const Statement& s) {
   Translation& t = *out_;
   const bool view = s.kind == StatementKind::DropView;
   for (const Name& n : s.names) {
@@ -255,7 +255,7 @@ Translation Translator::dropTable(const Statement& s) {
   return t;
 }
 
-Translation Translator::dropIndex(const Statement& s) {
+Translation Rewriter::dropIndex(const Statement& s) {
   Translation& t = *out_;
   for (const Name& n : s.names) {
     Name tableName(n.begin(), n.end() - 1);
@@ -276,7 +276,7 @@ Translation Translator::dropIndex(const Statement& s) {
   return t;
 }
 
-Translation Translator::alterTable(const Statement& s) {
+Translation Rewriter::alterTable(const Statement& s) {
   Translation& t = *out_;
   const TableInfo& table = existingTable(s.table, s.pos);
   const std::string name = table.name;

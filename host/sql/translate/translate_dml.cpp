@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/sql/engine/server_errors.hpp"
-#include "host/sql/translate/translator.hpp"
+#include "host/sql/translate/translator_internal.hpp"
 
 namespace travex::host::sql {
 namespace {
@@ -24,7 +24,7 @@ void namedRefs(const TableRef& ref, std::vector<const TableRef*>& out) {
 
 }  // namespace
 
-Translation Translator::insert(const Statement& s) {
+Translation Rewriter::insert(const Statement& s) {
   Translation& t = *out_;
   const TableInfo& table = existingTable(s.table, s.pos);
   std::vector<const ColumnInfo*> targets;
@@ -99,7 +99,7 @@ Translation Translator::insert(const Statement& s) {
   return t;
 }
 
-Translation Translator::update(const Statement& s) {
+Translation Rewriter::update(const Statement& s) {
   Translation& t = *out_;
   const std::string targetName = objectName(s.table, s.pos);
   // Which FROM reference is the target?
@@ -163,7 +163,7 @@ Translation Translator::update(const Statement& s) {
   return t;
 }
 
-Translation Translator::remove(const Statement& s) {
+Translation Rewriter::remove(const Statement& s) {
   Translation& t = *out_;
   const std::string targetName = objectName(s.table, s.pos);
   if (s.from.empty()) {

@@ -8,7 +8,7 @@
 #include "host/sql/engine/server_errors.hpp"
 #include "host/sql/engine/values.hpp"
 #include "host/sql/parse/tokenizer.hpp"
-#include "host/sql/translate/translator.hpp"
+#include "host/sql/translate/translator_internal.hpp"
 #include "module/frame/text.hpp"
 
 namespace travex::host::sql {
@@ -52,26 +52,20 @@ std::string typeWord(const SqlType& t) {
 
 }  // namespace
 
-int kindCode(SqlType::Kind k) { return static_cast<int>(k); }
-SqlType::Kind kindFromCode(int code) {
-  if (code < 0 || code > static_cast<int>(SqlType::Kind::Guid)) return SqlType::Kind::Unknown;
-  return static_cast<SqlType::Kind>(code);
-}
+Rewriter::Rewriter(sqlite3* db, SchemaCache& schema, ConnectionState& state, const Evaluator& evaluate,
+                   std::string_view text)
+    : db_(db), schema_(schema), state_(state), evaluate_(evaluate), text_(text) {}
 
-Translator::Translator(sqlite3* db, SchemaCache& schema, ConnectionState& state, Evaluator evaluate,
-                       std::string_view text)
-    : db_(db), schema_(schema), state_(state), evaluate_(std::move(evaluate)), text_(text) {}
-
-void Translator::fail(int code, const std::string& message) const {
+void Rewriter::fail(int code, const std::string& message) const {
   throw TranslateError{serverError(code, message)};
 }
 
-void Translator::unsupported(std::size_t pos, const std::string& what) const {
+void Rewriter::unsupported(std::size_t pos, const std::string& what) const {
   fail(kUnsupported, "Unsupported construct: " + what + " (position " +
                          std::to_string(characterPosition(text_, pos)) + ").");
 }
 
-std::string Translator::quote(std::string_view name) const {
+std::string Rewriter::quote(std::string_view name) const {
   if (name.empty()) fail(kSyntaxError, "An object or column name is missing or empty.");
   if (text::length(name) > 128) {
     fail(kSyntaxError, "The identifier that starts with '" + text::left(name, 30) + "' is too long.");
@@ -86,7 +80,7 @@ std::string Translator::quote(std::string_view name) const {
   return out;
 }
 
-std::string Translator::literal(const std::string& text, std::size_t source, int maxLength) {
+std::string Rewriter::literal(const std::string& text, std::size_t source, int maxLength) {
   if (!inlineLiterals_) return param(text, source, maxLength);
   std::string out = "'";
   for (char c : text) {
@@ -97,7 +91,7 @@ std::string Translator::literal(const std::string& text, std::size_t source, int
   return out;
 }
 
-std::string Translator::param(const std::string& text, std::size_t source, int maxLength) {
+std::string Rewriter::param(const std::string& text, std::size_t source, int maxLength) {
   Param p;
   p.text = text;
   p.source = source;
@@ -106,7 +100,7 @@ std::string Translator::param(const std::string& text, std::size_t source, int m
   return "?" + std::to_string(out_->params.size());
 }
 
-std::string Translator::number(const std::string& text, std::size_t source) {
+std::string Rewriter::number(const std::string& text, std::size_t source) {
   if (inlineLiterals_) return text[0] == '-' ? "(" + text + ")" : text;
   auto n = parseNumber(text);
   if (!n) fail(kSyntaxError, "Incorrect syntax near '" + text + "'.");
@@ -124,7 +118,7 @@ std::string Translator::number(const std::string& text, std::size_t source) {
   return "?" + std::to_string(out_->params.size());
 }
 
-Result<Translation> Translator::condition(const Expr& e) {
+Result<Translation> Rewriter::condition(const Expr& e) {
   Translation t;
   out_ = &t;
   try {
@@ -138,7 +132,7 @@ Result<Translation> Translator::condition(const Expr& e) {
   return t;
 }
 
-Result<Translation> Translator::value(const Expr& e) {
+Result<Translation> Rewriter::value(const Expr& e) {
   Translation t;
   out_ = &t;
   try {
@@ -153,7 +147,7 @@ Result<Translation> Translator::value(const Expr& e) {
   return t;
 }
 
-Value Translator::expr(const Expr& e, const Scope& scope) {
+Value Rewriter::expr(const Expr& e, const Scope& scope) {
   Value v;
   switch (e.kind) {
     case ExprKind::Null:
@@ -340,7 +334,7 @@ Value Translator::expr(const Expr& e, const Scope& scope) {
   return v;
 }
 
-std::string Translator::collationName(const std::string& written, std::size_t pos) const {
+std::string Rewriter::collationName(const std::string& written, std::size_t pos) const {
   const std::string key = nameKey(written);
   if (key == "DATABASE_DEFAULT" || key.find("_CI_") != std::string::npos) return kPolishCollation;
   if (key.find("_CS_") != std::string::npos || key.find("_BIN") != std::string::npos) return "BINARY";
@@ -348,7 +342,7 @@ std::string Translator::collationName(const std::string& written, std::size_t po
                 ").");
 }
 
-Value Translator::column(const Expr& e, const Scope& scope) {
+Value Rewriter::column(const Expr& e, const Scope& scope) {
   const Name& n = e.name;
   if (n.size() > 4) fail(kSyntaxError, "The name '" + n.back() + "' has too many parts.");
   const std::string& name = n.back();
@@ -393,7 +387,7 @@ Value Translator::column(const Expr& e, const Scope& scope) {
   return v;
 }
 
-std::pair<std::string, std::string> Translator::coerce(const Value& l, const Value& r) {
+std::pair<std::string, std::string> Rewriter::coerce(const Value& l, const Value& r) {
   using K = SqlType::Kind;
   if (l.literal == Value::Literal::Null || r.literal == Value::Literal::Null) return {l.sql, r.sql};
   const bool lDate = l.type.kind == K::DateTime || l.type.kind == K::Date;
@@ -407,7 +401,7 @@ std::pair<std::string, std::string> Translator::coerce(const Value& l, const Val
   return {l.sql, r.sql};
 }
 
-Value Translator::compare(const std::string& op, Value l, Value r) {
+Value Rewriter::compare(const std::string& op, Value l, Value r) {
   std::string sqlOp = op;
   if (op == "!=") sqlOp = "<>";
   if (op == "!<") sqlOp = ">=";
@@ -419,7 +413,7 @@ Value Translator::compare(const std::string& op, Value l, Value r) {
   return v;
 }
 
-std::string Translator::numeric(const Value& v) {
+std::string Rewriter::numeric(const Value& v) {
   if (v.literal == Value::Literal::String) {
     valueDecides();
     auto n = parseNumber(v.text);
@@ -432,14 +426,14 @@ std::string Translator::numeric(const Value& v) {
   return v.sql;
 }
 
-std::string Translator::dateArg(const Value& v) {
+std::string Rewriter::dateArg(const Value& v) {
   using K = SqlType::Kind;
   if (v.literal == Value::Literal::Null) return "NULL";
   const bool stored = v.type.kind == K::DateTime || v.type.kind == K::Date;
   return "tsql_dt(" + v.sql + (stored ? ", 1)" : ", 0)");
 }
 
-std::string Translator::toText(const Value& v) {
+std::string Rewriter::toText(const Value& v) {
   if (v.literal == Value::Literal::Null) return "NULL";
   if (v.literal == Value::Literal::Number) {
     std::string t = v.text;
@@ -451,7 +445,7 @@ std::string Translator::toText(const Value& v) {
          std::to_string(v.type.scale) + ", -1, 0, 0)";
 }
 
-Value Translator::plus(Value l, Value r) {
+Value Rewriter::plus(Value l, Value r) {
   using K = SqlType::Kind;
   Value v;
   const bool lNull = l.literal == Value::Literal::Null;
@@ -537,7 +531,7 @@ SqlType arithmeticType(const std::string& op, SqlType l, SqlType r) {
 
 }  // namespace
 
-Value Translator::arithmetic(const std::string& op, Value l, Value r) {
+Value Rewriter::arithmetic(const std::string& op, Value l, Value r) {
   using K = SqlType::Kind;
   Value v;
   const std::string ls = numeric(l);
@@ -564,7 +558,7 @@ Value Translator::arithmetic(const std::string& op, Value l, Value r) {
   return v;
 }
 
-std::string Translator::assigned(const Value& v, const SqlType& t) {
+std::string Rewriter::assigned(const Value& v, const SqlType& t) {
   using K = SqlType::Kind;
   if (v.literal == Value::Literal::Null) return "NULL";
   const std::string wrap = "tsql_assign(" + v.sql + ", " + std::to_string(kindCode(t.kind)) + ", " +

@@ -11,7 +11,7 @@
 #include "host/sql/engine/collation.hpp"
 #include "host/sql/engine/server_errors.hpp"
 #include "host/sql/parse/tokenizer.hpp"
-#include "host/sql/translate/translator.hpp"
+#include "host/sql/translate/translator_internal.hpp"
 
 namespace travex::host::sql {
 namespace {
@@ -46,7 +46,7 @@ SqlType sumType(const SqlType& t) {
 
 // One call being translated, with the checks every built-in shares.
 struct Call {
-  Translator& t;
+  Rewriter& t;
   const Expr& e;
   const Scope& scope;
   const std::string& name;  // upper case
@@ -482,7 +482,7 @@ const std::unordered_map<std::string_view, Builtin>& builtins() {
 
 }  // namespace
 
-Value Translator::function(const Expr& e, const Scope& scope) {
+Value Rewriter::function(const Expr& e, const Scope& scope) {
   const Name& n = e.name;
   const std::string name = nameKey(n.back());
 
@@ -520,7 +520,7 @@ Value Translator::function(const Expr& e, const Scope& scope) {
   return builtin->handler(call);
 }
 
-Value Translator::cast(const Expr& e, const Scope& scope) {
+Value Rewriter::cast(const Expr& e, const Scope& scope) {
   const SqlType target = parseSqlType(e.type.text);
   if (!target.known()) {
     fail(243, "Type " + e.type.text + " is not a defined system type (position " +

@@ -5,7 +5,7 @@
 #include "host/sql/engine/server_errors.hpp"
 #include "host/sql/engine/values.hpp"
 #include "host/sql/parse/tokenizer.hpp"
-#include "host/sql/translate/translator.hpp"
+#include "host/sql/translate/translator_internal.hpp"
 
 namespace travex::host::sql {
 namespace {
@@ -43,7 +43,7 @@ bool isPlainInteger(const std::string& s) {
 
 }  // namespace
 
-std::string Translator::select(const Select& s, const Scope* parent, std::vector<ColumnSlot>* columns) {
+std::string Rewriter::select(const Select& s, const Scope* parent, std::vector<ColumnSlot>* columns) {
   const bool compound = s.cores.size() > 1;
   const bool aliasOutputs = aliasOutputs_;
   aliasOutputs_ = false;
@@ -103,8 +103,8 @@ std::string Translator::select(const Select& s, const Scope* parent, std::vector
   return sql + limit;
 }
 
-std::string Translator::selectCore(const SelectCore& core, const Scope* parent,
-                                   std::vector<ColumnSlot>* columns, Scope* scope, bool aliasOutputs) {
+std::string Rewriter::selectCore(const SelectCore& core, const Scope* parent,
+                                 std::vector<ColumnSlot>* columns, Scope* scope, bool aliasOutputs) {
   scope->parent = parent;
   std::string from;
   for (std::size_t i = 0; i < core.from.size(); ++i) {
@@ -171,8 +171,8 @@ std::string Translator::selectCore(const SelectCore& core, const Scope* parent,
   return sql;
 }
 
-std::string Translator::tableRef(const TableRef& ref, Scope& scope, const TableRef* skip,
-                                 std::vector<std::string>* moved) {
+std::string Rewriter::tableRef(const TableRef& ref, Scope& scope, const TableRef* skip,
+                               std::vector<std::string>* moved) {
   switch (ref.kind) {
     case TableKind::Named:
       if (&ref == skip) return {};
@@ -218,7 +218,7 @@ std::string Translator::tableRef(const TableRef& ref, Scope& scope, const TableR
   return {};
 }
 
-std::string Translator::namedTable(const TableRef& ref, Scope& scope) {
+std::string Rewriter::namedTable(const TableRef& ref, Scope& scope) {
   const std::string name = objectName(ref.name, ref.pos);
   Source src;
   src.alias = ref.alias.empty() ? name : ref.alias;
@@ -247,7 +247,7 @@ std::string Translator::namedTable(const TableRef& ref, Scope& scope) {
   return quote(table.name) + (ref.alias.empty() ? std::string() : " AS " + quote(ref.alias));
 }
 
-std::string Translator::tableFunction(const TableRef& ref, Scope& scope) {
+std::string Rewriter::tableFunction(const TableRef& ref, Scope& scope) {
   const Name& n = ref.name;
   std::string written;
   for (const std::string& part : n) written += (written.empty() ? "" : ".") + part;
@@ -303,7 +303,7 @@ std::string Translator::tableFunction(const TableRef& ref, Scope& scope) {
   return sql;
 }
 
-std::string Translator::objectName(const Name& name, std::size_t pos) const {
+std::string Rewriter::objectName(const Name& name, std::size_t pos) const {
   std::string written;
   for (const std::string& part : name) written += (written.empty() ? "" : ".") + part;
   if (name.size() > 3) unsupported(pos, "four-part names");
@@ -318,7 +318,7 @@ std::string Translator::objectName(const Name& name, std::size_t pos) const {
   return name.back();
 }
 
-const TableInfo& Translator::existingTable(const Name& name, std::size_t pos) {
+const TableInfo& Rewriter::existingTable(const Name& name, std::size_t pos) {
   const TableInfo* t = schema_.table(objectName(name, pos));
   if (!t) {
     std::string written;
