@@ -5,7 +5,7 @@
 #include <deque>
 #include <utility>
 
-#include "host/db/column_catalog.hpp"
+#include "host/sql/engine/column_catalog.hpp"
 #include "host/sql/engine/server_errors.hpp"
 #include "host/sql/parse/parser.hpp"
 #include "host/sql/parse/tokenizer.hpp"
@@ -334,7 +334,7 @@ Status Executor::runSchemaChange(const Translation& t) {
   schemaChanged();
   if (status) {
     for (const std::string& table : t.refreshTables) {
-      status = db::refreshColumnCatalog(db_, table);
+      status = refreshColumnCatalog(db_, table);
       if (!status) break;
     }
   }

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "host/db/column_catalog.hpp"
 #include "host/sql/engine/collation.hpp"
+#include "host/sql/engine/column_catalog.hpp"
 #include "host/sql/engine/connection_state.hpp"
 #include "host/sql/engine/cursors.hpp"
 #include "host/sql/engine/executor.hpp"
@@ -63,7 +63,7 @@ Result<std::unique_ptr<SqliteGateway>> SqliteGateway::open(const std::string& pa
   }
   impl.schema = std::make_unique<sql::SchemaCache>(impl.db);
   impl.executor = std::make_unique<sql::Executor>(impl.db, impl.state, *impl.schema, impl.live, *gateway);
-  if (Status s = db::ensureColumnCatalog(impl.db); !s) return s;
+  if (Status s = sql::ensureColumnCatalog(impl.db); !s) return s;
   return gateway;
 }
 
@@ -130,7 +130,7 @@ sqlite3* SqliteGateway::handle() const { return impl_->db; }
 
 Status SqliteGateway::refreshCatalog(std::string_view table) {
   impl_->executor->schemaChanged();
-  return db::refreshColumnCatalog(impl_->db, table);
+  return sql::refreshColumnCatalog(impl_->db, table);
 }
 
 }  // namespace travex::host

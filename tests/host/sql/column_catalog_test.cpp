@@ -1,16 +1,16 @@
 // The column catalogue behind INFORMACJE_KOLUMNY: type codes, view shape,
 // ordering key, refresh after DDL, and the tables it leaves out.
-#include "host/db/column_catalog.hpp"
+#include "host/sql/engine/column_catalog.hpp"
 
 #include <gtest/gtest.h>
 
 #include "tests/host/db/db_fixture.hpp"
 
-namespace travex::host::db {
+namespace travex::host::sql {
 namespace {
 
-using testing::RawDb;
-using testing::TempDir;
+using db::testing::RawDb;
+using db::testing::TempDir;
 
 TEST(SqlServerTypeCode, MapsEveryColumnKind) {
   struct Case {
@@ -67,7 +67,7 @@ TEST_F(ColumnCatalogTest, ViewHasNameFirstAndTypeCodeFourth) {
       " NAZWA varchar(50) COLLATE POLISH_CI_AS, ILE int)");
   ASSERT_TRUE(ensureColumnCatalog(db_.get()));  // fills a new catalogue at once
 
-  testing::Rows rows =
+  db::testing::Rows rows =
       db_.rows("SELECT * FROM INFORMACJE_KOLUMNY WHERE Expr1='kraje' order by expr2 desc,name desc");
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(*rows[0][0], "SYM_KRAJU");
@@ -117,4 +117,4 @@ TEST_F(ColumnCatalogTest, FullRefreshSkipsInternalTablesAndIsRepeatable) {
 }
 
 }  // namespace
-}  // namespace travex::host::db
+}  // namespace travex::host::sql

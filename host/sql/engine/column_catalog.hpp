@@ -18,7 +18,7 @@
 
 struct sqlite3;
 
-namespace travex::host::db {
+namespace travex::host::sql {
 
 // Creates the catalogue table and the INFORMACJE_KOLUMNY view when missing.
 Status ensureColumnCatalog(sqlite3* db);
@@ -36,4 +36,4 @@ Status refreshColumnCatalog(sqlite3* db, std::string_view table);
 // not know.
 int sqlServerTypeCode(std::string_view declaredType);
 
-}  // namespace travex::host::db
+}  // namespace travex::host::sql

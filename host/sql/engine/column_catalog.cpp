@@ -2,7 +2,7 @@
 // (pragma_table_info), keyed by (table, column) so that the module's
 // per-column questions are index lookups. Table names are bound as values
 // everywhere; none is ever pasted into SQL text.
-#include "host/db/column_catalog.hpp"
+#include "host/sql/engine/column_catalog.hpp"
 
 #include <sqlite3.h>
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace travex::host::db {
+namespace travex::host::sql {
 namespace {
 
 // expr2 is the column's position counted from the end (the last column is 1),
@@ -269,4 +269,4 @@ int sqlServerTypeCode(std::string_view declaredType) {
   return 0;
 }
 
-}  // namespace travex::host::db
+}  // namespace travex::host::sql
