@@ -161,13 +161,6 @@ Status refreshInside(sqlite3* db, std::string_view table) {
   return fillTable(db, insert, find.text(0));
 }
 
-std::string lowerAscii(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s) out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-  return out;
-}
-
 }  // namespace
 
 Status ensureColumnCatalog(sqlite3* db) {
@@ -198,75 +191,6 @@ Status refreshColumnCatalog(sqlite3* db, std::string_view table) {
     return result;
   }
   return exec(db, "RELEASE travex_catalog");
-}
-
-int sqlServerTypeCode(std::string_view declaredType) {
-  // "[numeric] (18, 0)", "dbo.T_ID_TYP", "varchar(50)": the base name is
-  // what decides; lengths, precision and brackets do not.
-  std::string name;
-  for (char c : declaredType) {
-    if (c == '(') break;
-    if (c == '[' || c == ']' || c == '"') continue;
-    name.push_back(c);
-  }
-  name = lowerAscii(name);
-  while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
-  std::size_t start = 0;
-  while (start < name.size() && std::isspace(static_cast<unsigned char>(name[start]))) ++start;
-  name.erase(0, start);
-  if (name.rfind("dbo.", 0) == 0) name.erase(0, 4);
-  // Inner runs of blanks ("double  precision") count as one.
-  std::string compact;
-  for (char c : name) {
-    if (std::isspace(static_cast<unsigned char>(c))) {
-      if (!compact.empty() && compact.back() != ' ') compact.push_back(' ');
-    } else {
-      compact.push_back(c);
-    }
-  }
-
-  static const std::pair<const char*, int> kCodes[] = {
-      {"tinyint", 48},
-      {"smallint", 52},
-      {"int", 56},
-      {"integer", 56},
-      {"real", 59},
-      {"float", 62},
-      {"double", 62},
-      {"double precision", 62},
-      {"bit", 104},
-      {"decimal", 106},
-      {"numeric", 108},
-      {"bigint", 127},
-      {"money", 60},
-      {"smallmoney", 122},
-      {"varchar", 167},
-      {"char", 175},
-      {"text", 35},
-      {"nvarchar", 231},
-      {"sysname", 231},
-      {"nchar", 239},
-      {"ntext", 99},
-      {"binary", 173},
-      {"varbinary", 165},
-      {"image", 34},
-      {"uniqueidentifier", 36},
-      {"datetime", 61},
-      {"smalldatetime", 58},
-      {"date", 40},
-      {"time", 41},
-      {"datetime2", 42},
-      {"timestamp", 189},
-      {"xml", 241},
-      {"sql_variant", 98},
-      // The host database's own types.
-      {"t_id_typ", 108},
-      {"t_nazwa_typ", 167},
-  };
-  for (const auto& [typeName, code] : kCodes) {
-    if (compact == typeName) return code;
-  }
-  return 0;
 }
 
 }  // namespace travex::host::sql

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/sql/engine/sql_type.hpp"  // sqlServerTypeCode, the code of the xtype column
 #include "module/frame/status.hpp"
 
 struct sqlite3;
@@ -28,12 +29,5 @@ Status ensureColumnCatalog(sqlite3* db);
 // Runs inside the caller's transaction, if any, so DDL rolled back takes its
 // catalogue rows with it.
 Status refreshColumnCatalog(sqlite3* db, std::string_view table);
-
-// SQL Server's system type number for a declared type name such as
-// "numeric(18, 0)", "varchar(50)", "T_ID_TYP" (48 tinyint, 52 smallint,
-// 56 int, 59 real, 61 datetime, 104 bit, 106 decimal, 108 numeric,
-// 167 varchar, 173 binary, 36 uniqueidentifier, ...); 0 for a name it does
-// not know.
-int sqlServerTypeCode(std::string_view declaredType);
 
 }  // namespace travex::host::sql

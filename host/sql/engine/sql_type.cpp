@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace travex::host::sql {
@@ -109,6 +110,56 @@ SqlType parseSqlType(std::string_view declared) {
   }
   if (name == "uniqueidentifier") return SqlType::of(K::Guid);
   return t;
+}
+
+int sqlServerTypeCode(std::string_view declared) {
+  // Only the base name decides; lengths, precision and brackets do not. A
+  // blank left after the "dbo." owner is dropped here as well (the type
+  // parser above never took "dbo. int" for a type).
+  std::string name = baseTypeName(declared);
+  if (!name.empty() && name[0] == ' ') name.erase(0, 1);
+  static const std::pair<const char*, int> kCodes[] = {
+      {"tinyint", 48},
+      {"smallint", 52},
+      {"int", 56},
+      {"integer", 56},
+      {"real", 59},
+      {"float", 62},
+      {"double", 62},
+      {"double precision", 62},
+      {"bit", 104},
+      {"decimal", 106},
+      {"numeric", 108},
+      {"bigint", 127},
+      {"money", 60},
+      {"smallmoney", 122},
+      {"varchar", 167},
+      {"char", 175},
+      {"text", 35},
+      {"nvarchar", 231},
+      {"sysname", 231},
+      {"nchar", 239},
+      {"ntext", 99},
+      {"binary", 173},
+      {"varbinary", 165},
+      {"image", 34},
+      {"uniqueidentifier", 36},
+      {"datetime", 61},
+      {"smalldatetime", 58},
+      {"date", 40},
+      {"time", 41},
+      {"datetime2", 42},
+      {"timestamp", 189},
+      {"xml", 241},
+      {"sql_variant", 98},
+      // The host database's own types.
+      {"t_id_typ", 108},
+      {"t_nazwa_typ", 167},
+  };
+  for (const auto& [typeName, code] : kCodes) {
+    if (name == typeName) return code;
+  }
+  return 0;
 }
 
 std::string storedTypeName(std::string_view declared) {

@@ -67,6 +67,13 @@ SqlType parseSqlType(std::string_view declared);
 // arguments: "[numeric] (18, 0)" gives "numeric".
 std::string baseTypeName(std::string_view declared);
 
+// SQL Server's system type number for a declared type name such as
+// "numeric(18, 0)", "varchar(50)", "T_ID_TYP" (48 tinyint, 52 smallint,
+// 56 int, 59 real, 61 datetime, 104 bit, 106 decimal, 108 numeric,
+// 167 varchar, 173 binary, 36 uniqueidentifier, ...); 0 for a name it does
+// not know. The column catalogue reports it.
+int sqlServerTypeCode(std::string_view declared);
+
 // The declaration to store for a column of a table created through the
 // gateway: the SQL Server type name itself (so the engine's column type and
 // the catalogue report it), with the host's user types spelled out as their
