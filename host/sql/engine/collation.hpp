@@ -6,7 +6,10 @@
 
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <string_view>
+
+#include "module/frame/utf8.hpp"
 
 namespace travex::host::sql {
 
@@ -15,6 +18,16 @@ inline constexpr const char* kPolishCollation = "POLISH_CI_AS";
 
 // <0, 0 or >0.
 int comparePolish(std::string_view a, std::string_view b);
+
+// The code point at s[i] as the collation and the text functions see text
+// (i advances past it): the byte shape is checked, not the value, and a
+// stray byte b stands for itself as 0xDC00 + b, a weight of its own that
+// no letter has.
+inline char32_t nextCodePoint(std::string_view s, std::size_t& i) {
+  const utf8::Decoded d = utf8::decode(s, i, utf8::Check::Shape);
+  i += d.length;
+  return d.valid ? d.cp : 0xDC00 + d.cp;
+}
 
 // Installs the collation on a connection.
 int registerPolishCollation(sqlite3* db);

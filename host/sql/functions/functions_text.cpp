@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "host/sql/engine/collation.hpp"
 #include "host/sql/engine/server_errors.hpp"
 #include "host/sql/engine/values.hpp"
 #include "host/sql/functions/functions.hpp"
 #include "module/frame/text.hpp"
+#include "module/frame/utf8.hpp"
 
 namespace travex::host::sql {
 namespace {
@@ -22,43 +24,11 @@ bool anyNull(int argc, sqlite3_value** argv) {
 std::vector<char32_t> codePoints(std::string_view s) {
   std::vector<char32_t> out;
   std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    const int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
-    bool ok = extra > 0 && i + static_cast<std::size_t>(extra) < s.size();
-    char32_t cp = b & (0x3F >> extra);
-    for (int k = 1; ok && k <= extra; ++k) {
-      const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-      if ((c & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(0xDC00 + b);  // a stray byte stands for itself
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += static_cast<std::size_t>(extra) + 1;
-  }
+  while (i < s.size()) out.push_back(nextCodePoint(s, i));
   return out;
 }
 
-char32_t fold(char32_t c) {
-  if (c >= 'A' && c <= 'Z') return c + 32;
-  if (c < 0x80) return c;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  if ((c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) {
-    return (c & 1) ? c : c + 1;
-  }
-  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c + 1 : c;
-  if (c == 0x178) return 0xFF;
-  return c;
-}
+using utf8::fold;
 
 // Byte offset of the first case-insensitive match of needle in hay at or
 // after byte from; npos when none. Folding keeps byte lengths for the
@@ -165,22 +135,7 @@ void ncharFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
   const long long cp = sqlite3_value_int64(argv[0]);
   if (cp < 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return sqlite3_result_null(ctx);
   std::string out;
-  const auto c = static_cast<char32_t>(cp);
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  utf8::encode(static_cast<char32_t>(cp), out);
   fn::resultText(ctx, out);
 }
 
