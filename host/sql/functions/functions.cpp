@@ -154,26 +154,23 @@ void udfFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 namespace fn {
 
-int registerOtherFunctions(sqlite3* db, ConnectionState* state) {
-  struct Def {
-    const char* name;
-    int args;
-    bool deterministic;
-    void (*f)(sqlite3_context*, int, sqlite3_value**);
-  };
-  const Def defs[] = {
-      {"tsql_math", 2, true, mathFn},    {"tsql_power", 2, true, powerFn},
-      {"tsql_round", 3, true, roundFn},  {"tsql_isnumeric", 1, true, isNumericFn},
-      {"tsql_newid", 0, false, newIdFn}, {"tsql_objname", 1, true, objNameFn},
-      {"tsql_udf", -1, false, udfFn},
-  };
-  for (const Def& d : defs) {
+int registerAll(sqlite3* db, ConnectionState* state, std::span<const FunctionDef> defs) {
+  for (const FunctionDef& d : defs) {
     const int rc = sqlite3_create_function(db, d.name, d.args,
                                            SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0), state,
                                            d.f, nullptr, nullptr);
     if (rc != SQLITE_OK) return rc;
   }
   return SQLITE_OK;
+}
+
+int registerOtherFunctions(sqlite3* db, ConnectionState* state) {
+  const FunctionDef defs[] = {
+      {"tsql_math", 2, mathFn},           {"tsql_power", 2, powerFn},        {"tsql_round", 3, roundFn},
+      {"tsql_isnumeric", 1, isNumericFn}, {"tsql_newid", 0, newIdFn, false}, {"tsql_objname", 1, objNameFn},
+      {"tsql_udf", -1, udfFn, false},
+  };
+  return registerAll(db, state, defs);
 }
 
 }  // namespace fn

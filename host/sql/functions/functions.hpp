@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <span>
 #include <string>
 
 #include "host/sql/engine/connection_state.hpp"
@@ -27,6 +28,17 @@ std::string text(sqlite3_value* v);
 void resultText(sqlite3_context* ctx, const std::string& s);
 // The value as SQL Server's text form under a type (Unknown: as it is held).
 std::string asText(sqlite3_value* v, const SqlType& type);
+
+// One engine function of a family: its name, number of arguments and
+// whether the engine may take equal arguments to give equal results.
+struct FunctionDef {
+  const char* name;
+  int args;
+  void (*f)(sqlite3_context*, int, sqlite3_value**);
+  bool deterministic = true;
+};
+// Installs defs with state as their user data; stops at the first failure.
+int registerAll(sqlite3* db, ConnectionState* state, std::span<const FunctionDef> defs);
 
 int registerConversions(sqlite3* db, ConnectionState* state);
 int registerTextFunctions(sqlite3* db, ConnectionState* state);

@@ -408,21 +408,12 @@ void modFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
 namespace fn {
 
 int registerConversions(sqlite3* db, ConnectionState* state) {
-  struct Def {
-    const char* name;
-    int args;
-    void (*f)(sqlite3_context*, int, sqlite3_value**);
+  const FunctionDef defs[] = {
+      {"tsql_text", 5, textFn, false},     {"tsql_text", 6, textFn, false}, {"tsql_cast", 6, castFn, false},
+      {"tsql_assign", 7, assignFn, false}, {"tsql_dt", 2, dtFn, false},     {"tsql_num", 1, numFn, false},
+      {"tsql_plus", 2, plusFn, false},     {"tsql_div", 2, divFn, false},   {"tsql_mod", 2, modFn, false},
   };
-  const Def defs[] = {
-      {"tsql_text", 5, textFn},     {"tsql_text", 6, textFn}, {"tsql_cast", 6, castFn},
-      {"tsql_assign", 7, assignFn}, {"tsql_dt", 2, dtFn},     {"tsql_num", 1, numFn},
-      {"tsql_plus", 2, plusFn},     {"tsql_div", 2, divFn},   {"tsql_mod", 2, modFn},
-  };
-  for (const Def& d : defs) {
-    const int rc = sqlite3_create_function(db, d.name, d.args, SQLITE_UTF8, state, d.f, nullptr, nullptr);
-    if (rc != SQLITE_OK) return rc;
-  }
-  return SQLITE_OK;
+  return registerAll(db, state, defs);
 }
 
 }  // namespace fn

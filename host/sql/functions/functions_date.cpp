@@ -142,24 +142,12 @@ void isDateFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
 namespace fn {
 
 int registerDateFunctions(sqlite3* db, ConnectionState* state) {
-  struct Def {
-    const char* name;
-    int args;
-    bool deterministic;
-    void (*f)(sqlite3_context*, int, sqlite3_value**);
+  const FunctionDef defs[] = {
+      {"tsql_getdate", 0, getDateFn, false}, {"tsql_getutcdate", 0, getUtcDateFn, false},
+      {"tsql_dateadd", 3, dateAddFn},        {"tsql_datediff", 3, dateDiffFn},
+      {"tsql_datepart", 2, datePartFn},      {"tsql_isdate", 1, isDateFn, false},
   };
-  const Def defs[] = {
-      {"tsql_getdate", 0, false, getDateFn},  {"tsql_getutcdate", 0, false, getUtcDateFn},
-      {"tsql_dateadd", 3, true, dateAddFn},   {"tsql_datediff", 3, true, dateDiffFn},
-      {"tsql_datepart", 2, true, datePartFn}, {"tsql_isdate", 1, false, isDateFn},
-  };
-  for (const Def& d : defs) {
-    const int rc = sqlite3_create_function(db, d.name, d.args,
-                                           SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0), state,
-                                           d.f, nullptr, nullptr);
-    if (rc != SQLITE_OK) return rc;
-  }
-  return SQLITE_OK;
+  return registerAll(db, state, defs);
 }
 
 }  // namespace fn

@@ -305,12 +305,7 @@ void likeFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 namespace fn {
 
 int registerTextFunctions(sqlite3* db, ConnectionState* state) {
-  struct Def {
-    const char* name;
-    int args;
-    void (*f)(sqlite3_context*, int, sqlite3_value**);
-  };
-  const Def defs[] = {
+  const FunctionDef defs[] = {
       {"tsql_len", 1, lenFn},
       {"tsql_datalength", 1, dataLengthFn},
       {"tsql_left", 2, leftFn},
@@ -330,12 +325,7 @@ int registerTextFunctions(sqlite3* db, ConnectionState* state) {
       {"like", 2, likeFn},
       {"like", 3, likeFn},
   };
-  for (const Def& d : defs) {
-    const int rc = sqlite3_create_function(db, d.name, d.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, state, d.f,
-                                           nullptr, nullptr);
-    if (rc != SQLITE_OK) return rc;
-  }
-  return SQLITE_OK;
+  return registerAll(db, state, defs);
 }
 
 }  // namespace fn
