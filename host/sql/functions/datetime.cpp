@@ -304,21 +304,38 @@ std::optional<DateTime> fromSerial(double serial) {
   return v;
 }
 
+namespace {
+
+// Whole seconds of a broken-down time; milliseconds are the caller's.
+DateTime fromCalendar(const std::tm& tm) {
+  DateTime v;
+  v.year = tm.tm_year + 1900;
+  v.month = tm.tm_mon + 1;
+  v.day = tm.tm_mday;
+  v.hour = tm.tm_hour;
+  v.minute = tm.tm_min;
+  v.second = tm.tm_sec;
+  return v;
+}
+
+}  // namespace
+
 DateTime now() {
   const auto clock = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(clock);
   std::tm local{};
   localtime_r(&t, &local);
-  DateTime v;
-  v.year = local.tm_year + 1900;
-  v.month = local.tm_mon + 1;
-  v.day = local.tm_mday;
-  v.hour = local.tm_hour;
-  v.minute = local.tm_min;
-  v.second = local.tm_sec;
+  DateTime v = fromCalendar(local);
   v.millis = static_cast<int>(
       std::chrono::duration_cast<std::chrono::milliseconds>(clock.time_since_epoch()).count() % 1000);
   return v;
+}
+
+DateTime utcNow() {
+  const std::time_t t = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  return fromCalendar(utc);
 }
 
 }  // namespace travex::host::sql

@@ -57,5 +57,7 @@ long long daysSince1900(int year, int month, int day);
 
 // The local date and time now.
 DateTime now();
+// The UTC date and time now, in whole seconds.
+DateTime utcNow();
 
 }  // namespace travex::host::sql

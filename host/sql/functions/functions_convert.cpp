@@ -366,18 +366,30 @@ void plusFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_double(ctx, x.real + y.real);
 }
 
+// The operands of / and %: false when the result is already set (NULL for a
+// NULL operand, the server's error for a text that is no number or a zero
+// divisor).
+bool divisionOperands(sqlite3_context* ctx, sqlite3_value** argv, ParsedNumber& x, ParsedNumber& y) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return false;
+  }
+  if (!numberOf(argv[0], x) || !numberOf(argv[1], y)) {
+    fn::raise(ctx, kConversionFailed, "Conversion failed when converting a varchar value to data type int.");
+    return false;
+  }
+  if (y.real == 0) {
+    fn::raise(ctx, kDivideByZero, "Divide by zero error encountered.");
+    return false;
+  }
+  return true;
+}
+
 // tsql_div(a, b): the server fails a division by zero.
 void divFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-    return sqlite3_result_null(ctx);
-  }
   ParsedNumber x;
   ParsedNumber y;
-  if (!numberOf(argv[0], x) || !numberOf(argv[1], y)) {
-    return fn::raise(ctx, kConversionFailed,
-                     "Conversion failed when converting a varchar value to data type int.");
-  }
-  if (y.real == 0) return fn::raise(ctx, kDivideByZero, "Divide by zero error encountered.");
+  if (!divisionOperands(ctx, argv, x, y)) return;
   if (x.isInteger && y.isInteger) {
     if (x.integer == LLONG_MIN && y.integer == -1)
       return sqlite3_result_double(ctx, -static_cast<double>(x.integer));
@@ -388,16 +400,9 @@ void divFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 // tsql_mod(a, b): the remainder of decimals too.
 void modFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-    return sqlite3_result_null(ctx);
-  }
   ParsedNumber x;
   ParsedNumber y;
-  if (!numberOf(argv[0], x) || !numberOf(argv[1], y)) {
-    return fn::raise(ctx, kConversionFailed,
-                     "Conversion failed when converting a varchar value to data type int.");
-  }
-  if (y.real == 0) return fn::raise(ctx, kDivideByZero, "Divide by zero error encountered.");
+  if (!divisionOperands(ctx, argv, x, y)) return;
   if (x.isInteger && y.isInteger)
     return sqlite3_result_int64(ctx, y.integer == -1 ? 0 : x.integer % y.integer);
   sqlite3_result_double(ctx, std::fmod(x.real, y.real));

@@ -35,17 +35,7 @@ long long floorDiv(long long a, long long b) { return a / b - ((a % b != 0) && (
 void getDateFn(sqlite3_context* ctx, int, sqlite3_value**) { fn::resultText(ctx, formatDateTime(now())); }
 
 void getUtcDateFn(sqlite3_context* ctx, int, sqlite3_value**) {
-  const std::time_t t = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&t, &utc);
-  DateTime d;
-  d.year = utc.tm_year + 1900;
-  d.month = utc.tm_mon + 1;
-  d.day = utc.tm_mday;
-  d.hour = utc.tm_hour;
-  d.minute = utc.tm_min;
-  d.second = utc.tm_sec;
-  fn::resultText(ctx, formatDateTime(d));
+  fn::resultText(ctx, formatDateTime(utcNow()));
 }
 
 void dateAddFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
