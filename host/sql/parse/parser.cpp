@@ -384,14 +384,18 @@ StatementPtr Parser::updateStatement() {
     a.value = expression();
     s->assignments.push_back(std::move(a));
   } while (acceptOp(","));
+  fromAndWhere(*s);
+  return s;
+}
+
+void Parser::fromAndWhere(Statement& s) {
   if (peek().is("OUTPUT")) unsupported(peek(), "OUTPUT");
-  if (accept("FROM")) s->from = tableSources();
+  if (accept("FROM")) s.from = tableSources();
   if (accept("WHERE")) {
     if (peek().is("CURRENT")) unsupported(peek(), "WHERE CURRENT OF");
-    s->where = expression();
+    s.where = expression();
   }
   if (peek().is("OPTION")) unsupported(peek(), "OPTION");
-  return s;
 }
 
 StatementPtr Parser::deleteStatement() {
@@ -402,13 +406,7 @@ StatementPtr Parser::deleteStatement() {
   accept("FROM");
   s->table = multipartName("a table name");
   if (peek().is("WITH")) tableHints();
-  if (peek().is("OUTPUT")) unsupported(peek(), "OUTPUT");
-  if (accept("FROM")) s->from = tableSources();
-  if (accept("WHERE")) {
-    if (peek().is("CURRENT")) unsupported(peek(), "WHERE CURRENT OF");
-    s->where = expression();
-  }
-  if (peek().is("OPTION")) unsupported(peek(), "OPTION");
+  fromAndWhere(*s);
   return s;
 }
 

@@ -34,6 +34,8 @@ class Parser {
   StatementPtr insertStatement();
   StatementPtr updateStatement();
   StatementPtr deleteStatement();
+  // The end UPDATE and DELETE share: [FROM sources] [WHERE condition].
+  void fromAndWhere(Statement& s);
   StatementPtr ifStatement();
   StatementPtr beginStatement();
   StatementPtr setStatement();

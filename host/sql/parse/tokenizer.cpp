@@ -42,6 +42,23 @@ Result<std::vector<Token>> tokenize(std::string_view s) {
   std::size_t i = 0;
   const std::size_t n = s.size();
   auto at = [&](std::size_t k) -> unsigned char { return k < n ? static_cast<unsigned char>(s[k]) : 0; };
+  // Reads a quoted text from just after its opening quote up to the closing
+  // one, where a doubled quote stands for one; false when the text ends first.
+  auto quoted = [&](char close, std::string& value) {
+    while (i < n) {
+      if (s[i] == close) {
+        if (at(i + 1) == static_cast<unsigned char>(close)) {
+          value.push_back(close);
+          i += 2;
+          continue;
+        }
+        ++i;
+        return true;
+      }
+      value.push_back(s[i++]);
+    }
+    return false;
+  };
   while (true) {
     while (i < n && std::isspace(at(i))) ++i;
     if (i >= n) break;
@@ -79,21 +96,7 @@ Result<std::vector<Token>> tokenize(std::string_view s) {
       }
       ++i;
       std::string value;
-      bool closed = false;
-      while (i < n) {
-        if (s[i] == '\'') {
-          if (at(i + 1) == '\'') {
-            value.push_back('\'');
-            i += 2;
-            continue;
-          }
-          ++i;
-          closed = true;
-          break;
-        }
-        value.push_back(s[i++]);
-      }
-      if (!closed) return unclosed(s, start, start + (t.unicode ? 2 : 1), "quotation mark");
+      if (!quoted('\'', value)) return unclosed(s, start, start + (t.unicode ? 2 : 1), "quotation mark");
       t.kind = TokenKind::String;
       t.text = std::move(value);
       tokens.push_back(std::move(t));
@@ -104,21 +107,8 @@ Result<std::vector<Token>> tokenize(std::string_view s) {
       const char close = c == '[' ? ']' : '"';
       ++i;
       std::string value;
-      bool closed = false;
-      while (i < n) {
-        if (s[i] == close) {
-          if (at(i + 1) == static_cast<unsigned char>(close)) {
-            value.push_back(close);
-            i += 2;
-            continue;
-          }
-          ++i;
-          closed = true;
-          break;
-        }
-        value.push_back(s[i++]);
-      }
-      if (!closed) return unclosed(s, start, start + 1, c == '[' ? "bracket" : "quoted identifier");
+      if (!quoted(close, value))
+        return unclosed(s, start, start + 1, c == '[' ? "bracket" : "quoted identifier");
       t.kind = TokenKind::QuotedName;
       t.text = std::move(value);
       tokens.push_back(std::move(t));
