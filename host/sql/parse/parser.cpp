@@ -14,13 +14,13 @@ namespace {
 
 constexpr int kMaxDepth = 200;
 
+}  // namespace
+
 std::string upperAscii(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
 }
-
-}  // namespace
 
 bool isReserved(std::string_view word) {
   static const std::unordered_set<std::string> kReserved = {

@@ -7,15 +7,6 @@
 #include "host/sql/parse/parser_impl.hpp"
 
 namespace travex::host::sql {
-namespace {
-
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-}  // namespace
 
 StatementPtr Parser::createStatement() {
   const std::size_t pos = take().pos;  // CREATE

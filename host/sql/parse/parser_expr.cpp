@@ -8,12 +8,6 @@
 namespace travex::host::sql {
 namespace {
 
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 ExprPtr makeExpr(ExprKind kind, std::size_t pos) {
   auto e = std::make_unique<Expr>();
   e->kind = kind;

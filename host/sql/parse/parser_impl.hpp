@@ -13,6 +13,9 @@
 
 namespace travex::host::sql {
 
+// Keywords in upper case, for messages and lookups.
+std::string upperAscii(std::string_view s);
+
 struct ParseError {
   Status status;
 };
