@@ -22,6 +22,22 @@ void namedRefs(const TableRef& ref, std::vector<const TableRef*>& out) {
   }
 }
 
+// The named tables of a statement's FROM list, joins taken apart.
+std::vector<const TableRef*> fromTables(const Statement& s) {
+  std::vector<const TableRef*> refs;
+  for (const TableRefPtr& r : s.from) namedRefs(*r, refs);
+  return refs;
+}
+
+// The last reference whose alias is the target's name: UPDATE a ... FROM T a.
+const TableRef* aliased(const std::vector<const TableRef*>& refs, const std::string& targetName) {
+  const TableRef* bound = nullptr;
+  for (const TableRef* r : refs) {
+    if (!r->alias.empty() && sameName(r->alias, targetName)) bound = r;
+  }
+  return bound;
+}
+
 }  // namespace
 
 Translation Rewriter::insert(const Statement& s) {
@@ -103,12 +119,8 @@ Translation Rewriter::update(const Statement& s) {
   Translation& t = *out_;
   const std::string targetName = objectName(s.table, s.pos);
   // Which FROM reference is the target?
-  std::vector<const TableRef*> refs;
-  for (const TableRefPtr& r : s.from) namedRefs(*r, refs);
-  const TableRef* bound = nullptr;
-  for (const TableRef* r : refs) {
-    if (!r->alias.empty() && sameName(r->alias, targetName)) bound = r;
-  }
+  const std::vector<const TableRef*> refs = fromTables(s);
+  const TableRef* bound = aliased(refs, targetName);
   if (!bound) {
     std::vector<const TableRef*> same;
     for (const TableRef* r : refs) {
@@ -180,12 +192,8 @@ Translation Rewriter::remove(const Statement& s) {
     return t;
   }
   // DELETE t FROM t a JOIN ...: the rows of the bound reference go.
-  std::vector<const TableRef*> refs;
-  for (const TableRefPtr& r : s.from) namedRefs(*r, refs);
-  const TableRef* bound = nullptr;
-  for (const TableRef* r : refs) {
-    if (!r->alias.empty() && sameName(r->alias, targetName)) bound = r;
-  }
+  const std::vector<const TableRef*> refs = fromTables(s);
+  const TableRef* bound = aliased(refs, targetName);
   if (!bound) {
     for (const TableRef* r : refs) {
       if (sameName(objectName(r->name, r->pos), targetName) && (r->alias.empty() || !bound)) bound = r;
