@@ -50,9 +50,16 @@ inline Decoded decode(std::string_view s, std::size_t i, Check check = Check::St
   return {cp, extra + 1, true};
 }
 
-// Appends cp in UTF-8 (one to four bytes by its size; the caller passes a
-// code point, nothing checks it).
-void encode(char32_t cp, std::string& out);
+// Appends cp in UTF-8, one to four bytes by its size; the caller passes a
+// code point, nothing checks it. ASCII stays inline, the rest is a call.
+void encodeMultibyte(char32_t cp, std::string& out);
+inline void encode(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else {
+    encodeMultibyte(cp, out);
+  }
+}
 
 // The case fold of Polish_CI_AS and of the text helper's lower case: ASCII,
 // Latin-1 and Latin Extended-A (every letter of Windows-1250) to lower
