@@ -13,7 +13,7 @@
 #include "app/command.hpp"
 #include "host/db/host_database.hpp"
 #include "host/db/host_objects.hpp"
-#include "host/sql/sqlite_gateway.hpp"
+#include "host/sql/engine/sqlite_gateway.hpp"
 
 namespace kronva {
 namespace {

@@ -22,7 +22,7 @@
 
 #include "app/command.hpp"
 #include "host/runtime/host_services.hpp"
-#include "host/sql/sqlite_gateway.hpp"
+#include "host/sql/engine/sqlite_gateway.hpp"
 #include "module/frame/status.hpp"
 #include "module/frame/toolkit.hpp"
 

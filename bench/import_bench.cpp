@@ -34,7 +34,7 @@
 #include "bench/bench_process.hpp"
 #include "host/db/host_database.hpp"
 #include "host/db/host_objects.hpp"
-#include "host/sql/sqlite_gateway.hpp"
+#include "host/sql/engine/sqlite_gateway.hpp"
 #include "module/import/driver_modules.hpp"
 
 namespace {

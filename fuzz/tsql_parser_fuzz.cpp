@@ -2,7 +2,7 @@
 // build; from the repository root:
 //
 //   mkdir -p build-fuzz && clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     fuzz/tsql_parser_fuzz.cpp host/sql/*.cpp host/db/column_catalog.cpp module/frame/text.cpp \
+//     fuzz/tsql_parser_fuzz.cpp host/sql/*/*.cpp module/frame/text.cpp module/frame/utf8.cpp \
 //     -lsqlite3 -o build-fuzz/tsql_parser_fuzz
 //   build-fuzz/tsql_parser_fuzz -max_len=2048 -max_total_time=300
 //
@@ -18,9 +18,9 @@
 #include <memory>
 #include <string_view>
 
-#include "host/sql/parser.hpp"
-#include "host/sql/sqlite_gateway.hpp"
-#include "host/sql/tokenizer.hpp"
+#include "host/sql/engine/sqlite_gateway.hpp"
+#include "host/sql/parse/parser.hpp"
+#include "host/sql/parse/tokenizer.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // field name as stored; NULL when there is no such field or kind.
 #pragma once
 
-#include "host/sql/sqlite_gateway.hpp"
+#include "host/sql/engine/sqlite_gateway.hpp"
 
 namespace travex::host::db {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "host/sql/sqlite_gateway.hpp"
+#include "host/sql/engine/sqlite_gateway.hpp"
 #include "module/frame/status.hpp"
 
 struct sqlite3;

@@ -3,11 +3,11 @@
 #include <sqlite3.h>
 
 #include "host/db/base_data.hpp"
-#include "host/db/column_catalog.hpp"
 #include "host/db/demo_data.hpp"
 #include "host/db/host_database.hpp"
 #include "host/db/row_writer.hpp"
 #include "host/db/schema.hpp"
+#include "host/sql/engine/column_catalog.hpp"
 
 namespace travex::host::db {
 
@@ -50,8 +50,8 @@ Status createHostDatabase(sqlite3* db) {
     for (const std::string& statement : schemaStatements()) {
       if (Status s = execNative(db, statement); !s) return Status::error(s.message() + " in: " + statement);
     }
-    if (Status s = ensureColumnCatalog(db); !s) return s;
-    if (Status s = refreshColumnCatalog(db, {}); !s) return s;
+    if (Status s = sql::ensureColumnCatalog(db); !s) return s;
+    if (Status s = sql::refreshColumnCatalog(db, {}); !s) return s;
     return insertBaseData(db);
   });
 }

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "host/sql/sqlite_gateway.hpp"
+#include "host/sql/engine/sqlite_gateway.hpp"
 
 struct sqlite3;
 

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "host/db/host_database.hpp"
-#include "host/sql/sqlite_gateway.hpp"
+#include "host/sql/engine/sqlite_gateway.hpp"
 
 namespace {
 namespace fs = std::filesystem;

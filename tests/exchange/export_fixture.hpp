@@ -26,7 +26,7 @@
 #include "host/db/host_database.hpp"
 #include "host/db/host_objects.hpp"
 #include "host/runtime/host_services.hpp"
-#include "host/sql/sqlite_gateway.hpp"
+#include "host/sql/engine/sqlite_gateway.hpp"
 #include "host/ui/scripted_toolkit.hpp"
 #include "module/exchange/exchange_reader.hpp"
 #include "module/exchange/export_driver.hpp"

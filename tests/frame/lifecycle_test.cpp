@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "host/runtime/host_services.hpp"
-#include "host/sql/sqlite_gateway.hpp"
+#include "host/sql/engine/sqlite_gateway.hpp"
 #include "host/ui/scripted_toolkit.hpp"
 #include "module/fieldchooser/article_transfer_list.hpp"
 #include "module/frame/error_reporter.hpp"

@@ -21,7 +21,7 @@
 #include "host/db/host_database.hpp"
 #include "host/db/host_objects.hpp"
 #include "host/runtime/host_services.hpp"
-#include "host/sql/sqlite_gateway.hpp"
+#include "host/sql/engine/sqlite_gateway.hpp"
 #include "host/ui/scripted_toolkit.hpp"
 #include "module/exchange/export_stop_code.hpp"
 #include "module/frame/host_runtime.hpp"

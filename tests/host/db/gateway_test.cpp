@@ -7,7 +7,7 @@
 
 #include "host/db/host_database.hpp"
 #include "host/db/host_objects.hpp"
-#include "host/sql/sqlite_gateway.hpp"
+#include "host/sql/engine/sqlite_gateway.hpp"
 #include "tests/host/db/db_fixture.hpp"
 
 namespace travex::host::db {

@@ -8,15 +8,16 @@
 #include <set>
 #include <string>
 
-#include "host/db/column_catalog.hpp"
 #include "host/db/host_database.hpp"
 #include "host/db/host_objects.hpp"
 #include "host/db/schema.hpp"
+#include "host/sql/engine/column_catalog.hpp"
 #include "tests/host/db/db_fixture.hpp"
 
 namespace travex::host::db {
 namespace {
 
+using sql::sqlServerTypeCode;
 using testing::RawDb;
 using testing::TempDir;
 

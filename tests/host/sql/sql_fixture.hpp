@@ -23,7 +23,7 @@
 #include <memory>
 #include <string>
 
-#include "host/sql/sqlite_gateway.hpp"
+#include "host/sql/engine/sqlite_gateway.hpp"
 
 namespace travex::host::sql::testing {
 

@@ -3,11 +3,11 @@
 // the tokenizer's decoding.
 #include <gtest/gtest.h>
 
-#include "host/sql/collation.hpp"
-#include "host/sql/datetime.hpp"
-#include "host/sql/parser.hpp"
-#include "host/sql/tokenizer.hpp"
-#include "host/sql/values.hpp"
+#include "host/sql/engine/collation.hpp"
+#include "host/sql/engine/values.hpp"
+#include "host/sql/functions/datetime.hpp"
+#include "host/sql/parse/parser.hpp"
+#include "host/sql/parse/tokenizer.hpp"
 
 namespace travex::host::sql {
 namespace {

@@ -14,7 +14,7 @@
 #include <fstream>
 
 #include "host/runtime/host_services.hpp"
-#include "host/sql/sqlite_gateway.hpp"
+#include "host/sql/engine/sqlite_gateway.hpp"
 #include "host/ui/qt/file_filter.hpp"
 #include "host/ui/qt/qt_toolkit.hpp"
 #include "module/kernel/progress_window.hpp"

@@ -12,7 +12,7 @@
 
 #include "host/db/host_database.hpp"
 #include "host/db/host_objects.hpp"
-#include "host/sql/sqlite_gateway.hpp"
+#include "host/sql/engine/sqlite_gateway.hpp"
 #include "import_test_host.hpp"
 
 namespace travex::import::testing {

@@ -1,0 +1,351 @@
+#include "host/sql/engine/executor.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <utility>
+
+#include "host/sql/engine/column_catalog.hpp"
+#include "host/sql/engine/server_errors.hpp"
+#include "host/sql/parse/parser.hpp"
+#include "host/sql/parse/tokenizer.hpp"
+
+namespace travex::host::sql {
+namespace {
+
+std::unique_ptr<SqlCursor> drain(std::unique_ptr<SqlCursor> cursor, Status& status) {
+  std::deque<SqlRow> rows;
+  SqlRow row;
+  while (cursor->next(row)) rows.push_back(std::move(row));
+  status = cursor->status();
+  return std::make_unique<RowsCursor>(cursor->columnNames(), std::move(rows));
+}
+
+// TRAVEX_SQL_TRACE=1 shows every translation on stderr.
+void trace(const Translation& t, const std::vector<Param>& params) {
+  static const bool on = [] {
+    const char* v = std::getenv("TRAVEX_SQL_TRACE");
+    return v && std::string(v) == "1";
+  }();
+  if (!on) return;
+  for (const std::string& sql : t.sql) std::fprintf(stderr, "sqlite: %s\n", sql.c_str());
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    std::fprintf(stderr, "  ?%zu = '%s'\n", i + 1, params[i].text.c_str());
+  }
+}
+
+}  // namespace
+
+Translator Executor::translator(std::string_view text) {
+  return Translator(
+      db_, schema_, state_, [this, text](const Expr& e) { return evaluate(e, text); }, text);
+}
+
+Result<std::unique_ptr<SqlCursor>> Executor::run(std::string_view text, bool wantRows) {
+  std::shared_ptr<CachedBatch> batch = cache_.find(text);
+  auto rowsOrEmpty = [](CursorResult r) -> CursorResult {
+    if (r && !*r) return std::unique_ptr<SqlCursor>(std::make_unique<RowsCursor>());
+    return r;
+  };
+  if (!batch) {
+    // Statements that differ from an earlier one only in their values reuse
+    // its translation.
+    std::string key;
+    std::vector<std::size_t> literals;
+    auto tokens = tokenize(text);
+    const bool shaped = tokens && shapeKey(*tokens, static_cast<int>(state_.dateFormat), key, literals);
+    std::shared_ptr<ShapeEntry> shape = shaped ? shapes_.find(key) : nullptr;
+    if (shape && shape->usable && shape->generation == schema_.generation()) {
+      std::vector<Param> params;
+      if (bindShape(*shape, *tokens, literals, params)) {
+        trace(shape->translation, params);
+        return rowsOrEmpty(runTranslation(shape->translation, params, wantRows));
+      }
+    }
+    auto parsed = parseBatch(text);
+    if (!parsed) return parsed.status();
+    const bool single = parsed->size() == 1;
+    const StatementKind kind = single ? (*parsed)[0]->kind : StatementKind::If;
+    if (shaped && (!shape || shape->usable) &&
+        (kind == StatementKind::Select || kind == StatementKind::Insert || kind == StatementKind::Update ||
+         kind == StatementKind::Delete)) {
+      Result<Translation> r = translator(text).statement(*(*parsed)[0]);
+      if (!r) return r.status();
+      trace(*r, r->params);
+      auto entry = makeShape(std::move(key), *tokens, literals, *(*parsed)[0], *r, schema_.generation());
+      const bool usable = entry->usable;
+      shapes_.put(std::move(entry));
+      if (usable) return rowsOrEmpty(runTranslation(*r, wantRows));
+      // Not reusable by shape: the text is cached as before.
+    }
+    batch = std::make_shared<CachedBatch>();
+    batch->text = std::string(text);
+    batch->statements = std::move(*parsed);
+    cache_.put(batch);
+  }
+  return block(batch->statements, batch, wantRows);
+}
+
+Executor::CursorResult Executor::block(const std::vector<StatementPtr>& body,
+                                       const std::shared_ptr<CachedBatch>& batch, bool stream) {
+  std::unique_ptr<SqlCursor> result;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    const bool last = i + 1 == body.size();
+    CursorResult r = statement(*body[i], batch, stream && last);
+    if (!r) return r.status();
+    if (!*r) continue;
+    if (!last && !stream) {
+      // Rows nobody reads: the statement has run, its rows are dropped.
+      Status status;
+      drain(std::move(*r), status);
+      if (!status) return status;
+      continue;
+    }
+    if (!last) {
+      Status status;
+      result = drain(std::move(*r), status);
+      if (!status) return status;
+    } else {
+      result = std::move(*r);
+    }
+  }
+  if (!result) result = std::make_unique<RowsCursor>();
+  return result;
+}
+
+Executor::CursorResult Executor::statement(const Statement& s, const std::shared_ptr<CachedBatch>& batch,
+                                           bool stream) {
+  switch (s.kind) {
+    case StatementKind::SetOption:
+      return setOption(s);
+    case StatementKind::Call:
+      return call(s, batch->text);
+    case StatementKind::Begin: {
+      if (Status st = gateway_.begin(TransactionKind::Deferred); !st) return st;
+      return std::unique_ptr<SqlCursor>();
+    }
+    case StatementKind::Commit: {
+      if (Status st = gateway_.commit(); !st) return st;
+      return std::unique_ptr<SqlCursor>();
+    }
+    case StatementKind::Rollback: {
+      if (Status st = gateway_.rollback(); !st) return st;
+      return std::unique_ptr<SqlCursor>();
+    }
+    case StatementKind::Block:
+      return block(s.body, batch, stream);
+    case StatementKind::If: {
+      Result<bool> yes = condition(s, batch);
+      if (!yes) return yes.status();
+      if (*yes) return statement(*s.thenBranch, batch, stream);
+      if (s.elseBranch) return statement(*s.elseBranch, batch, stream);
+      return std::unique_ptr<SqlCursor>();
+    }
+    default:
+      return translated(s, batch, stream);
+  }
+}
+
+Executor::CursorResult Executor::setOption(const Statement& s) {
+  const std::string value = nameKey(s.value);
+  if (s.option == "DATEFORMAT") {
+    auto format = parseDateFormat(s.value);
+    if (!format) return serverError(2741, "SET DATEFORMAT date order '" + s.value + "' is invalid.");
+    state_.dateFormat = *format;
+    return std::unique_ptr<SqlCursor>();
+  }
+  if (s.option == "NOCOUNT" && (value == "ON" || value == "OFF")) return std::unique_ptr<SqlCursor>();
+  // Options whose usual setting is the engine's only behaviour.
+  static const char* const kOnOnly[] = {"ANSI_NULLS",    "QUOTED_IDENTIFIER",       "ANSI_PADDING",
+                                        "ANSI_WARNINGS", "CONCAT_NULL_YIELDS_NULL", "ARITHABORT",
+                                        "XACT_ABORT",    "ANSI_NULL_DFLT_ON"};
+  for (const char* option : kOnOnly) {
+    if (s.option == option && value == "ON") return std::unique_ptr<SqlCursor>();
+  }
+  return serverError(kUnsupported, "Unsupported construct: SET " + s.option + " " + s.value + " (position " +
+                                       std::to_string(s.pos + 1) + ").");
+}
+
+Result<SqlValue> Executor::evaluate(const Expr& e, std::string_view text) {
+  switch (e.kind) {
+    case ExprKind::Null:
+      return SqlValue();
+    case ExprKind::String:
+    case ExprKind::Number:
+      return SqlValue(e.text);
+    default:
+      break;
+  }
+  Result<Translation> t = translator(text).value(e);
+  if (!t) return t.status();
+  CursorResult rows = runTranslation(*t, false);
+  if (!rows) return rows.status();
+  SqlRow row;
+  if (!(*rows)->next(row) || row.empty()) {
+    if (!(*rows)->status()) return (*rows)->status();
+    return SqlValue();
+  }
+  return row[0];
+}
+
+Executor::CursorResult Executor::call(const Statement& s, std::string_view text) {
+  const Name& n = s.procedure;
+  std::string written;
+  for (const std::string& part : n) written += (written.empty() ? "" : ".") + part;
+  bool owner = n.size() == 1 || (n.size() == 2 && (sameName(n[0], "dbo") || sameName(n[0], "sys")));
+  auto it = state_.procedures.find(routineKey(n.back()));
+  if (!owner || it == state_.procedures.end()) {
+    return serverError(kUnknownProcedure, "Could not find stored procedure '" + written + "'.");
+  }
+  ProcedureCall call;
+  call.gateway = state_.gateway;
+  for (const ExprPtr& a : s.args) {
+    Result<SqlValue> v = evaluate(*a, text);
+    if (!v) return v.status();
+    call.args.push_back(std::move(*v));
+  }
+  // Copied: the procedure may register others while it runs.
+  ProcedureFn procedure = it->second;
+  Result<ProcedureResult> result = procedure(call);
+  if (!result) return result.status();
+  if (result->columns.empty()) return std::unique_ptr<SqlCursor>();
+  std::deque<SqlRow> rows(std::make_move_iterator(result->rows.begin()),
+                          std::make_move_iterator(result->rows.end()));
+  for (SqlRow& r : rows) r.resize(result->columns.size());
+  return std::unique_ptr<SqlCursor>(
+      std::make_unique<RowsCursor>(std::move(result->columns), std::move(rows)));
+}
+
+Result<bool> Executor::condition(const Statement& s, const std::shared_ptr<CachedBatch>& batch) {
+  StatementSlot& slot = batch->slot(&s);
+  if (slot.generation != schema_.generation()) {
+    Result<Translation> t = translator(batch->text).condition(*s.condition);
+    if (!t) return t.status();
+    slot.translation = std::move(*t);
+    slot.generation = slot.translation.cacheable ? schema_.generation() : 0;
+  }
+  CursorResult rows = runTranslation(slot.translation, false);
+  if (!rows) return rows.status();
+  SqlRow row;
+  const bool got = (*rows)->next(row);
+  if (!(*rows)->status()) return (*rows)->status();
+  return got && !row.empty() && row[0] && *row[0] == "1";
+}
+
+Executor::CursorResult Executor::translated(const Statement& s, const std::shared_ptr<CachedBatch>& batch,
+                                            bool stream) {
+  StatementSlot& slot = batch->slot(&s);
+  const Translation* t = &slot.translation;
+  Translation fresh;
+  if (slot.generation == 0 || slot.generation != schema_.generation()) {
+    Result<Translation> r = translator(batch->text).statement(s);
+    if (!r) return r.status();
+    trace(*r, r->params);
+    if (r->cacheable && !r->changesSchema) {
+      slot.translation = std::move(*r);
+      slot.generation = schema_.generation();
+    } else {
+      slot.generation = 0;
+      fresh = std::move(*r);
+      t = &fresh;
+    }
+  }
+  if (t->changesSchema) {
+    if (Status st = runSchemaChange(*t); !st) return st;
+    return std::unique_ptr<SqlCursor>();
+  }
+  if (t == &fresh) return runTranslation(fresh, stream);
+  // The batch stays alive while the statement runs (a procedure may run
+  // other texts that evict it from the cache).
+  std::shared_ptr<CachedBatch> keep = batch;
+  return runTranslation(*t, stream);
+}
+
+Executor::CursorResult Executor::runTranslation(const Translation& t, const std::vector<Param>& params,
+                                                bool stream) {
+  int rc = SQLITE_OK;
+  const std::string& sql = t.sql.at(0);
+  sqlite3_stmt* stmt = prepared_.acquire(sql, rc);
+  if (!stmt) return failure(rc);
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const Param& p = params[i];
+    const int n = static_cast<int>(i + 1);
+    switch (p.kind) {
+      case Param::Kind::Integer:
+        sqlite3_bind_int64(stmt, n, p.integer);
+        break;
+      case Param::Kind::Real:
+        sqlite3_bind_double(stmt, n, p.real);
+        break;
+      case Param::Kind::Text:
+        sqlite3_bind_text(stmt, n, p.text.data(), static_cast<int>(p.text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+  }
+  // The statement goes back to the pool when its rows are read.
+  PreparedPool* pool = &prepared_;
+  const unsigned long long generation = prepared_.generation();
+  auto release = [pool, sql, generation](sqlite3_stmt* s) { pool->release(sql, s, generation); };
+  if (!t.returnsRows) {
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    Status status = rc == SQLITE_DONE ? Status::ok() : failure(rc);
+    release(stmt);
+    if (!status) return status;
+    return std::unique_ptr<SqlCursor>();
+  }
+  std::vector<SqlType> types = declaredTypes(stmt);
+  for (std::size_t i = 0; i < types.size() && i < t.types.size(); ++i) {
+    if (t.types[i].known()) types[i] = t.types[i];
+  }
+  auto cursor = std::make_unique<StatementCursor>(
+      stmt, std::move(types), release, [this](int rc) { return failure(rc); }, &live_);
+  if (!cursor->startStatus()) return cursor->startStatus();
+  if (stream) return std::unique_ptr<SqlCursor>(std::move(cursor));
+  Status status;
+  auto rows = drain(std::move(cursor), status);
+  if (!status) return status;
+  return rows;
+}
+
+Status Executor::runSchemaChange(const Translation& t) {
+  // The engine cannot change a table while statements read it.
+  live_.detachAll();
+  auto exec = [this](const char* sql) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+    sqlite3_free(message);
+    return rc;
+  };
+  if (int rc = exec("SAVEPOINT tsql_ddl"); rc != SQLITE_OK) return failure(rc);
+  Status status;
+  for (const std::string& sql : t.sql) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(stmt);
+      if (rc == SQLITE_ROW) rc = SQLITE_DONE;
+    }
+    if (rc != SQLITE_DONE) status = failure(rc);
+    sqlite3_finalize(stmt);
+    if (!status) break;
+  }
+  schemaChanged();
+  if (status) {
+    for (const std::string& table : t.refreshTables) {
+      status = refreshColumnCatalog(db_, table);
+      if (!status) break;
+    }
+  }
+  if (!status) {
+    exec("ROLLBACK TO tsql_ddl");
+    exec("RELEASE tsql_ddl");
+    schemaChanged();
+    return status;
+  }
+  if (int rc = exec("RELEASE tsql_ddl"); rc != SQLITE_OK) return failure(rc);
+  return Status::ok();
+}
+
+}  // namespace travex::host::sql
