@@ -249,7 +249,7 @@ void ImportJob::begin() {
   auto lines = exchange::ExchangeLineReader::open(text::trimEnd(request_.fileName));
   if (!lines) return abort(ImportOutcome::Failed, lines.status().message());
   lines_.emplace(std::move(*lines));
-  reader_ = std::make_unique<SectionReader>(*lines_, store_, log_);
+  reader_ = std::make_unique<SectionReader>(*lines_, store_, log_, exchange::ParseFrom::File);
   // The transfer list of the company, loaded for every import.
   loadTransferList();
   builder_.setArticleTransferList(
@@ -263,17 +263,17 @@ void ImportJob::seek() {
     log_.line(stopMessage(stopCode()));
     return abort(ImportOutcome::Stopped, stopMessage(stopCode()));
   }
-  std::string line;
-  if (!lines_->next(line)) return abort(ImportOutcome::Failed, "Brak znacznika konca eksportu </ED>");
-  if (line.find(exchange::kTagStartEnd) != std::string::npos) {
+  auto next = reader_->nextModule();
+  if (!next) {
+    return abort(ImportOutcome::Failed,
+                 reader_->endOfFile() ? "Brak znacznika konca eksportu </ED>" : next.status().message());
+  }
+  if (next->endOfExport) {
     phase_ = Phase::Finish;
     return;
   }
-  if (line.find(exchange::kTagModule) == std::string::npos) return;
-  auto name = exchange::parseModuleLine(line, lines_->lineNumber());
-  module_ = name ? moduleByName(*name) : std::nullopt;
-  if (!module_)
-    return abort(ImportOutcome::Failed, "Nieznany modul w linii " + std::to_string(lines_->lineNumber()));
+  module_ = moduleByName(next->name);
+  if (!module_) return abort(ImportOutcome::Failed, "Nieznany modul w linii " + std::to_string(next->line));
 
   log_.line(std::string(module_->logLine));
   variant_ = 0;
