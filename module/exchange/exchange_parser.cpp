@@ -122,7 +122,8 @@ Step ColumnHeaderRule::feed(std::string_view line, int n) { return take(line, 0,
 
 Step ColumnHeaderRule::take(std::string_view line, std::size_t pos, int n) {
   const std::size_t end = line.find(kTagColumnsEnd, pos);
-  std::string_view rest = line.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+  std::string_view rest =
+      line.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
   // A missing "</HA>" must not swallow the lines of the next elements.
   if (holdsTag(rest)) return fail(n, quoted(kTagColumnsEnd), line);
   std::size_t from = 0;
@@ -156,8 +157,9 @@ Status ColumnHeaderRule::endOfFile(int n) const { return formatError(n, quoted(k
 // whether anything but blanks follows is noted.
 ValueBlockRule::ValueBlockRule(std::size_t maxChars)
     : maxChars_(maxChars),
-      cap_(maxChars > (std::numeric_limits<std::size_t>::max() - 2) / 2 ? std::numeric_limits<std::size_t>::max()
-                                                                         : 2 * maxChars + 2) {}
+      cap_(maxChars > (std::numeric_limits<std::size_t>::max() - 2) / 2
+               ? std::numeric_limits<std::size_t>::max()
+               : 2 * maxChars + 2) {}
 
 Step ValueBlockRule::fail(int n, std::string_view line) {
   error_ = errorAt(n, quoted(kTagValueEnd), line);
@@ -370,7 +372,8 @@ void ExchangeParser::between(std::string_view line, int n) {
     return;
   }
   if (holds(line, kTagModule)) {
-    if (moduleOpen_) return fail(ParseErrorKind::ModuleInModule, n, line, "\"</HM>\" przed następnym modułem");
+    if (moduleOpen_)
+      return fail(ParseErrorKind::ModuleInModule, n, line, "\"</HM>\" przed następnym modułem");
     if (!exportOpen_) return fail(ParseErrorKind::ModuleOutsideExport, n, line, "modułu po \"<ED>\"");
     auto name = parseModuleLine(line, n);
     if (!name) return fail(ParseErrorKind::BadModuleLine, n, line, name.status());
@@ -396,7 +399,8 @@ void ExchangeParser::header(std::string_view line, int n) {
   std::string_view body = line;
   if (headerLines_ == 1) body = body.substr(body.find(kTagHeader) + kTagHeader.size());
   const std::size_t end = body.find(kTagHeaderEnd);
-  if (holdsTag(body.substr(0, end))) return fail(ParseErrorKind::BadHeaderGroup, n, line, quoted(kTagHeaderEnd));
+  if (holdsTag(body.substr(0, end)))
+    return fail(ParseErrorKind::BadHeaderGroup, n, line, quoted(kTagHeaderEnd));
   if (end == std::string_view::npos && headerLines_ >= kMaxHeaderLines) {
     return fail(ParseErrorKind::BadHeaderGroup, n, line,
                 "\"</HG>\" najwyżej w " + std::to_string(kMaxHeaderLines) + ". wierszu nagłówka");
@@ -506,7 +510,8 @@ void ExchangeParser::finish(int n) {
     case State::Count:
       return failAtEnd(ParseErrorKind::UnfinishedTable, n, quoted(kTagCount));
     case State::Rows:
-      return failAtEnd(ParseErrorKind::UnfinishedTable, n, rows_ < declared_ ? quoted(kTagRow) : quoted(kTagTableEnd));
+      return failAtEnd(ParseErrorKind::UnfinishedTable, n,
+                       rows_ < declared_ ? quoted(kTagRow) : quoted(kTagTableEnd));
     case State::InRow:
       return fail(ParseErrorKind::UnfinishedTable, n, {}, row_.endOfFile(n), true);
   }

@@ -99,6 +99,9 @@ class ImportJob {
   // (an update of ARTYKUL then sets no file column) and is logged.
   void loadTransferList();
   void close();
+  // "SET DATEFORMAT ymd" / "ydm": a failure goes to the log (dates of the
+  // file would be read in the server's other order) and the import goes on.
+  void setDateOrder(std::string_view statement);
   bool approveArticles();
   void setPercent();
 
@@ -227,8 +230,7 @@ void ImportJob::begin() {
   log_.line("Plik importu poprawny");
   progress_.setLine(kTextLine, std::string(kImportText));
   progress_.setPercent(0);
-  host.execSql("SET DATEFORMAT ymd");
-  host.closeSql();
+  setDateOrder("SET DATEFORMAT ymd");
   // The write lock at once: the mapping tables have fixed names, so a
   // second import at the same time must not start at all.
   if (Status s = host.gateway().begin(TransactionKind::Write); !s) {
@@ -238,8 +240,7 @@ void ImportJob::begin() {
         s.message();
     log_.line("Nie mozna rozpoczac transakcji: " + s.message());
     host.warning(text);
-    host.execSql("SET DATEFORMAT ydm");
-    host.closeSql();
+    setDateOrder("SET DATEFORMAT ydm");
     result_.outcome = ImportOutcome::Refused;
     result_.message = text::replaceAll(text, "|", " ");
     close();
@@ -299,9 +300,12 @@ void ImportJob::seek() {
 
   HostRuntime& host = hostRuntime();
   if (module_->module == ImportModule::Contractors) {
-    // Rows of the import may pass through states the two would refuse.
-    host.execSql(kDropAccountConstraint);
-    host.execSql(kDropRelatedIndex);
+    // Rows of the import may pass through states the two would refuse. A
+    // failed drop is ignored: the constraint or index is then absent already
+    // (the index statement checks for itself), and the module's end restores
+    // both and reports that failure.
+    (void)host.execSql(kDropAccountConstraint);
+    (void)host.execSql(kDropRelatedIndex);
     host.closeSql();
   }
   if (module_->module == ImportModule::Articles) loadTransferList();
@@ -431,7 +435,8 @@ void ImportJob::endModule() {
     if (!ok) {
       // Committing without the constraint would leave the database unguarded.
       log_.line("Blad odtwarzania ograniczenia unikalnosci: " + error);
-      host.fatalError(error);
+      // Going on is no choice here: the import is rolled back either way.
+      (void)host.fatalError(error);
       return abort(ImportOutcome::Failed, "Nie udało się odtworzyć ograniczenia unikalności: " + error);
     }
   }
@@ -453,8 +458,7 @@ void ImportJob::finish() {
   progress_.setLine(kTextLine, std::string(kCleanupText));
   // Dropped inside the transaction: no other connection ever sees them.
   dropMappingTables(dropList_);
-  host.execSql("SET DATEFORMAT ydm");
-  host.closeSql();
+  setDateOrder("SET DATEFORMAT ydm");
   if (request_.dryRun) {
     Status rolledBack = host.gateway().rollback();
     if (!rolledBack) {
@@ -487,8 +491,7 @@ void ImportJob::abort(ImportOutcome outcome, std::string message) {
   // The abort's own reason is the one to report.
   if (transaction_ && host.gateway().inTransaction()) (void)host.gateway().rollback();
   transaction_ = false;
-  host.execSql("SET DATEFORMAT ydm");
-  host.closeSql();
+  setDateOrder("SET DATEFORMAT ydm");
   if (outcome == ImportOutcome::Failed) log_.line("Import przerwany: " + message);
   result_.outcome = outcome;
   result_.message = std::move(message);
@@ -496,9 +499,16 @@ void ImportJob::abort(ImportOutcome outcome, std::string message) {
   close();
 }
 
+void ImportJob::setDateOrder(std::string_view statement) {
+  HostRuntime& host = hostRuntime();
+  if (host.execSql(statement) != 0)
+    log_.line("Blad ustawienia formatu daty (" + std::string(statement) + "): " + host.errorText());
+  host.closeSql();
+}
+
 void ImportJob::close() {
-  Status s = log_.close();
-  (void)s;
+  // The log's own write failure has nowhere left to be reported.
+  (void)log_.close();
   reader_.reset();
   lines_.reset();
   phase_ = Phase::Done;

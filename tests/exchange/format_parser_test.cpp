@@ -165,12 +165,12 @@ TEST(ExchangeParser, TheFirstBrokenLineIsReportedOnce) {
        "\"</HT>\" po 0"},
       {"value block between rows", typed + "<LR>1</LR>\r\n<DT>1</DT>\r\n", ParseErrorKind::BadSectionTag, 7,
        "\"<SL>\""},
-      {"row short of a block", typed + "<LR>1</LR>\r\n<SL>\r\n<DT>1</DT>\r\n</EL>\r\n", ParseErrorKind::BadRow,
-       9, "\"<DT>\" wartości kolumny 2 z 2"},
+      {"row short of a block", typed + "<LR>1</LR>\r\n<SL>\r\n<DT>1</DT>\r\n</EL>\r\n",
+       ParseErrorKind::BadRow, 9, "\"<DT>\" wartości kolumny 2 z 2"},
       {"row with a block more", typed + "<LR>1</LR>\r\n<SL>\r\n<DT>1</DT>\r\n<DT>a</DT>\r\n<DT>b</DT>\r\n",
        ParseErrorKind::BadRow, 10, "\"</EL>\" po 2"},
-      {"file ends in a row", typed + "<LR>1</LR>\r\n<SL>\r\n<DT>1</DT>\r\n", ParseErrorKind::UnfinishedTable, 8,
-       "\"<DT>\" wartości kolumny 2 z 2"},
+      {"file ends in a row", typed + "<LR>1</LR>\r\n<SL>\r\n<DT>1</DT>\r\n", ParseErrorKind::UnfinishedTable,
+       8, "\"<DT>\" wartości kolumny 2 z 2"},
       {"file ends in the header group", "<ED>\r\n<HG>: X\r\n", ParseErrorKind::UnfinishedHeader, 2,
        "\"</HG>\""},
       {"module not closed", start + "</ED>KONIEC\r\n", ParseErrorKind::UnclosedModule, 3, "\"</HM>\""},
@@ -181,8 +181,8 @@ TEST(ExchangeParser, TheFirstBrokenLineIsReportedOnce) {
     ParseError error;
     std::vector<std::string> events = parse(c.text, &error);
     ASSERT_FALSE(events.empty()) << c.name;
-    const std::string prefix = std::to_string(c.line) + ": error Linia nr " + std::to_string(c.line) +
-                               ": oczekiwano " + c.expected;
+    const std::string prefix =
+        std::to_string(c.line) + ": error Linia nr " + std::to_string(c.line) + ": oczekiwano " + c.expected;
     EXPECT_EQ(events.back().rfind(prefix, 0), 0u) << c.name << ": " << events.back();
     EXPECT_EQ(error.kind, c.kind) << c.name;
     EXPECT_EQ(error.line, c.line) << c.name;
@@ -198,8 +198,8 @@ TEST(ExchangeParser, TableSectionsOfAnOpenModule) {
   Recorder recorder;
   ExchangeParser parser(recorder, ParseFrom::TableSections);
   int n = 0;
-  for (std::string_view line : {"<HT><X>: EKSPORT TABELI X", "<HA> A </HA>", "<LT>1</LT>", "<LR>0</LR>",
-                                "</HT>", "</HM>", "</ED>"}) {
+  for (std::string_view line :
+       {"<HT><X>: EKSPORT TABELI X", "<HA> A </HA>", "<LT>1</LT>", "<LR>0</LR>", "</HT>", "</HM>", "</ED>"}) {
     parser.feed(line, ++n);
   }
   parser.finish(n);
