@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "module/exchange/exchange_format.hpp"
+#include "module/exchange/exchange_modules.hpp"
 #include "module/exchange/exchange_reader.hpp"
-#include "module/exchange/export_stop_code.hpp"
-#include "module/fieldchooser/article_transfer_list.hpp"
 #include "module/frame/host_runtime.hpp"
 #include "module/frame/progress_window.hpp"
 #include "module/frame/session.hpp"
 #include "module/frame/text.hpp"
+#include "module/import/article_transfer_list.hpp"
 #include "module/import/driver_modules.hpp"
 #include "module/import/file_check.hpp"
 #include "module/import/mapping_tables.hpp"
@@ -253,8 +253,7 @@ void ImportJob::begin() {
   reader_ = std::make_unique<SectionReader>(*lines_, store_, log_, exchange::ParseFrom::File);
   // The transfer list of the company, loaded for every import.
   loadTransferList();
-  builder_.setArticleTransferList(
-      [](std::string_view name) { return fieldchooser::articleTransferList().contains(name); });
+  builder_.setArticleTransferList([](std::string_view name) { return articleTransferList().contains(name); });
   phase_ = Phase::Seek;
 }
 
@@ -480,7 +479,7 @@ void ImportJob::finish() {
 }
 
 void ImportJob::loadTransferList() {
-  if (Status s = fieldchooser::loadArticleTransferList(); !s) {
+  if (Status s = loadArticleTransferList(); !s) {
     log_.line("Blad odczytu listy pol artykulu (ARTYKUL_POLA_IE): " + s.message());
   }
 }
