@@ -183,9 +183,19 @@ void ValueBlockRule::add(std::string_view piece) {
   if (cut < piece.size()) beyond_ = beyond_ || hasNonBlank(piece.substr(cut));
 }
 
+// Built in the reused buffer: pairs of apostrophes made single, trailing
+// blanks dropped unless the text went on past the cap, cut to maxChars.
 void ValueBlockRule::finish() {
-  std::string single = text::replaceAll(raw_, "''", "'");
-  value_ = beyond_ ? text::left(single, maxChars_) : text::left(text::trimEnd(single), maxChars_);
+  value_.clear();
+  for (std::size_t i = 0; i < raw_.size(); ++i) {
+    value_ += raw_[i];
+    if (raw_[i] == '\'' && i + 1 < raw_.size() && raw_[i + 1] == '\'') ++i;
+  }
+  if (!beyond_) {
+    while (!value_.empty() && isBlank(value_.back())) value_.pop_back();
+  }
+  const std::size_t cut = text::byteOffset(value_, maxChars_);
+  if (cut < value_.size()) value_.resize(cut);
 }
 
 Step ValueBlockRule::begin(std::string_view line, int n) {
@@ -330,15 +340,15 @@ void ExchangeParser::feed(std::string_view line, int n) {
   if (failed_ || finished_) return;
   switch (state_) {
     case State::Between:
-      return between(line, n);
+      return betweenLine(line, n);
     case State::Header:
-      return header(line, n);
+      return headerLine(line, n);
     default:
-      return table(line, n);
+      return sectionLine(line, n);
   }
 }
 
-void ExchangeParser::between(std::string_view line, int n) {
+void ExchangeParser::betweenLine(std::string_view line, int n) {
   if (holds(line, kTagTable)) {
     auto name = parseTableLine(line, n);
     if (!name) return fail(ParseErrorKind::BadTableLine, n, line, name.status());
@@ -389,12 +399,12 @@ void ExchangeParser::between(std::string_view line, int n) {
     headerSeen_ = true;
     headerLines_ = 0;
     state_ = State::Header;
-    return header(line, n);
+    return headerLine(line, n);
   }
   if (holdsTag(line)) fail(ParseErrorKind::TagOutsideSection, n, line, expectedBetween());
 }
 
-void ExchangeParser::header(std::string_view line, int n) {
+void ExchangeParser::headerLine(std::string_view line, int n) {
   ++headerLines_;
   std::string_view body = line;
   if (headerLines_ == 1) body = body.substr(body.find(kTagHeader) + kTagHeader.size());
@@ -412,7 +422,7 @@ void ExchangeParser::header(std::string_view line, int n) {
   }
 }
 
-void ExchangeParser::table(std::string_view line, int n) {
+void ExchangeParser::sectionLine(std::string_view line, int n) {
   switch (state_) {
     case State::Between:
     case State::Header:

@@ -245,9 +245,9 @@ class ExchangeParser {
  private:
   enum class State { Between, Header, SectionLine, Columns, Types, Count, Rows, InRow };
 
-  void between(std::string_view line, int n);
-  void header(std::string_view line, int n);
-  void table(std::string_view line, int n);
+  void betweenLine(std::string_view line, int n);
+  void headerLine(std::string_view line, int n);
+  void sectionLine(std::string_view line, int n);
   void fail(ParseErrorKind kind, int n, std::string_view line, std::string_view expected);
   void fail(ParseErrorKind kind, int n, std::string_view line, Status status, bool endOfFile = false);
   void failAtEnd(ParseErrorKind kind, int n, std::string_view expected);

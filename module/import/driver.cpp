@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 
-#include "module/exchange/exchange_format.hpp"
 #include "module/exchange/exchange_modules.hpp"
 #include "module/exchange/exchange_reader.hpp"
 #include "module/frame/host_runtime.hpp"
