@@ -1,16 +1,17 @@
-// libFuzzer target for the exchange-file readers. Not part of the normal
-// build; from the repository root:
+// libFuzzer target for the exchange-file parser and readers. Not part of the
+// normal build; from the repository root:
 //
 //   mkdir -p build-fuzz && clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     fuzz/exchange_reader_fuzz.cpp module/exchange/exchange_reader.cpp \
-//     module/exchange/exchange_writer.cpp module/exchange/exchange_header.cpp \
-//     module/frame/text.cpp -o build-fuzz/exchange_reader_fuzz
+//     fuzz/exchange_reader_fuzz.cpp module/exchange/exchange_parser.cpp \
+//     module/exchange/exchange_reader.cpp module/exchange/exchange_writer.cpp \
+//     module/exchange/exchange_header.cpp module/frame/text.cpp -o build-fuzz/exchange_reader_fuzz
 //   build-fuzz/exchange_reader_fuzz -max_len=4096 -max_total_time=300
 //
 // Each input is used twice:
-//   1. as the bytes of an exchange file, walked the way the wizard and the
-//      imports walk it: no input may crash a reader, every line handed out
-//      keeps the 200-character limit, and errors name a line;
+//   1. as the bytes of an exchange file, parsed the way the wizard, the file
+//      check and the imports parse it: no input may crash the parser, every
+//      line handed out keeps the 200-character limit, the events keep their
+//      order and bounds, and errors name a line;
 //   2. as a column value: what the writer accepts must read back as the
 //      format promises (trimmed, CR LF line breaks, "brak" for nothing).
 #include <cstddef>
@@ -18,9 +19,11 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "module/exchange/exchange_format.hpp"
 #include "module/exchange/exchange_header.hpp"
+#include "module/exchange/exchange_parser.hpp"
 #include "module/exchange/exchange_reader.hpp"
 #include "module/exchange/exchange_writer.hpp"
 #include "module/frame/text.hpp"
@@ -38,8 +41,70 @@ void requireLineError(const Status& s) {
   if (s.code() == kFormatError) require(s.message().rfind("Linia nr ", 0) == 0);
 }
 
-// Walks the file like the import: header group, then every module and table
-// section with its rows, continuing after an error at the next section.
+// Checks what the parser reports against the grammar's promises.
+class CheckedEvents : public ExchangeEvents {
+ public:
+  void onTableBegin(std::string_view, int line) override {
+    require(!inTable_);
+    inTable_ = true;
+    next(line);
+  }
+  void onColumns(std::vector<std::string>& names, int line) override {
+    require(inTable_ && names.size() <= kMaxColumns);
+    for (const std::string& name : names) require(!name.empty());
+    columns_ = names.size();
+    next(line);
+  }
+  void onColumnTypes(std::string_view flags, int line) override {
+    require(flags.size() == columns_);
+    next(line);
+  }
+  void onRowCount(std::uint64_t count, int line) override {
+    declared_ = count;
+    rows_ = 0;
+    next(line);
+  }
+  void onRowBegin(std::uint64_t row, int line) override {
+    require(row == ++rows_ && rows_ <= declared_);
+    values_ = 0;
+    next(line);
+  }
+  void onValue(std::size_t column, std::string_view value) override {
+    require(column == values_++ && column < columns_);
+    require(text::length(value) <= kReaderValueChars);
+  }
+  void onRowEnd(int line) override {
+    require(values_ == columns_);
+    next(line);
+  }
+  void onTableEnd(int line) override {
+    require(inTable_ && rows_ == declared_);
+    inTable_ = false;
+    next(line);
+  }
+  void onError(const ParseError& error) override {
+    require(!failed_);
+    failed_ = true;
+    requireLineError(error.status);
+    require(error.status.code() == kFormatError);
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  void next(int line) {
+    require(line >= last_);
+    last_ = line;
+  }
+  bool inTable_ = false;
+  bool failed_ = false;
+  int last_ = 0;
+  std::size_t columns_ = 0;
+  std::size_t values_ = 0;
+  std::uint64_t declared_ = 0;
+  std::uint64_t rows_ = 0;
+};
+
+// Parses the file like the wizard (header group) and the imports (all of it).
 void walkFile(const std::string& bytes) {
   {
     ExchangeLineReader r = ExchangeLineReader::fromBytes(bytes);
@@ -47,52 +112,21 @@ void walkFile(const std::string& bytes) {
     if (!header) requireLineError(header.status());
   }
   ExchangeLineReader r = ExchangeLineReader::fromBytes(bytes);
+  CheckedEvents events;
+  ExchangeParser parser(events);
   std::string line;
   int last = 0;
   while (r.next(line)) {
     require(r.lineNumber() == last + 1);
     last = r.lineNumber();
     require(text::length(line) <= kMaxLineChars);
-    if (line.find(kTagModule) != std::string::npos) {
-      auto name = parseModuleLine(line, r.lineNumber());
-      if (!name) requireLineError(name.status());
-      continue;
-    }
-    if (line.find(kTagTable) == std::string::npos) continue;
-    if (auto name = parseTableLine(line, r.lineNumber()); !name) requireLineError(name.status());
-    auto ha = readUntil(r, kTagColumns);
-    if (!ha) return requireLineError(ha.status());
-    auto names = readColumnHeader(r, *ha);
-    if (!names) return requireLineError(names.status());
-    require(names->size() <= kMaxColumns);
-    auto lt = readUntil(r, kTagTypes);
-    if (!lt) return requireLineError(lt.status());
-    auto flags = parseColumnTypes(*lt, r.lineNumber(), names->size());
-    if (!flags) requireLineError(flags.status());
-    auto lr = readUntil(r, kTagCount);
-    if (!lr) return requireLineError(lr.status());
-    auto count = parseRowCount(*lr, r.lineNumber());
-    if (!count) {
-      requireLineError(count.status());
-      last = r.lineNumber();
-      continue;
-    }
-    for (std::uint64_t i = 0; i < *count; ++i) {
-      auto sl = readUntil(r, kTagRow);
-      if (!sl) return requireLineError(sl.status());
-      auto row = readRowValues(r, names->size());
-      if (!row) {
-        requireLineError(row.status());
-        break;
-      }
-      require(row->size() == names->size());
-      for (const std::string& v : *row) require(text::length(v) <= kReaderValueChars);
-    }
-    last = r.lineNumber();
+    parser.feed(line, r.lineNumber());
   }
   require(r.status().isOk());
+  parser.finish(r.lineNumber());
+  require(parser.failed() == events.failed());
 
-  // The line-by-line block counter of the file check, over every row.
+  // The line-by-line block counter, over every row.
   ExchangeLineReader c = ExchangeLineReader::fromBytes(bytes);
   ValueBlockCounter counter;
   bool inRow = false;

@@ -1,5 +1,7 @@
 // The exchange file: one format, shared by its writer (exchange_writer.hpp),
-// its reader (exchange_reader.hpp) and the header group (exchange_header.hpp).
+// its one parser (exchange_parser.hpp: the file-level and section rules, used
+// by every reader), the line reader (exchange_reader.hpp) and the header
+// group (exchange_header.hpp).
 //
 // Grammar (each line of a rule below is one line of the file unless the rule
 // says otherwise; "empty" is an empty line; blanks are spaces and tabs):

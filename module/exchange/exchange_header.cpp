@@ -158,40 +158,51 @@ HeaderInfo parseHeaderLines(const std::vector<std::string>& lines) {
   return info;
 }
 
-Result<HeaderInfo> readHeaderGroup(ExchangeLineReader& reader) {
-  std::string line;
+namespace {
+
+// Collects the header group as the parser reports it; a module, section or
+// end line before it means the file has none where it belongs.
+class HeaderCollector : public ExchangeEvents {
+ public:
+  void onStart(int line) override { startLine = line; }
+  void onHeaderLine(std::string_view line, int n) override {
+    if (lines.empty()) firstLine = n;
+    lines.emplace_back(line);
+  }
+  void onHeaderEnd(int line) override { lastLine = line; }
+  void onModuleBegin(std::string_view, int line) override { notHeader(line); }
+  void onTableBegin(std::string_view, int line) override { notHeader(line); }
+  void onEnd(int line) override { notHeader(line); }
+
+  bool over() const { return lastLine != 0 || missingAt != 0; }
+  void notHeader(int line) {
+    if (lastLine == 0) missingAt = line;
+  }
+
   int startLine = 0;
-  bool found = false;
-  while (reader.next(line)) {
-    if (startLine == 0 && line.find(kTagStart) != std::string::npos) startLine = reader.lineNumber();
-    if (line.find(kTagHeader) != std::string::npos) {
-      found = true;
-      break;
-    }
+  int firstLine = 0;
+  int lastLine = 0;
+  int missingAt = 0;
+  std::vector<std::string> lines;
+};
+
+}  // namespace
+
+Result<HeaderInfo> readHeaderGroup(ExchangeLineReader& reader) {
+  HeaderCollector header;
+  ExchangeParser parser(header);
+  if (Status s = feedUntil(reader, parser, [&] { return header.over(); }); !s) {
+    // The file's end before the group is the group missing, not the file's.
+    if (!parser.error().endOfFile || !reader.status()) return s;
   }
-  if (!found) {
-    if (!reader.status()) return reader.status();
-    return formatError(reader.lineNumber(), "\"<HG>\"", nullptr);
+  if (header.missingAt != 0) return formatError(header.missingAt, "\"<HG>\"", &reader.scratch());
+  if (header.lastLine == 0) {
+    return formatError(reader.lineNumber(), header.lines.empty() ? "\"<HG>\"" : "\"</HG>\"", nullptr);
   }
-  const int firstLine = reader.lineNumber();
-  std::vector<std::string> lines{line};
-  while (line.find(kTagHeaderEnd) == std::string::npos) {
-    if (!reader.next(line)) {
-      if (!reader.status()) return reader.status();
-      return formatError(reader.lineNumber(), "\"</HG>\"", nullptr);
-    }
-    lines.push_back(line);
-    if (line.find(kTagHeaderEnd) == std::string::npos &&
-        lines.size() >= static_cast<std::size_t>(kMaxHeaderLines)) {
-      return formatError(reader.lineNumber(),
-                         "\"</HG>\" najwyżej w " + std::to_string(kMaxHeaderLines) + ". wierszu nagłówka",
-                         &line);
-    }
-  }
-  HeaderInfo info = parseHeaderLines(lines);
-  info.startLine = startLine;
-  info.firstLine = firstLine;
-  info.lastLine = reader.lineNumber();
+  HeaderInfo info = parseHeaderLines(header.lines);
+  info.startLine = header.startLine;
+  info.firstLine = header.firstLine;
+  info.lastLine = header.lastLine;
   return info;
 }
 

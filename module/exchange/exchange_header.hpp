@@ -80,10 +80,10 @@ struct HeaderInfo {
   std::string exportedAt;     // after "Eksport wykonano dnia: ", without "</HG>"
 };
 
-// Reads from the reader's position up to and including the line holding
-// "</HG>". Fails when no "<HG>" comes, or no "</HG>" within kMaxHeaderLines
-// lines of it.
-inline constexpr int kMaxHeaderLines = 32;
+// Parses from the file's first line up to and including the line holding
+// "</HG>". Fails when no "<HG>" comes before the first module, when the
+// lines before it break the grammar, or when no "</HG>" comes within
+// kMaxHeaderLines lines of it.
 Result<HeaderInfo> readHeaderGroup(ExchangeLineReader& reader);
 
 // The header group's text rules on lines already read (first line holds "<HG>").

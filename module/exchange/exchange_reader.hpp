@@ -1,6 +1,6 @@
 // Reading an exchange file (grammar in exchange_format.hpp): a line reader
-// over the file and the readers of its elements, used by the wizard (header
-// group), the file check and the section reader of the imports.
+// over the file, the parser's driver (feedUntil) and pull-style readers of
+// single elements on the parser's rules (exchange_parser.hpp).
 //
 // Every reader error is a Status whose text names the line and what was
 // expected there ("Linia nr 12: oczekiwano ..."), code kFormatError; a
@@ -17,17 +17,11 @@
 #include <vector>
 
 #include "module/exchange/exchange_format.hpp"
+#include "module/exchange/exchange_parser.hpp"
 #include "module/frame/sql_gateway.hpp"
 #include "module/frame/status.hpp"
 
 namespace travex::exchange {
-
-inline constexpr int kReadError = 1;
-inline constexpr int kFormatError = 2;
-
-// A format error at a line: "Linia nr <line>: oczekiwano <expected>, jest "<found>"",
-// the found text shortened; found = nullptr says the file ended instead.
-Status formatError(int line, std::string_view expected, const std::string* found);
 
 // Lines of an exchange file, first to last. A line ends at LF, with a CR
 // before it dropped; it is read as Windows-1250 and handed out as UTF-8, cut
@@ -49,6 +43,8 @@ class ExchangeLineReader {
   int lineNumber() const { return line_; }
   // Whether the last line was longer than 200 characters and got cut.
   bool lastLineCut() const { return cut_; }
+  // A line buffer for the callers that feed lines on (its capacity is reused).
+  std::string& scratch() { return scratch_; }
 
  private:
   struct FileCloser {
@@ -61,6 +57,7 @@ class ExchangeLineReader {
   std::string path_;
   std::string buffer_;
   std::string raw_;  // bytes of the line being read, reused
+  std::string scratch_;
   std::size_t pos_ = 0;
   bool eof_ = false;
   Status status_;
@@ -72,30 +69,16 @@ class ExchangeLineReader {
 // file names the tag as expected.
 Result<std::string> readUntil(ExchangeLineReader& reader, std::string_view tag);
 
-// The name of a module line "<HM><NAME>: title" or a section line
-// "<HT><NAME>: EKSPORT TABELI NAME": the line must start with the tag and
-// "<", and the name run from there to the ">" right before the line's first
-// colon. Nothing is checked against known names.
-Result<std::string> parseModuleLine(std::string_view line, int lineNumber);
-Result<std::string> parseTableLine(std::string_view line, int lineNumber);
+// The element readers below pull lines from the reader and apply the rules
+// of exchange_parser.hpp to them; each stops at its element's last line.
 
 // The column names of a column header whose first line (holding "<HA>") has
-// just been read; reads on to the line holding "</HA>". Names are split at
-// commas and trimmed; an empty name is an error.
+// just been read; reads on to the line holding "</HA>".
 Result<std::vector<std::string>> readColumnHeader(ExchangeLineReader& reader, std::string_view firstLine);
 
-// The flags of a column-type line, which must be exactly "<LT>" + one "0" or
-// "1" per column + "</LT>" (trailing blanks aside).
-Result<std::string> parseColumnTypes(std::string_view line, int lineNumber, std::size_t columnCount);
-
-// The count of a row-count line, exactly "<LR>" + decimal + "</LR>".
-Result<std::uint64_t> parseRowCount(std::string_view line, int lineNumber);
-
 // One value block whose first line has just been read (it must hold "<DT>");
-// reads on to the line holding "</DT>". A tag inside the block's text is an
-// error: no writer puts one there, so the file is broken at that line. Returns the value as the imports
-// store it: apostrophe pairs made single, trimmed, cut to maxChars
-// characters; an absent value is the text "brak" (see absentAsNull).
+// reads on to the line holding "</DT>". An absent value is the text "brak"
+// (see absentAsNull).
 Result<std::string> readValueBlock(ExchangeLineReader& reader, std::string_view firstLine,
                                    std::size_t maxChars = kReaderValueChars);
 
@@ -105,10 +88,28 @@ Result<std::string> readValueBlock(ExchangeLineReader& reader, std::string_view 
 Result<std::vector<std::string>> readRowValues(ExchangeLineReader& reader, std::size_t columnCount,
                                                std::size_t maxChars = kReaderValueChars);
 
+// Feeds the reader's lines to the parser until done() holds, the parser
+// fails or the file ends (then the parser's finish() runs). The status is the
+// parser's error or the reader's; ok otherwise.
+template <typename Done>
+Status feedUntil(ExchangeLineReader& reader, ExchangeParser& parser, Done done) {
+  std::string& line = reader.scratch();
+  while (!done() && !parser.failed()) {
+    if (!reader.next(line)) {
+      if (!reader.status()) return reader.status();
+      parser.finish(reader.lineNumber());
+      break;
+    }
+    parser.feed(line, reader.lineNumber());
+  }
+  if (parser.failed()) return parser.error().status;
+  return Status::ok();
+}
+
 // "brak" as NULL, any other stored value as it is.
 SqlValue absentAsNull(std::string_view stored);
 
-// Counts the value blocks of one row line by line, the way readValueBlock
+// Counts the value blocks of one row line by line, the way the row rule
 // reads them, for a check that looks at one line per step. Feed it every
 // line after "<SL>" up to and including the line holding "</EL>". A block
 // whose text holds another tag is broken: the line is counted as stray and
@@ -127,6 +128,7 @@ class ValueBlockCounter {
   bool matches(std::size_t columnCount) const { return !open_ && stray_ == 0 && blocks_ == columnCount; }
 
  private:
+  ValueBlockRule block_{0};
   std::size_t blocks_ = 0;
   std::size_t stray_ = 0;
   bool open_ = false;

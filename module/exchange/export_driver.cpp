@@ -4,9 +4,9 @@
 #include <ctime>
 #include <memory>
 
+#include "module/exchange/exchange_modules.hpp"
 #include "module/exchange/export_progress.hpp"
 #include "module/exchange/export_selection.hpp"
-#include "module/exchange/export_stop_code.hpp"
 #include "module/exchange/export_tables.hpp"
 #include "module/frame/host_runtime.hpp"
 #include "module/frame/session.hpp"

@@ -5,100 +5,6 @@
 namespace travex::exchange {
 namespace {
 
-const std::vector<ExportTable>& contractorTables() {
-  static const std::vector<ExportTable> tables = {
-      {"FIRMA", "Eksport danych firm"},
-      {"KRAJE", "Eksport danych krajów"},
-      {"ADRESY_FIRMY", "Eksport adresów firm"},
-      {"KONTRAHENT", "Eksport kontrahentów"},
-      {"KONTAKT", "Eksport osób kontaktowych"},
-      {"KLASYFIKACJA_KONTRAHENTA", "Eksport klasyfikacji kontrahentów"},
-      {"BANKI", "Eksport danych banków"},
-      {"WALUTY", "Eksport walut"},
-      {"RACHUNEK_KONTRAHENTA", "Eksport rachunków kontrahentów"},
-      {"CENA", "Eksport cen"},
-      {"GRUPA_KONTRAHENTA", "Eksport grup kontrahentów"},
-      {"TABELA_ODSETEK", "Eksport tabeli odsetek"},
-      {"ODSETKI", "Eksport odsetek"},
-      {"OSOBA_POWIAZANA", "Eksport osób powiązanych"},
-  };
-  return tables;
-}
-
-const std::vector<ExportTable>& priceTables() {
-  static const std::vector<ExportTable> tables = {
-      {"MAGAZYN", "Eksport danych magazynów"},
-      {"KATEGORIA_ARTYKULU", "Eksport kategorii asortymentowych"},
-      {"JEDNOSTKA", "Eksport jednostek"},
-      {"ARTYKUL", "Eksport artykułów"},
-      {"CENNIK_KONTRAHENTA", "Eksport cenników kontrahentów"},
-      {"CENNIK_INDYWIDUALNY", "Eksport cenników indywidualnych"},
-      {"CENA_GRUPY", "Eksport cen grup"},
-  };
-  return tables;
-}
-
-const std::vector<ExportTable>& commonArticleTables() {
-  static const std::vector<ExportTable> tables = {
-      {"PRODUKT_WARIANT", "Eksport wariantów produktów"},
-      {"DEFINICJA_PRODUKTU", "Eksport definicji produktów"},
-      {"ZAMIENNIK", "Eksport definicji zamienników"},
-      {"CENA_KATEGORII", "Eksport cen kategorii"},
-      {"CENA_ARTYKULU", "Eksport cen artykułów"},
-      {"KOD_KRESKOWY", "Eksport kodów kreskowych"},
-  };
-  return tables;
-}
-
-// ARTYKULY in a file without KONTRAHENT.
-const std::vector<ExportTable>& articleTablesAlone() {
-  static const std::vector<ExportTable> tables = {
-      {"FIRMA", "Eksport danych firm"},
-      {"KRAJE", "Eksport danych krajów"},
-      {"ADRESY_FIRMY", "Eksport adresów firm"},
-      {"MAGAZYN", "Eksport danych magazynów"},
-      {"JEDNOSTKA", "Eksport jednostek"},
-      {"CENA", "Eksport cen"},
-      {"KATEGORIA_ARTYKULU", "Eksport kategorii asortymentowych"},
-      {"ARTYKUL", "Eksport artykułów"},
-  };
-  return tables;
-}
-
-// ARTYKULY after KONTRAHENT without CENY. (The warehouses' label is the
-// host's own spelling.)
-const std::vector<ExportTable>& articleTablesAfterContractors() {
-  static const std::vector<ExportTable> tables = {
-      {"MAGAZYN", "Eksport danych magazyów"},
-      {"JEDNOSTKA", "Eksport jednostek"},
-      {"KATEGORIA_ARTYKULU", "Eksport kategorii asortymentowych"},
-      {"ARTYKUL", "Eksport artykułów"},
-  };
-  return tables;
-}
-
-const std::vector<ExportTable>& decreeTables() {
-  static const std::vector<ExportTable> tables = {
-      {"FIRMA", "Eksport danych firm"},
-      {"ADRESY_FIRMY", "Eksport adresów firmy"},
-      {"MAGAZYN", "Eksport magazynów"},
-      {"KATEGORIA_ARTYKULU", "Eksport kategorii artykułów"},
-      {"KLASYFIKACJA_KONTRAHENTA", "Eksport klasyfikacji kontrahentów"},
-      {"CENA", "Eksport cen"},
-      {"GRUPA_KONTRAHENTA", "Eksport grup kontrahentów"},
-      {"TYP_DOKUMENTU_FINANSOWEGO", "Eksport typów dokumentów finansowych"},
-      {"TYP_DOKUMENTU_HANDLOWEGO", "Eksport typów dokumentów handlowych"},
-      {"TYP_DOKUMENTU_MAGAZYNOWEGO", "Eksport typów dokumentów magazynowych"},
-      {"LATA_OBROTOWE", "Eksport danych lat obrotowych"},
-      {"PACZKA", "Eksport danych dzienników"},
-      {"SCHEMAT_KSIEGOWANIA", "Eksport schematów księgowania"},
-      {"DEFINICJA_DEKRETU", "Eksport definicji dekretów"},
-      {"TYP_DOK", "Eksport typów dokumentów"},
-      {"INTER_SCHEMAT_TYPDOK", "Eksport tabeli inter_schemat_typdok"},
-  };
-  return tables;
-}
-
 std::vector<std::string_view> countedTables(ExportModule module, const ExportOptions& options) {
   switch (module) {
     case ExportModule::Contractors:
@@ -156,25 +62,7 @@ std::vector<std::string_view> countedTables(ExportModule module, const ExportOpt
 }  // namespace
 
 std::vector<ExportTable> moduleTables(ExportModule module, const ExportOptions& options) {
-  switch (module) {
-    case ExportModule::Contractors:
-      return contractorTables();
-    case ExportModule::Prices:
-      return priceTables();
-    case ExportModule::Articles: {
-      std::vector<ExportTable> tables;
-      if (!options.contractors) {
-        tables = articleTablesAlone();
-      } else if (!options.prices) {
-        tables = articleTablesAfterContractors();
-      }
-      tables.insert(tables.end(), commonArticleTables().begin(), commonArticleTables().end());
-      return tables;
-    }
-    case ExportModule::Decrees:
-      return decreeTables();
-  }
-  return {};
+  return moduleTables(module, options.contractors, options.prices);
 }
 
 std::vector<ModulePlan> exportPlan(const ExportOptions& options) {

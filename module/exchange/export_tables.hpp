@@ -8,16 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "module/exchange/exchange_modules.hpp"
 #include "module/exchange/export_options.hpp"
 
 namespace travex::exchange {
 
-enum class ExportModule { Contractors, Prices, Articles, Decrees };
-
-struct ExportTable {
-  std::string_view name;
-  std::string_view label;  // the progress window's table line
-};
+// The modules and their tables are shared with the import.
+using ExportModule = ExchangeModule;
+using ExportTable = ExchangeTable;
 
 struct ModulePlan {
   ExportModule module;
@@ -34,7 +32,7 @@ struct ModulePlan {
 // variant that leaves out what the modules before it carried), DEKRETY.
 std::vector<ModulePlan> exportPlan(const ExportOptions& options);
 
-// The table list of one module for these options.
+// The table list of one module for these options (see the shared moduleTables).
 std::vector<ExportTable> moduleTables(ExportModule module, const ExportOptions& options);
 
 // One statement adding up count(*) of the module's counted tables under

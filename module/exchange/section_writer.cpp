@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "module/exchange/exchange_format.hpp"
+#include "module/exchange/exchange_modules.hpp"
 #include "module/exchange/export_progress.hpp"
-#include "module/exchange/export_stop_code.hpp"
 #include "module/frame/host_runtime.hpp"
 #include "module/frame/sql_literal.hpp"
 #include "module/frame/text.hpp"

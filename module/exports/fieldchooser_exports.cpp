@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "module/exports/export_table.hpp"
-#include "module/fieldchooser/article_transfer_list.hpp"
+#include "module/fieldchooser/article_fields.hpp"
 #include "module/frame/error_reporter.hpp"
 #include "module/kernel/lifecycle.hpp"
 

@@ -5,13 +5,12 @@
 #include <memory>
 #include <optional>
 
-#include "module/exchange/exchange_format.hpp"
+#include "module/exchange/exchange_modules.hpp"
 #include "module/exchange/exchange_reader.hpp"
-#include "module/exchange/export_stop_code.hpp"
-#include "module/fieldchooser/article_transfer_list.hpp"
 #include "module/frame/host_runtime.hpp"
 #include "module/frame/session.hpp"
 #include "module/frame/text.hpp"
+#include "module/import/article_transfer_list.hpp"
 #include "module/import/driver_modules.hpp"
 #include "module/import/file_check.hpp"
 #include "module/import/mapping_tables.hpp"
@@ -102,6 +101,9 @@ class ImportJob {
   // (an update of ARTYKUL then sets no file column) and is logged.
   void loadTransferList();
   void close();
+  // "SET DATEFORMAT ymd" / "ydm": a failure goes to the log (dates of the
+  // file would be read in the server's other order) and the import goes on.
+  void setDateOrder(std::string_view statement);
   bool approveArticles();
   void setPercent();
 
@@ -230,8 +232,7 @@ void ImportJob::begin() {
   log_.line("Plik importu poprawny");
   progress_.setLine(kTextLine, std::string(kImportText));
   progress_.setPercent(0);
-  host.execSql("SET DATEFORMAT ymd");
-  host.closeSql();
+  setDateOrder("SET DATEFORMAT ymd");
   // The write lock at once: the mapping tables have fixed names, so a
   // second import at the same time must not start at all.
   if (Status s = host.gateway().begin(TransactionKind::Write); !s) {
@@ -241,8 +242,7 @@ void ImportJob::begin() {
         s.message();
     log_.line("Nie mozna rozpoczac transakcji: " + s.message());
     host.warning(text);
-    host.execSql("SET DATEFORMAT ydm");
-    host.closeSql();
+    setDateOrder("SET DATEFORMAT ydm");
     result_.outcome = ImportOutcome::Refused;
     result_.message = text::replaceAll(text, "|", " ");
     close();
@@ -252,11 +252,10 @@ void ImportJob::begin() {
   auto lines = exchange::ExchangeLineReader::open(text::trimEnd(request_.fileName));
   if (!lines) return abort(ImportOutcome::Failed, lines.status().message());
   lines_.emplace(std::move(*lines));
-  reader_ = std::make_unique<SectionReader>(*lines_, store_, log_);
+  reader_ = std::make_unique<SectionReader>(*lines_, store_, log_, exchange::ParseFrom::File);
   // The transfer list of the company, loaded for every import.
   loadTransferList();
-  builder_.setArticleTransferList(
-      [](std::string_view name) { return fieldchooser::articleTransferList().contains(name); });
+  builder_.setArticleTransferList([](std::string_view name) { return articleTransferList().contains(name); });
   phase_ = Phase::Seek;
 }
 
@@ -266,17 +265,17 @@ void ImportJob::seek() {
     log_.line(stopMessage(stopCode()));
     return abort(ImportOutcome::Stopped, stopMessage(stopCode()));
   }
-  std::string line;
-  if (!lines_->next(line)) return abort(ImportOutcome::Failed, "Brak znacznika konca eksportu </ED>");
-  if (line.find(exchange::kTagStartEnd) != std::string::npos) {
+  auto next = reader_->nextModule();
+  if (!next) {
+    return abort(ImportOutcome::Failed,
+                 reader_->endOfFile() ? "Brak znacznika konca eksportu </ED>" : next.status().message());
+  }
+  if (next->endOfExport) {
     phase_ = Phase::Finish;
     return;
   }
-  if (line.find(exchange::kTagModule) == std::string::npos) return;
-  auto name = exchange::parseModuleLine(line, lines_->lineNumber());
-  module_ = name ? moduleByName(*name) : std::nullopt;
-  if (!module_)
-    return abort(ImportOutcome::Failed, "Nieznany modul w linii " + std::to_string(lines_->lineNumber()));
+  module_ = moduleByName(next->name);
+  if (!module_) return abort(ImportOutcome::Failed, "Nieznany modul w linii " + std::to_string(next->line));
 
   log_.line(std::string(module_->logLine));
   variant_ = 0;
@@ -302,9 +301,12 @@ void ImportJob::seek() {
 
   HostRuntime& host = hostRuntime();
   if (module_->module == ImportModule::Contractors) {
-    // Rows of the import may pass through states the two would refuse.
-    host.execSql(kDropAccountConstraint);
-    host.execSql(kDropRelatedIndex);
+    // Rows of the import may pass through states the two would refuse. A
+    // failed drop is ignored: the constraint or index is then absent already
+    // (the index statement checks for itself), and the module's end restores
+    // both and reports that failure.
+    (void)host.execSql(kDropAccountConstraint);
+    (void)host.execSql(kDropRelatedIndex);
     host.closeSql();
   }
   if (module_->module == ImportModule::Articles) loadTransferList();
@@ -434,7 +436,8 @@ void ImportJob::endModule() {
     if (!ok) {
       // Committing without the constraint would leave the database unguarded.
       log_.line("Blad odtwarzania ograniczenia unikalnosci: " + error);
-      host.fatalError(error);
+      // Going on is no choice here: the import is rolled back either way.
+      (void)host.fatalError(error);
       return abort(ImportOutcome::Failed, "Nie udało się odtworzyć ograniczenia unikalności: " + error);
     }
   }
@@ -456,8 +459,7 @@ void ImportJob::finish() {
   progress_.setLine(kTextLine, std::string(kCleanupText));
   // Dropped inside the transaction: no other connection ever sees them.
   dropMappingTables(dropList_);
-  host.execSql("SET DATEFORMAT ydm");
-  host.closeSql();
+  setDateOrder("SET DATEFORMAT ydm");
   if (request_.dryRun) {
     Status rolledBack = host.gateway().rollback();
     if (!rolledBack) {
@@ -479,7 +481,7 @@ void ImportJob::finish() {
 }
 
 void ImportJob::loadTransferList() {
-  if (Status s = fieldchooser::loadArticleTransferList(); !s) {
+  if (Status s = loadArticleTransferList(); !s) {
     log_.line("Blad odczytu listy pol artykulu (ARTYKUL_POLA_IE): " + s.message());
   }
 }
@@ -490,8 +492,7 @@ void ImportJob::abort(ImportOutcome outcome, std::string message) {
   // The abort's own reason is the one to report.
   if (transaction_ && host.gateway().inTransaction()) (void)host.gateway().rollback();
   transaction_ = false;
-  host.execSql("SET DATEFORMAT ydm");
-  host.closeSql();
+  setDateOrder("SET DATEFORMAT ydm");
   if (outcome == ImportOutcome::Failed) log_.line("Import przerwany: " + message);
   result_.outcome = outcome;
   result_.message = std::move(message);
@@ -499,9 +500,16 @@ void ImportJob::abort(ImportOutcome outcome, std::string message) {
   close();
 }
 
+void ImportJob::setDateOrder(std::string_view statement) {
+  HostRuntime& host = hostRuntime();
+  if (host.execSql(statement) != 0)
+    log_.line("Blad ustawienia formatu daty (" + std::string(statement) + "): " + host.errorText());
+  host.closeSql();
+}
+
 void ImportJob::close() {
-  Status s = log_.close();
-  (void)s;
+  // The log's own write failure has nowhere left to be reported.
+  (void)log_.close();
   reader_.reset();
   lines_.reset();
   phase_ = Phase::Done;

@@ -1,6 +1,6 @@
 #include "module/import/driver_modules.hpp"
 
-#include "module/exchange/export_tables.hpp"
+#include "module/exchange/exchange_modules.hpp"
 
 namespace travex::import {
 namespace {
@@ -28,26 +28,25 @@ int articlesVariant(bool contractorsBefore, bool pricesBefore) {
 
 std::vector<std::string_view> moduleTableList(ImportModule module, int variant) {
   // The export's own lists, so that what one side writes the other expects.
-  exchange::ExportOptions options;
-  exchange::ExportModule m = exchange::ExportModule::Contractors;
+  exchange::ExchangeModule m = exchange::ExchangeModule::Contractors;
   switch (module) {
     case ImportModule::Contractors:
-      m = exchange::ExportModule::Contractors;
+      m = exchange::ExchangeModule::Contractors;
       break;
     case ImportModule::Prices:
-      m = exchange::ExportModule::Prices;
+      m = exchange::ExchangeModule::Prices;
       break;
     case ImportModule::Articles:
-      m = exchange::ExportModule::Articles;
-      options.contractors = variant <= 2;
-      options.prices = variant == 1;
+      m = exchange::ExchangeModule::Articles;
       break;
     case ImportModule::Decrees:
-      m = exchange::ExportModule::Decrees;
+      m = exchange::ExchangeModule::Decrees;
       break;
   }
   std::vector<std::string_view> names;
-  for (const exchange::ExportTable& t : exchange::moduleTables(m, options)) names.push_back(t.name);
+  for (const exchange::ExchangeTable& t : exchange::moduleTables(m, variant <= 2, variant == 1)) {
+    names.push_back(t.name);
+  }
   return names;
 }
 

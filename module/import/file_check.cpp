@@ -5,13 +5,23 @@
 namespace travex::import {
 namespace {
 
-bool holds(std::string_view line, std::string_view tag) { return line.find(tag) != std::string_view::npos; }
-
 std::string lineNo(int n) { return "Linia nr " + std::to_string(n); }
+
+// The tags that cannot stand inside a row: the row was cut short.
+bool endsRowEarly(std::string_view line) {
+  using namespace exchange;
+  for (std::string_view tag :
+       {kTagStart, kTagStartEnd, kTagModule, kTagModuleEnd, kTagTable, kTagHeader, kTagTableEnd, kTagRow}) {
+    if (holds(line, tag)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
-FileCheck::FileCheck(ImportLog& log) : log_(log) { log_.line("Sprawdzanie poprawnosci pliku importu"); }
+FileCheck::FileCheck(ImportLog& log) : log_(log), parser_(*this) {
+  log_.line("Sprawdzanie poprawnosci pliku importu");
+}
 
 void FileCheck::fail(std::string text) {
   log_.line(text);
@@ -19,136 +29,25 @@ void FileCheck::fail(std::string text) {
   over_ = true;
 }
 
-bool FileCheck::misplacedInSection(std::string_view line) const {
-  using namespace exchange;
-  return holds(line, kTagStart) || holds(line, kTagStartEnd) || holds(line, kTagModule) ||
-         holds(line, kTagModuleEnd) || holds(line, kTagTable) || holds(line, kTagHeader);
-}
-
 void FileCheck::feed(std::string_view line, int n) {
-  using namespace exchange;
   if (over_) return;
-  switch (state_) {
-    case State::Outside:
-      break;
-    case State::SectionLine:
-      if (holds(line, kTagColumns)) {
-        columns_ = 0;
-        state_ = State::Header;
-        // The header may end on its first line.
-      } else {
-        if (misplacedInSection(line) || holds(line, kTagTableEnd) || holds(line, kTagTypes)) {
-          fail(lineNo(n) + ". Brak naglowka kolumn tabeli " + table_);
-        }
-        return;
-      }
-      [[fallthrough]];
-    case State::Header: {
-      if (misplacedInSection(line)) return fail(lineNo(n) + ". Blad w naglowku kolumn tabeli " + table_);
-      std::string_view body = line;
-      if (std::size_t at = body.find(kTagColumns); at != std::string_view::npos) body = body.substr(at + 4);
-      bool last = false;
-      if (std::size_t at = body.find(kTagColumnsEnd); at != std::string_view::npos) {
-        body = body.substr(0, at);
-        last = true;
-      }
-      for (char c : body) columns_ += c == ',' ? 1 : 0;
-      if (last) {
-        ++columns_;  // the last name has no comma
-        state_ = State::Types;
-      }
-      return;
-    }
-    case State::Types:
-      if (holds(line, kTagTypes)) {
-        if (!parseColumnTypes(line, n, columns_)) {
-          return fail(lineNo(n) + ". Nieprawidlowa linia typow kolumn tabeli " + table_);
-        }
-        state_ = State::Count;
-      } else if (misplacedInSection(line) || holds(line, kTagCount) || holds(line, kTagTableEnd) ||
-                 holds(line, kTagRow)) {
-        fail(lineNo(n) + ". Brak linii typow kolumn tabeli " + table_);
-      }
-      return;
-    case State::Count:
-      if (holds(line, kTagCount)) {
-        auto count = parseRowCount(line, n);
-        if (!count) return fail(lineNo(n) + ". Nieprawidlowa liczba rekordow tabeli " + table_);
-        declared_ = *count;
-        counts_.push_back(declared_);
-        rows_ = 0;
-        state_ = State::Rows;
-      } else if (misplacedInSection(line) || holds(line, kTagTableEnd) || holds(line, kTagRow)) {
-        fail(lineNo(n) + ". Brak liczby rekordow tabeli " + table_);
-      }
-      return;
-    case State::Rows:
-      if (holds(line, kTagRow)) {
-        ++rows_;
-        blocks_.reset();
-        state_ = State::InRow;
-      } else if (holds(line, kTagTableEnd)) {
-        endSection(n);
-      } else if (misplacedInSection(line) || holds(line, kTagValue) || holds(line, kTagValueEnd)) {
-        fail(lineNo(n) + ". Blad w znacznikach tabeli " + table_);
-      }
-      return;
-    case State::InRow:
-      if (misplacedInSection(line) || holds(line, kTagTableEnd) || holds(line, kTagRow)) {
-        return fail(lineNo(n) + ". Niekompletny rekord nr " + std::to_string(rows_) + " tabeli " + table_);
-      }
-      if (blocks_.feed(line)) {
-        if (!blocks_.matches(columns_)) {
-          return fail(lineNo(n) + ". Rekord nr " + std::to_string(rows_) + " tabeli " + table_ + " ma " +
-                      std::to_string(blocks_.blocks()) + " wartosci zamiast " + std::to_string(columns_));
-        }
-        state_ = State::Rows;
-      }
-      return;
-  }
-
-  // Outside a table section.
-  if (holds(line, kTagTable)) return onSectionLine(line, n);
-  if (holds(line, kTagStartEnd)) {
-    if (!exportOpen_) return fail(lineNo(n) + " . Blad w znacznikach poczatku i konca eksportu <ED>");
-    exportOpen_ = false;
-    return;
-  }
-  if (holds(line, kTagStart)) {
-    if (exportOpen_ || exportSeen_) {
-      return fail(lineNo(n) + " . Blad w znacznikach poczatku i konca eksportu <ED>");
-    }
-    exportOpen_ = true;
-    exportSeen_ = true;
-    return;
-  }
-  if (holds(line, kTagModuleEnd)) {
-    if (!moduleOpen_) return fail(lineNo(n) + ". Blad w znacznikach poczatku i konca modulu " + lastModule_);
-    if (sectionIndex_ != expected_.size()) {
-      return fail(lineNo(n) + ". Modul " + lastModule_ + " zawiera " + std::to_string(sectionIndex_) +
-                  " tabel zamiast " + std::to_string(expected_.size()));
-    }
-    moduleOpen_ = false;
-    return;
-  }
-  if (holds(line, kTagModule)) return onModuleLine(line, n);
-  if (holds(line, kTagRow) || holds(line, kTagTypes) || holds(line, kTagCount) || holds(line, kTagColumns) ||
-      holds(line, kTagTableEnd) || holds(line, kTagValue)) {
-    fail(lineNo(n) + ". Znacznik poza sekcja tabeli");
-  }
+  parser_.feed(line, n);
 }
 
-void FileCheck::onModuleLine(std::string_view line, int n) {
-  auto parsed = exchange::parseModuleLine(line, n);
-  std::string name = parsed ? *parsed : std::string(line.substr(0, 40));
-  if (moduleOpen_) return fail(lineNo(n) + " .Blad w znacznikach poczatku i konca modulu  " + name);
-  if (!exportOpen_) return fail(lineNo(n) + ". Modul " + name + " poza eksportem <ED>");
-  if (!parsed) return fail(lineNo(n) + ". Nieprawidlowa linia modulu");
+void FileCheck::finish(int n) {
+  if (over_) return;
+  parser_.finish(n);
+  over_ = true;
+}
+
+void FileCheck::onModuleBegin(std::string_view name, int n) {
+  if (over_) return;
   std::optional<ModuleInfo> module = moduleByName(name);
-  if (!module) return fail(lineNo(n) + ". Nieznany modul " + name);
-  if (module->order <= lastOrder_) return fail(lineNo(n) + ". Nieprawidlowa kolejnosc modulow: " + name);
+  if (!module) return fail(lineNo(n) + ". Nieznany modul " + std::string(name));
+  if (module->order <= lastOrder_) {
+    return fail(lineNo(n) + ". Nieprawidlowa kolejnosc modulow: " + std::string(name));
+  }
   lastOrder_ = module->order;
-  moduleOpen_ = true;
   lastModule_ = std::string(module->name);
   expected_ = moduleTableList(module->module, articlesVariant(contractorsSeen_, pricesSeen_));
   sectionIndex_ = 0;
@@ -156,44 +55,108 @@ void FileCheck::onModuleLine(std::string_view line, int n) {
   if (module->module == ImportModule::Prices) pricesSeen_ = true;
 }
 
-void FileCheck::onSectionLine(std::string_view line, int n) {
-  auto parsed = exchange::parseTableLine(line, n);
-  if (!parsed) return fail(lineNo(n) + ". Nieprawidlowa linia tabeli");
-  table_ = *parsed;
-  if (!moduleOpen_) return fail(lineNo(n) + ". Tabela " + table_ + " poza modulem");
+void FileCheck::onModuleEnd(int n) {
+  if (over_) return;
+  if (sectionIndex_ != expected_.size()) {
+    fail(lineNo(n) + ". Modul " + lastModule_ + " zawiera " + std::to_string(sectionIndex_) +
+         " tabel zamiast " + std::to_string(expected_.size()));
+  }
+}
+
+void FileCheck::onTableBegin(std::string_view name, int n) {
+  if (over_) return;
+  const std::string table(name);
   if (sectionIndex_ >= expected_.size()) {
-    return fail(lineNo(n) + ". Nadmiarowa tabela " + table_ + " w module " + lastModule_);
+    return fail(lineNo(n) + ". Nadmiarowa tabela " + table + " w module " + lastModule_);
   }
   // A table of the module's list must stand at its own place; a name that
   // is none of them is read and skipped by the import.
   bool known = false;
-  for (std::string_view t : expected_) known = known || t == table_;
-  if (known && expected_[sectionIndex_] != table_) {
-    return fail(lineNo(n) + ". Tabela " + table_ + " w module " + lastModule_ + " zamiast " +
+  for (std::string_view t : expected_) known = known || t == name;
+  if (known && expected_[sectionIndex_] != name) {
+    return fail(lineNo(n) + ". Tabela " + table + " w module " + lastModule_ + " zamiast " +
                 std::string(expected_[sectionIndex_]));
   }
   ++sectionIndex_;
-  state_ = State::SectionLine;
 }
 
-void FileCheck::endSection(int n) {
-  (void)n;
-  if (rows_ != declared_) {
-    return fail("Zadeklarowana liczba rekordow dla " + table_ + " rozna od liczby rekordow w pliku");
-  }
-  log_.line("Zadeklarowana liczba rekordow dla " + table_ + " zgodna z liczba rekordow w pliku");
-  state_ = State::Outside;
+void FileCheck::onRowCount(std::uint64_t count, int /*n*/) {
+  if (!over_) counts_.push_back(count);
 }
 
-void FileCheck::finish(int n) {
+void FileCheck::onTableEnd(int /*n*/) {
   if (over_) return;
-  over_ = true;
-  if (state_ != State::Outside) return fail(lineNo(n) + ". Niekompletna tabela " + table_);
-  if (moduleOpen_) return fail(lineNo(n) + " Blad w znacznikach poczatku i konca modulu " + lastModule_);
-  if (exportOpen_ || !exportSeen_) return fail("Brak znacznika konca eksportu </ED>");
-  if (lastOrder_ < 0) return fail("Brak modulow w pliku importu");
+  log_.line("Zadeklarowana liczba rekordow dla " + parser_.table() + " zgodna z liczba rekordow w pliku");
+}
+
+void FileCheck::onFileEnd(int /*n*/) {
+  if (over_) return;
   log_.line("Znaczniki <HM></HM> poprawne");
   log_.line("Znaczniki <ED></ED> poprawne");
+}
+
+void FileCheck::onError(const exchange::ParseError& e) {
+  if (over_) return;
+  using Kind = exchange::ParseErrorKind;
+  const std::string at = lineNo(e.line);
+  const std::string& table = parser_.table();
+  // The module's name as far as the line gives it.
+  auto moduleName = [&] {
+    auto parsed = exchange::parseModuleLine(e.text, e.line);
+    return parsed ? *parsed : std::string(std::string_view(e.text).substr(0, 40));
+  };
+  switch (e.kind) {
+    case Kind::SecondStart:
+    case Kind::EndWithoutStart:
+      return fail(at + " . Blad w znacznikach poczatku i konca eksportu <ED>");
+    case Kind::ModuleInModule:
+      return fail(at + " .Blad w znacznikach poczatku i konca modulu  " + moduleName());
+    case Kind::ModuleOutsideExport:
+      return fail(at + ". Modul " + moduleName() + " poza eksportem <ED>");
+    case Kind::BadModuleLine:
+      return fail(at + ". Nieprawidlowa linia modulu");
+    case Kind::ModuleEndWithoutModule:
+      return fail(at + ". Blad w znacznikach poczatku i konca modulu " + lastModule_);
+    case Kind::BadTableLine:
+      return fail(at + ". Nieprawidlowa linia tabeli");
+    case Kind::TableOutsideModule:
+      return fail(at + ". Tabela " + table + " poza modulem");
+    case Kind::TagOutsideSection:
+      return fail(at + ". Znacznik poza sekcja tabeli");
+    case Kind::BadHeaderGroup:
+    case Kind::UnfinishedHeader:
+      return fail(at + ". Blad w naglowku pliku");
+    case Kind::MissingColumnHeader:
+      return fail(at + ". Brak naglowka kolumn tabeli " + table);
+    case Kind::BadColumnHeader:
+      return fail(at + ". Blad w naglowku kolumn tabeli " + table);
+    case Kind::MissingColumnTypes:
+      return fail(at + ". Brak linii typow kolumn tabeli " + table);
+    case Kind::BadColumnTypes:
+      return fail(at + ". Nieprawidlowa linia typow kolumn tabeli " + table);
+    case Kind::MissingRowCount:
+      return fail(at + ". Brak liczby rekordow tabeli " + table);
+    case Kind::BadRowCount:
+      return fail(at + ". Nieprawidlowa liczba rekordow tabeli " + table);
+    case Kind::RowCountDiffers:
+      return fail("Zadeklarowana liczba rekordow dla " + table + " rozna od liczby rekordow w pliku");
+    case Kind::BadSectionTag:
+      return fail(at + ". Blad w znacznikach tabeli " + table);
+    case Kind::BadRow: {
+      const std::string row = std::to_string(parser_.row());
+      if (endsRowEarly(e.text)) return fail(at + ". Niekompletny rekord nr " + row + " tabeli " + table);
+      return fail(at + ". Rekord nr " + row + " tabeli " + table + " ma " + std::to_string(parser_.blocks()) +
+                  " wartosci zamiast " + std::to_string(parser_.columnCount()));
+    }
+    case Kind::UnfinishedTable:
+      return fail(at + ". Niekompletna tabela " + table);
+    case Kind::UnclosedModule:
+      return fail(at + " Blad w znacznikach poczatku i konca modulu " + lastModule_);
+    case Kind::MissingEnd:
+      return fail("Brak znacznika konca eksportu </ED>");
+    case Kind::NoModules:
+      return fail("Brak modulow w pliku importu");
+  }
 }
 
 }  // namespace travex::import

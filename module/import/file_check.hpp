@@ -1,19 +1,18 @@
 // The file check of the master-data import: the whole exchange file read
 // once, one line per step (one per tick of the progress window), before
-// anything touches the database.
+// anything touches the database. The file's grammar is the exchange
+// parser's (exchange_parser.hpp), the same that the import then reads it
+// with, so a file that passes cannot break the import half-way; the check
+// turns the parser's first error into its log line.
 //
-// Besides the tag pairs and the declared row counts it verifies what the
-// import itself relies on, so that a broken file is refused instead of
-// being read into the wrong columns or the wrong module:
-//   - module and table names are parsed strictly and must be the import's
-//     constants for modules; the modules come each at most once in the order
-//     KONTRAHENT, CENY, ARTYKULY, DEKRETY, and each holds exactly the table
-//     sections of its list (for ARTYKULY, of its variant), in order. A
-//     well-formed section whose name is none of the module's tables stands
-//     in for one place of the list and is read and skipped by the import;
-//   - the column-type line is exactly "<LT>" + one "0"/"1" flag per column
-//     of the header + "</LT>";
-//   - every row holds exactly one value block per column.
+// On top of the grammar it verifies what the import relies on, so that a
+// broken file is refused instead of being read into the wrong module:
+// module names must be the import's constants; the modules come each at
+// most once in the order KONTRAHENT, CENY, ARTYKULY, DEKRETY, and each
+// holds exactly the table sections of its list (for ARTYKULY, of its
+// variant), in order. A well-formed section whose name is none of the
+// module's tables stands in for one place of the list and is read and
+// skipped by the import.
 // The check stops at the first error; the log names it (and its line).
 #pragma once
 
@@ -22,13 +21,13 @@
 #include <string_view>
 #include <vector>
 
-#include "module/exchange/exchange_reader.hpp"
+#include "module/exchange/exchange_parser.hpp"
 #include "module/import/driver_modules.hpp"
 #include "module/import/import_log.hpp"
 
 namespace travex::import {
 
-class FileCheck {
+class FileCheck : private exchange::ExchangeEvents {
  public:
   // Writes "Sprawdzanie poprawnosci pliku importu".
   explicit FileCheck(ImportLog& log);
@@ -44,22 +43,20 @@ class FileCheck {
   const std::vector<std::uint64_t>& declaredCounts() const { return counts_; }
 
  private:
-  enum class State { Outside, SectionLine, Header, Types, Count, Rows, InRow };
+  void onModuleBegin(std::string_view name, int n) override;
+  void onModuleEnd(int n) override;
+  void onTableBegin(std::string_view name, int n) override;
+  void onRowCount(std::uint64_t count, int n) override;
+  void onTableEnd(int n) override;
+  void onFileEnd(int n) override;
+  void onError(const exchange::ParseError& error) override;
 
   void fail(std::string text);
-  void onModuleLine(std::string_view line, int n);
-  void onSectionLine(std::string_view line, int n);
-  void endSection(int n);
-  // A structural tag inside a table section.
-  bool misplacedInSection(std::string_view line) const;
 
   ImportLog& log_;
-  State state_ = State::Outside;
+  exchange::ExchangeParser parser_;
   bool over_ = false;
   bool invalid_ = false;
-  bool exportOpen_ = false;
-  bool exportSeen_ = false;
-  bool moduleOpen_ = false;
   std::string lastModule_;
   int lastOrder_ = -1;
   bool contractorsSeen_ = false;
@@ -67,12 +64,6 @@ class FileCheck {
   std::vector<std::string_view> expected_;  // tables of the open module
   std::size_t sectionIndex_ = 0;
   std::vector<std::uint64_t> counts_;
-
-  std::string table_;
-  std::size_t columns_ = 0;
-  std::uint64_t declared_ = 0;
-  std::uint64_t rows_ = 0;
-  exchange::ValueBlockCounter blocks_;
 };
 
 }  // namespace travex::import

@@ -29,6 +29,8 @@ class RowStore {
   // missing ones left empty.
   void setValues(std::vector<std::string> values);
   void setValue(std::size_t index, std::string value);
+  // The same, reusing the entry's buffer (the section reader's per-value path).
+  void assignValue(std::size_t index, std::string_view value) { entries_.at(index).value.assign(value); }
   void clear();
 
   std::size_t size() const { return entries_.size(); }

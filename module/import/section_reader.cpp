@@ -2,25 +2,78 @@
 
 #include "module/exchange/exchange_format.hpp"
 #include "module/frame/host_runtime.hpp"
-#include "module/frame/text.hpp"
 
 namespace travex::import {
 namespace {
-
-bool holdsAnyTag(std::string_view line) { return exchange::findReservedText(line, false).has_value(); }
 
 std::string quoted(std::string_view tag) { return "\"" + std::string(tag) + "\""; }
 
 }  // namespace
 
-Result<std::string> SectionReader::nextTagged(std::string_view tag) {
-  std::string line;
-  while (lines_.next(line)) {
-    if (line.find(tag) != std::string::npos) return line;
-    if (holdsAnyTag(line)) return exchange::formatError(lines_.lineNumber(), quoted(tag), &line);
-  }
-  if (!lines_.status()) return lines_.status();
-  return exchange::formatError(lines_.lineNumber(), quoted(tag), nullptr);
+Status SectionReader::read(Want want, std::string_view tag) {
+  want_ = want;
+  reached_ = false;
+  insteadAt_ = 0;
+  Status s = exchange::feedUntil(lines_, parser_, [&] { return reached_ || insteadAt_ != 0; });
+  want_ = Want::Nothing;
+  if (!s) return s;
+  if (insteadAt_ != 0) return exchange::formatError(insteadAt_, quoted(tag), &lines_.scratch());
+  if (!reached_) return exchange::formatError(lines_.lineNumber(), quoted(tag), nullptr);
+  return Status::ok();
+}
+
+void SectionReader::instead(int line) {
+  if (!reached_ && insteadAt_ == 0) insteadAt_ = line;
+}
+
+void SectionReader::onModuleBegin(std::string_view name, int line) {
+  if (want_ != Want::Module) return instead(line);
+  module_.endOfExport = false;
+  module_.name.assign(name);
+  module_.line = line;
+  reached_ = true;
+}
+
+void SectionReader::onModuleEnd(int line) {
+  if (want_ != Want::Module) instead(line);
+}
+
+void SectionReader::onEnd(int line) {
+  if (want_ != Want::Module) return instead(line);
+  module_.endOfExport = true;
+  module_.name.clear();
+  module_.line = line;
+  reached_ = true;
+}
+
+void SectionReader::onTableBegin(std::string_view name, int line) {
+  if (want_ != Want::Table) return;
+  head_.fileName.assign(name);
+  head_.line = line;
+}
+
+void SectionReader::onColumns(std::vector<std::string>& names, int /*line*/) {
+  if (want_ != Want::Table) return;
+  store_.setColumns(std::move(names));
+  reached_ = true;
+}
+
+void SectionReader::onColumnTypes(std::string_view flags, int /*line*/) { flags_.assign(flags); }
+
+void SectionReader::onRowCount(std::uint64_t count, int /*line*/) {
+  rowCount_ = count;
+  if (want_ == Want::Head) reached_ = true;
+}
+
+void SectionReader::onValue(std::size_t column, std::string_view value) { store_.assignValue(column, value); }
+
+void SectionReader::onRowEnd(int /*line*/) {
+  if (want_ == Want::Row) reached_ = true;
+}
+
+Result<ModuleStart> SectionReader::nextModule() {
+  if (Status s = read(Want::Module, exchange::kTagModule); !s) return s;
+  return module_;
 }
 
 Result<SectionHead> SectionReader::open(std::span<const std::string_view> tables) {
@@ -31,53 +84,18 @@ Result<SectionHead> SectionReader::open(std::span<const std::string_view> tables
   headRead_ = false;
   store_.clear();
 
-  // Leftovers of the previous section ("</EL>", "</HT>") come first.
-  std::string line;
-  while (true) {
-    if (!lines_.next(line)) {
-      if (!lines_.status()) return lines_.status();
-      return exchange::formatError(lines_.lineNumber(), quoted(exchange::kTagTable), nullptr);
-    }
-    if (line.find(exchange::kTagTable) != std::string::npos) break;
-    bool leftover = line.find(exchange::kTagTableEnd) != std::string::npos ||
-                    line.find(exchange::kTagRowEnd) != std::string::npos;
-    if (holdsAnyTag(line) && !leftover) {
-      return exchange::formatError(lines_.lineNumber(), quoted(exchange::kTagTable), &line);
-    }
-  }
-  const int sectionLine = lines_.lineNumber();
-  auto name = exchange::parseTableLine(line, sectionLine);
-  if (!name) return name.status();
-
-  auto headerLine = nextTagged(exchange::kTagColumns);
-  if (!headerLine) return headerLine.status();
-  auto names = exchange::readColumnHeader(lines_, *headerLine);
-  if (!names) return names.status();
-
-  head_.fileName = std::move(*name);
-  head_.line = sectionLine;
+  if (Status s = read(Want::Table, exchange::kTagTable); !s) return s;
   for (std::string_view constant : tables) {
     if (constant == head_.fileName) {
       head_.table = constant;
       break;
     }
   }
-  store_.setColumns(std::move(*names));
   return head_;
 }
 
 Status SectionReader::readHead() {
-  auto typeLine = nextTagged(exchange::kTagTypes);
-  if (!typeLine) return typeLine.status();
-  auto flags = exchange::parseColumnTypes(*typeLine, lines_.lineNumber(), store_.size());
-  if (!flags) return flags.status();
-  auto countLine = nextTagged(exchange::kTagCount);
-  if (!countLine) return countLine.status();
-  auto count = exchange::parseRowCount(*countLine, lines_.lineNumber());
-  if (!count) return count.status();
-
-  flags_ = std::move(*flags);
-  rowCount_ = *count;
+  if (Status s = read(Want::Head, exchange::kTagCount); !s) return s;
   rowsRead_ = 0;
   headRead_ = true;
   if (rowCount_ == 0) log_.emptySection(table());
@@ -87,11 +105,7 @@ Status SectionReader::readHead() {
 Result<bool> SectionReader::nextRow() {
   if (!headRead_) return Status::error("Nie odczytano nagłówka sekcji " + std::string(table()));
   if (rowsRead_ >= rowCount_) return false;
-  auto rowLine = nextTagged(exchange::kTagRow);
-  if (!rowLine) return rowLine.status();
-  auto values = exchange::readRowValues(lines_, store_.size());
-  if (!values) return values.status();
-  store_.setValues(std::move(*values));
+  if (Status s = read(Want::Row, exchange::kTagRow); !s) return s;
   ++rowsRead_;
   if (hostAttached()) hostRuntime().closeSql();
   return true;

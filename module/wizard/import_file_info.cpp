@@ -16,19 +16,6 @@ constexpr int kFormatLines = 10;
 
 constexpr std::string_view kMasterModules[] = {"KONTRAHENT", "CENY", "ARTYKULY", "DEKRETY"};
 
-bool hasStartAndHeader(const std::string& name) {
-  auto reader = exchange::ExchangeLineReader::open(name);
-  if (!reader) return false;
-  bool start = false;
-  bool header = false;
-  std::string line;
-  for (int n = 0; n < kFormatLines && reader->next(line); ++n) {
-    if (line.find("<ED>") != std::string::npos) start = true;
-    if (line.find("<HG>") != std::string::npos) header = true;
-  }
-  return start && header;
-}
-
 ImportFileInfo badFormat() {
   ImportFileInfo info;
   info.description = std::string(texts::kBadFormat);
@@ -54,11 +41,14 @@ Status checkImportFileName(const std::string& name) {
 }
 
 ImportFileInfo describeImportFile(const std::string& name, std::string_view databaseVersion) {
-  if (!hasStartAndHeader(name)) return badFormat();
   auto reader = exchange::ExchangeLineReader::open(name);
   if (!reader) return badFormat();
   auto header = exchange::readHeaderGroup(*reader);
   if (!header) return badFormat();
+  // The start line and the group's first line belong among the file's first lines.
+  if (header->startLine == 0 || header->startLine > kFormatLines || header->firstLine > kFormatLines) {
+    return badFormat();
+  }
 
   ImportFileInfo info;
   info.firstUpdateText = std::string(texts::kUpdateText1);

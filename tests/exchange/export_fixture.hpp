@@ -28,9 +28,9 @@
 #include "host/runtime/host_services.hpp"
 #include "host/sql/engine/sqlite_gateway.hpp"
 #include "host/ui/scripted_toolkit.hpp"
+#include "module/exchange/exchange_modules.hpp"
 #include "module/exchange/exchange_reader.hpp"
 #include "module/exchange/export_driver.hpp"
-#include "module/exchange/export_stop_code.hpp"
 #include "module/frame/host_runtime.hpp"
 #include "module/frame/session.hpp"
 

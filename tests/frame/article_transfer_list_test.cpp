@@ -1,6 +1,6 @@
 // The article transfer list and the article field transfer names, on a
 // real host database.
-#include "module/fieldchooser/article_transfer_list.hpp"
+#include "module/fieldchooser/article_fields.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

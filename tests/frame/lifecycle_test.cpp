@@ -14,7 +14,7 @@
 #include "host/runtime/host_services.hpp"
 #include "host/sql/engine/sqlite_gateway.hpp"
 #include "host/ui/scripted_toolkit.hpp"
-#include "module/fieldchooser/article_transfer_list.hpp"
+#include "module/fieldchooser/article_fields.hpp"
 #include "module/frame/error_reporter.hpp"
 #include "module/frame/session.hpp"
 #include "module/frame/settings_store.hpp"

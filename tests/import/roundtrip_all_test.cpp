@@ -8,8 +8,8 @@
 
 #include "driver_fixture.hpp"
 #include "host/ui/script.hpp"
+#include "module/exchange/exchange_modules.hpp"
 #include "module/exchange/export_driver.hpp"
-#include "module/exchange/export_stop_code.hpp"
 #include "module/import/section_reader.hpp"
 #include "roundtrip_fixture.hpp"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "driver_fixture.hpp"
-#include "module/exchange/export_stop_code.hpp"
+#include "module/exchange/exchange_modules.hpp"
 
 namespace travex::import {
 namespace {

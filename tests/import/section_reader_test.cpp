@@ -9,6 +9,8 @@
 
 #include "module/exchange/exchange_writer.hpp"
 #include "module/frame/session.hpp"
+#include "module/import/driver_modules.hpp"
+#include "module/import/file_check.hpp"
 #include "module/import/section_reader.hpp"
 #include "support/import_test_host.hpp"
 
@@ -261,6 +263,94 @@ TEST_F(SectionReaderTest, TableNamesCountOnlyWhenTheyEqualAConstant) {
   head = reader_->open(kArticleTables);
   ASSERT_FALSE(head.isOk());
   EXPECT_NE(head.status().message().find("Linia nr 18"), std::string::npos) << head.status().message();
+}
+
+// What one parse of a file reports: section names, declared counts, rows.
+struct ParsedFile : exchange::ExchangeEvents {
+  void onTableBegin(std::string_view name, int) override { tables.emplace_back(name); }
+  void onRowCount(std::uint64_t count, int) override { counts.push_back(count); }
+  void onRowBegin(std::uint64_t, int) override { rows.emplace_back(); }
+  void onValue(std::size_t, std::string_view value) override { rows.back().emplace_back(value); }
+  std::vector<std::string> tables;
+  std::vector<std::uint64_t> counts;
+  std::vector<std::vector<std::string>> rows;
+};
+
+TEST_F(SectionReaderTest, FileCheckAndImportWalkSeeWhatTheParserReports) {
+  const std::vector<std::string_view> tables = moduleTableList(ImportModule::Articles, 3);
+  exchange::StringSink sink;
+  exchange::ExchangeWriter w(sink);
+  ASSERT_TRUE(w.writeStart().isOk());
+  ASSERT_TRUE(w.writeModuleBegin("ARTYKULY", "EKSPORT MODULU ARTYKULY").isOk());
+  for (std::string_view table : tables) {
+    const bool kraje = table == "KRAJE";
+    ASSERT_TRUE(w.writeTableBegin(table).isOk());
+    ASSERT_TRUE(w.writeColumnHeader({"SYM_KRAJU", "NAZWA"}).isOk());
+    ASSERT_TRUE(w.writeColumnTypes("11").isOk());
+    ASSERT_TRUE(w.writeRowCount(kraje ? 2 : 0).isOk());
+    for (int i = 0; kraje && i < 2; ++i) {
+      ASSERT_TRUE(w.writeRowBegin().isOk());
+      ASSERT_TRUE(w.writeValue(i == 0 ? SqlValue("PL") : SqlValue()).isOk());
+      ASSERT_TRUE(
+          w.writeValue(i == 0 ? SqlValue("Polska") : SqlValue(std::string(90, 'n') + "\r\nx")).isOk());
+      ASSERT_TRUE(w.writeRowEnd().isOk());
+    }
+    ASSERT_TRUE(w.writeTableEnd().isOk());
+  }
+  ASSERT_TRUE(w.writeModuleEnd().isOk());
+  ASSERT_TRUE(w.writeEnd().isOk());
+
+  ParsedFile parsed;
+  {
+    exchange::ExchangeParser parser(parsed);
+    exchange::ExchangeLineReader r = exchange::ExchangeLineReader::fromBytes(sink.bytes());
+    std::string line;
+    while (r.next(line)) parser.feed(line, r.lineNumber());
+    parser.finish(r.lineNumber());
+    ASSERT_FALSE(parser.failed()) << parser.error().status.message();
+  }
+  ASSERT_EQ(parsed.tables.size(), tables.size());
+  ASSERT_EQ(parsed.rows.size(), 2u);
+
+  // The file check: passes, with the parser's declared counts.
+  {
+    ImportLog checkLog;
+    ASSERT_TRUE(checkLog.open(dir_.file("check_log.txt")).isOk());
+    FileCheck check(checkLog);
+    exchange::ExchangeLineReader r = exchange::ExchangeLineReader::fromBytes(sink.bytes());
+    std::string line;
+    while (r.next(line)) check.feed(line, r.lineNumber());
+    check.finish(r.lineNumber());
+    EXPECT_FALSE(check.invalid());
+    EXPECT_EQ(check.declaredCounts(), parsed.counts);
+  }
+
+  // The import's walk over the whole file: the same sections and values.
+  lines_ =
+      std::make_unique<exchange::ExchangeLineReader>(exchange::ExchangeLineReader::fromBytes(sink.bytes()));
+  reader_ = std::make_unique<SectionReader>(*lines_, store_, log_, exchange::ParseFrom::File);
+  auto module = reader_->nextModule();
+  ASSERT_TRUE(module.isOk()) << module.status().message();
+  EXPECT_EQ(module->name, "ARTYKULY");
+  std::size_t row = 0;
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    auto head = reader_->open(tables);
+    ASSERT_TRUE(head.isOk()) << head.status().message();
+    EXPECT_EQ(head->table, parsed.tables[i]);
+    ASSERT_TRUE(reader_->readHead().isOk());
+    EXPECT_EQ(reader_->rowCount(), parsed.counts[i]);
+    while (true) {
+      auto more = reader_->nextRow();
+      ASSERT_TRUE(more.isOk()) << more.status().message();
+      if (!*more) break;
+      ASSERT_LT(row, parsed.rows.size());
+      EXPECT_EQ(values(), parsed.rows[row++]);
+    }
+  }
+  EXPECT_EQ(row, parsed.rows.size());
+  auto end = reader_->nextModule();
+  ASSERT_TRUE(end.isOk()) << end.status().message();
+  EXPECT_TRUE(end->endOfExport);
 }
 
 TEST(ImportStopQuestion, AsksWithTheImportCaptionAndNoAsDefault) {

@@ -23,7 +23,7 @@
 #include "host/runtime/host_services.hpp"
 #include "host/sql/engine/sqlite_gateway.hpp"
 #include "host/ui/scripted_toolkit.hpp"
-#include "module/exchange/export_stop_code.hpp"
+#include "module/exchange/exchange_modules.hpp"
 #include "module/frame/host_runtime.hpp"
 #include "module/frame/session.hpp"
 #include "module/wizard/import_eksport_wizard.hpp"

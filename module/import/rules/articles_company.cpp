@@ -2,7 +2,7 @@
 // A company is never created: the file's company is mapped onto the one
 // the user is logged into, after a question when the target holds another
 // company of that name.
-#include "module/exchange/export_stop_code.hpp"
+#include "module/exchange/exchange_modules.hpp"
 #include "module/frame/host_runtime.hpp"
 #include "module/frame/session.hpp"
 #include "module/import/rules/rule_context.hpp"

@@ -1,7 +1,7 @@
 // Warehouses (MAGAZYN). A single-warehouse file always lands in the
 // warehouse the user is logged into; only a file with several warehouses
 // creates warehouses.
-#include "module/exchange/export_stop_code.hpp"
+#include "module/exchange/exchange_modules.hpp"
 #include "module/frame/host_runtime.hpp"
 #include "module/frame/session.hpp"
 #include "module/frame/text.hpp"

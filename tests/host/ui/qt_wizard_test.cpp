@@ -21,7 +21,7 @@
 #include "host/runtime/host_services.hpp"
 #include "host/sql/engine/sqlite_gateway.hpp"
 #include "host/ui/qt/qt_toolkit.hpp"
-#include "module/exchange/export_stop_code.hpp"
+#include "module/exchange/exchange_modules.hpp"
 #include "module/frame/session.hpp"
 #include "module/wizard/import_eksport_wizard.hpp"
 #include "module/wizard/wizard_state.hpp"

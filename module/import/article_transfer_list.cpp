@@ -1,4 +1,4 @@
-#include "module/fieldchooser/article_transfer_list.hpp"
+#include "module/import/article_transfer_list.hpp"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "module/frame/sql_literal.hpp"
 #include "module/frame/text.hpp"
 
-namespace travex::fieldchooser {
+namespace travex::import {
 
 std::string ArticleTransferList::normalize(std::string_view name) {
   return text::left(text::upper(text::trimEnd(name)), 50);
@@ -47,10 +47,4 @@ Status loadArticleTransferList() {
   return Status::ok();
 }
 
-std::string articleFieldTransferName(std::string_view fieldName) {
-  // The name comes from the caller: it enters the statement as a literal.
-  return hostRuntime().funcSql("select dbo.AP_Func_PodajPoleArtykulu(" + idText(session().GLO_ID_FIRMY) +
-                               "," + sqlText(text::trimEnd(fieldName)) + ",2)");
-}
-
-}  // namespace travex::fieldchooser
+}  // namespace travex::import

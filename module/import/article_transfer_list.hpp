@@ -2,7 +2,8 @@
 // into an existing article (ARTYKUL_POLA_IE rows of the company with import
 // = 1). A module-wide list of the calling thread: unique upper-case names
 // of up to 50 characters, kept sorted, looked up by name. The set-list
-// builder of the imports consults it for the table ARTYKUL.
+// builder of the imports consults it for the table ARTYKUL; the field
+// chooser's exported procedure reloads it on the host's request.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@
 
 #include "module/frame/status.hpp"
 
-namespace travex::fieldchooser {
+namespace travex::import {
 
 class ArticleTransferList {
  public:
@@ -38,9 +39,4 @@ ArticleTransferList& articleTransferList();
 // caller is left as it is. A failing statement leaves the list empty.
 Status loadArticleTransferList();
 
-// POBIERZPOLEARTYKUTRANSFER: the transfer name of an article field, the
-// first value of dbo.AP_Func_PodajPoleArtykulu(GLO_ID_FIRMY, name, 2) read
-// with FUNCSQL; empty when there is none.
-std::string articleFieldTransferName(std::string_view fieldName);
-
-}  // namespace travex::fieldchooser
+}  // namespace travex::import

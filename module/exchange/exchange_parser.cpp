@@ -1,0 +1,534 @@
+#include "module/exchange/exchange_parser.hpp"
+
+#include <limits>
+
+#include "module/frame/text.hpp"
+
+namespace travex::exchange {
+namespace {
+
+constexpr std::size_t kShownChars = 60;
+
+bool holdsTag(std::string_view s) { return findReservedText(s, false).has_value(); }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool hasNonBlank(std::string_view s) { return s.find_first_not_of(" \t") != std::string_view::npos; }
+
+std::string quoted(std::string_view tag) { return "\"" + std::string(tag) + "\""; }
+
+Status errorAt(int n, std::string_view expected, std::string_view line) {
+  const std::string shown(line);
+  return formatError(n, expected, &shown);
+}
+
+Result<std::string> parseNameLine(std::string_view line, int lineNumber, std::string_view tag,
+                                  std::string_view expected) {
+  if (!text::startsWith(line, tag) || line.size() <= tag.size() || line[tag.size()] != '<') {
+    return errorAt(lineNumber, expected, line);
+  }
+  const std::size_t colon = line.find(':');
+  const std::size_t from = tag.size() + 1;
+  if (colon == std::string_view::npos || colon < from + 2 || line[colon - 1] != '>') {
+    return errorAt(lineNumber, expected, line);
+  }
+  std::string_view name = line.substr(from, colon - 1 - from);
+  if (name.find_first_of("<>") != std::string_view::npos || name.empty() || isBlank(name.front()) ||
+      isBlank(name.back())) {
+    return errorAt(lineNumber, expected, line);
+  }
+  return std::string(name);
+}
+
+// The text between an opening and a closing tag that must make up the whole line.
+bool exactlyTagged(std::string_view line, std::string_view open, std::string_view close,
+                   std::string_view& inner) {
+  if (line.size() < open.size() + close.size()) return false;
+  if (!text::startsWith(line, open) || !text::endsWith(line, close)) return false;
+  inner = line.substr(open.size(), line.size() - open.size() - close.size());
+  return true;
+}
+
+std::string_view trimmed(std::string_view s) {
+  const std::size_t b = s.find_first_not_of(" \t");
+  if (b == std::string_view::npos) return {};
+  const std::size_t e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
+}
+
+std::string maxColumnsText() { return "najwyżej " + std::to_string(kMaxColumns) + " kolumn"; }
+
+}  // namespace
+
+Status formatError(int line, std::string_view expected, const std::string* found) {
+  std::string message = "Linia nr " + std::to_string(line) + ": oczekiwano " + std::string(expected);
+  if (found == nullptr) {
+    message += ", a plik się skończył";
+  } else {
+    std::string shown = text::left(*found, kShownChars);
+    if (shown.size() < found->size()) shown += "...";
+    message += ", jest \"" + shown + "\"";
+  }
+  return Status::error(std::move(message), kFormatError);
+}
+
+// --- single lines ------------------------------------------------------------
+
+Result<std::string> parseModuleLine(std::string_view line, int lineNumber) {
+  return parseNameLine(line, lineNumber, kTagModule, "\"<HM><NAZWA>: tytuł modułu\"");
+}
+
+Result<std::string> parseTableLine(std::string_view line, int lineNumber) {
+  return parseNameLine(line, lineNumber, kTagTable, "\"<HT><NAZWA>: EKSPORT TABELI NAZWA\"");
+}
+
+Result<std::string> parseColumnTypes(std::string_view line, int lineNumber, std::size_t columnCount) {
+  std::string_view flags;
+  if (!exactlyTagged(line, kTagTypes, kTagTypesEnd, flags) ||
+      flags.find_first_not_of("01") != std::string_view::npos || flags.size() != columnCount) {
+    return errorAt(lineNumber,
+                   "\"<LT>\" i " + std::to_string(columnCount) +
+                       " znaków \"0\" lub \"1\" (jeden na kolumnę) i \"</LT>\"",
+                   line);
+  }
+  return std::string(flags);
+}
+
+Result<std::uint64_t> parseRowCount(std::string_view line, int lineNumber) {
+  std::string_view digits;
+  if (!exactlyTagged(line, kTagCount, kTagCountEnd, digits) || digits.empty() ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos ||
+      (digits.size() > 1 && digits[0] == '0') || digits.size() > 18) {
+    return errorAt(lineNumber, "\"<LR>\", liczby rekordów i \"</LR>\"", line);
+  }
+  std::uint64_t n = 0;
+  for (char c : digits) n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  return n;
+}
+
+// --- column header -------------------------------------------------------------
+
+Step ColumnHeaderRule::fail(int n, std::string_view expected, std::string_view line) {
+  error_ = errorAt(n, expected, line);
+  return Step::Failed;
+}
+
+Step ColumnHeaderRule::begin(std::string_view line, int n) {
+  names_.clear();
+  const std::size_t pos = line.find(kTagColumns);
+  if (pos == std::string_view::npos) return fail(n, quoted(kTagColumns), line);
+  return take(line, pos + kTagColumns.size(), n);
+}
+
+Step ColumnHeaderRule::feed(std::string_view line, int n) { return take(line, 0, n); }
+
+Step ColumnHeaderRule::take(std::string_view line, std::size_t pos, int n) {
+  const std::size_t end = line.find(kTagColumnsEnd, pos);
+  std::string_view rest =
+      line.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+  // A missing "</HA>" must not swallow the lines of the next elements.
+  if (holdsTag(rest)) return fail(n, quoted(kTagColumnsEnd), line);
+  std::size_t from = 0;
+  for (std::size_t comma = rest.find(','); comma != std::string_view::npos; comma = rest.find(',', from)) {
+    std::string_view name = trimmed(rest.substr(from, comma - from));
+    if (name.empty()) return fail(n, "nazwy kolumny przed przecinkiem", line);
+    names_.emplace_back(name);
+    from = comma + 1;
+  }
+  std::string_view tail = trimmed(rest.substr(from));
+  if (end != std::string_view::npos) {
+    if (!tail.empty()) {
+      names_.emplace_back(tail);
+    } else if (!names_.empty()) {
+      return fail(n, "nazwy ostatniej kolumny przed \"</HA>\"", line);
+    }
+    if (names_.size() > kMaxColumns) return fail(n, maxColumnsText(), line);
+    return Step::Done;
+  }
+  // A wrapped header ends its lines with a comma; the last name comes before "</HA>".
+  if (!tail.empty()) return fail(n, "\",\" albo \"</HA>\" po nazwie kolumny", line);
+  if (names_.size() > kMaxColumns) return fail(n, maxColumnsText(), line);
+  return Step::More;
+}
+
+Status ColumnHeaderRule::endOfFile(int n) const { return formatError(n, quoted(kTagColumnsEnd), nullptr); }
+
+// --- value block ---------------------------------------------------------------
+
+// Past 2 * maxChars + 2 characters (enough for doubled apostrophes) only
+// whether anything but blanks follows is noted.
+ValueBlockRule::ValueBlockRule(std::size_t maxChars)
+    : maxChars_(maxChars),
+      cap_(maxChars > (std::numeric_limits<std::size_t>::max() - 2) / 2
+               ? std::numeric_limits<std::size_t>::max()
+               : 2 * maxChars + 2) {}
+
+Step ValueBlockRule::fail(int n, std::string_view line) {
+  error_ = errorAt(n, quoted(kTagValueEnd), line);
+  return Step::Failed;
+}
+
+void ValueBlockRule::add(std::string_view piece) {
+  // Leading blanks are dropped as they come.
+  if (raw_.empty()) {
+    const std::size_t from = piece.find_first_not_of(" \t");
+    if (from == std::string_view::npos) return;
+    piece = piece.substr(from);
+  }
+  if (chars_ >= cap_) {
+    beyond_ = beyond_ || hasNonBlank(piece);
+    return;
+  }
+  const std::size_t cut = text::byteOffset(piece, cap_ - chars_);
+  raw_.append(piece.substr(0, cut));
+  chars_ += text::length(piece.substr(0, cut));
+  if (cut < piece.size()) beyond_ = beyond_ || hasNonBlank(piece.substr(cut));
+}
+
+// Built in the reused buffer: pairs of apostrophes made single, trailing
+// blanks dropped unless the text went on past the cap, cut to maxChars.
+void ValueBlockRule::finish() {
+  value_.clear();
+  for (std::size_t i = 0; i < raw_.size(); ++i) {
+    value_ += raw_[i];
+    if (raw_[i] == '\'' && i + 1 < raw_.size() && raw_[i + 1] == '\'') ++i;
+  }
+  if (!beyond_) {
+    while (!value_.empty() && isBlank(value_.back())) value_.pop_back();
+  }
+  const std::size_t cut = text::byteOffset(value_, maxChars_);
+  if (cut < value_.size()) value_.resize(cut);
+}
+
+Step ValueBlockRule::begin(std::string_view line, int n) {
+  const std::size_t start = line.find(kTagValue);
+  if (start == std::string_view::npos) {
+    error_ = errorAt(n, quoted(kTagValue), line);
+    return Step::Failed;
+  }
+  const std::size_t from = start + kTagValue.size();
+  const std::size_t end = line.find(kTagValueEnd, from);
+  std::string_view piece =
+      line.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
+  if (holdsTag(piece)) return fail(n, line);
+  if (end != std::string_view::npos && !piece.empty() && !isBlank(piece.front()) && !isBlank(piece.back()) &&
+      piece.size() <= maxChars_ && piece.find('\'') == std::string_view::npos) {
+    // Most values: one line, nothing to undo; the buffer is reused.
+    value_.assign(piece);
+    return Step::Done;
+  }
+  raw_.clear();
+  chars_ = 0;
+  beyond_ = false;
+  add(piece);
+  if (end != std::string_view::npos) {
+    finish();
+    return Step::Done;
+  }
+  previousChars_ = text::length(line);
+  return Step::More;
+}
+
+Step ValueBlockRule::feed(std::string_view line, int n) {
+  const std::size_t end = line.find(kTagValueEnd);
+  std::string_view piece = line.substr(0, end);
+  if (holdsTag(piece)) return fail(n, line);
+  // A short line ended where the value had a line break.
+  if (previousChars_ < kValueLineChars) add(kLineEnd);
+  add(piece);
+  if (end != std::string_view::npos) {
+    finish();
+    return Step::Done;
+  }
+  previousChars_ = text::length(line);
+  return Step::More;
+}
+
+Status ValueBlockRule::endOfFile(int n) const { return formatError(n, quoted(kTagValueEnd), nullptr); }
+
+// --- row -------------------------------------------------------------------------
+
+void RowRule::begin(std::size_t columns) {
+  columns_ = columns;
+  blocks_ = 0;
+  inBlock_ = false;
+}
+
+std::string RowRule::expectedValue() const {
+  return "\"<DT>\" wartości kolumny " + std::to_string(blocks_ + 1) + " z " + std::to_string(columns_);
+}
+
+std::string RowRule::expectedEnd() const {
+  return quoted(kTagRowEnd) + " po " + std::to_string(columns_) + " wartościach";
+}
+
+RowRule::Line RowRule::valueStep(Step step) {
+  switch (step) {
+    case Step::More:
+      return Line::More;
+    case Step::Done:
+      inBlock_ = false;
+      ++blocks_;
+      return Line::Value;
+    case Step::Failed:
+      break;
+  }
+  error_ = block_.error();
+  return Line::Failed;
+}
+
+RowRule::Line RowRule::feed(std::string_view line, int n) {
+  if (inBlock_) return valueStep(block_.feed(line, n));
+  if (blocks_ < columns_) {
+    if (!holds(line, kTagValue)) {
+      error_ = errorAt(n, expectedValue(), line);
+      return Line::Failed;
+    }
+    inBlock_ = true;
+    return valueStep(block_.begin(line, n));
+  }
+  if (!holds(line, kTagRowEnd) || holds(line, kTagValue)) {
+    error_ = errorAt(n, expectedEnd(), line);
+    if (holds(line, kTagValue)) blocks_ = columns_ + 1;
+    return Line::Failed;
+  }
+  return Line::Done;
+}
+
+Status RowRule::endOfFile(int n) const {
+  if (inBlock_) return block_.endOfFile(n);
+  return formatError(n, blocks_ < columns_ ? expectedValue() : expectedEnd(), nullptr);
+}
+
+// --- the file ----------------------------------------------------------------------
+
+ExchangeParser::ExchangeParser(ExchangeEvents& events, ParseFrom from, std::size_t maxValueChars)
+    : events_(events), row_(maxValueChars) {
+  if (from == ParseFrom::TableSections) {
+    exportOpen_ = exportSeen_ = moduleOpen_ = headerSeen_ = true;
+    modules_ = 1;
+  }
+}
+
+void ExchangeParser::fail(ParseErrorKind kind, int n, std::string_view line, Status status, bool endOfFile) {
+  failed_ = true;
+  error_.kind = kind;
+  error_.line = n;
+  error_.endOfFile = endOfFile;
+  error_.text.assign(line);
+  error_.status = std::move(status);
+  events_.onError(error_);
+}
+
+void ExchangeParser::fail(ParseErrorKind kind, int n, std::string_view line, std::string_view expected) {
+  fail(kind, n, line, errorAt(n, expected, line));
+}
+
+void ExchangeParser::failAtEnd(ParseErrorKind kind, int n, std::string_view expected) {
+  fail(kind, n, {}, formatError(n, expected, nullptr), true);
+}
+
+std::string ExchangeParser::afterRows() const {
+  return quoted(kTagTableEnd) + " po " + std::to_string(declared_) + " rekordach";
+}
+
+std::string ExchangeParser::expectedBetween() const {
+  if (moduleOpen_) return "\"<HT>\" albo \"</HM>\"";
+  if (exportOpen_) return "\"<HM>\" albo \"</ED>\"";
+  return exportSeen_ ? "końca pliku" : quoted(kTagStart);
+}
+
+void ExchangeParser::feed(std::string_view line, int n) {
+  if (failed_ || finished_) return;
+  switch (state_) {
+    case State::Between:
+      return betweenLine(line, n);
+    case State::Header:
+      return headerLine(line, n);
+    default:
+      return sectionLine(line, n);
+  }
+}
+
+void ExchangeParser::betweenLine(std::string_view line, int n) {
+  if (holds(line, kTagTable)) {
+    auto name = parseTableLine(line, n);
+    if (!name) return fail(ParseErrorKind::BadTableLine, n, line, name.status());
+    table_ = std::move(*name);
+    if (!moduleOpen_) return fail(ParseErrorKind::TableOutsideModule, n, line, "\"<HT>\" wewnątrz modułu");
+    columns_ = 0;
+    declared_ = 0;
+    rows_ = 0;
+    state_ = State::SectionLine;
+    events_.onTableBegin(table_, n);
+    return;
+  }
+  if (holds(line, kTagStartEnd)) {
+    if (!exportOpen_) return fail(ParseErrorKind::EndWithoutStart, n, line, "\"</ED>\" po \"<ED>\"");
+    exportOpen_ = false;
+    events_.onEnd(n);
+    return;
+  }
+  if (holds(line, kTagStart)) {
+    if (exportOpen_ || exportSeen_) {
+      return fail(ParseErrorKind::SecondStart, n, line, "jednego początku eksportu \"<ED>\"");
+    }
+    exportOpen_ = exportSeen_ = true;
+    events_.onStart(n);
+    return;
+  }
+  if (holds(line, kTagModuleEnd)) {
+    if (!moduleOpen_) return fail(ParseErrorKind::ModuleEndWithoutModule, n, line, "\"</HM>\" po \"<HM>\"");
+    moduleOpen_ = false;
+    events_.onModuleEnd(n);
+    return;
+  }
+  if (holds(line, kTagModule)) {
+    if (moduleOpen_)
+      return fail(ParseErrorKind::ModuleInModule, n, line, "\"</HM>\" przed następnym modułem");
+    if (!exportOpen_) return fail(ParseErrorKind::ModuleOutsideExport, n, line, "modułu po \"<ED>\"");
+    auto name = parseModuleLine(line, n);
+    if (!name) return fail(ParseErrorKind::BadModuleLine, n, line, name.status());
+    moduleOpen_ = true;
+    ++modules_;
+    events_.onModuleBegin(*name, n);
+    return;
+  }
+  if (holds(line, kTagHeader)) {
+    if (headerSeen_ || modules_ > 0) {
+      return fail(ParseErrorKind::BadHeaderGroup, n, line, "nagłówka \"<HG>\" raz, przed pierwszym modułem");
+    }
+    headerSeen_ = true;
+    headerLines_ = 0;
+    state_ = State::Header;
+    return headerLine(line, n);
+  }
+  if (holdsTag(line)) fail(ParseErrorKind::TagOutsideSection, n, line, expectedBetween());
+}
+
+void ExchangeParser::headerLine(std::string_view line, int n) {
+  ++headerLines_;
+  std::string_view body = line;
+  if (headerLines_ == 1) body = body.substr(body.find(kTagHeader) + kTagHeader.size());
+  const std::size_t end = body.find(kTagHeaderEnd);
+  if (holdsTag(body.substr(0, end)))
+    return fail(ParseErrorKind::BadHeaderGroup, n, line, quoted(kTagHeaderEnd));
+  if (end == std::string_view::npos && headerLines_ >= kMaxHeaderLines) {
+    return fail(ParseErrorKind::BadHeaderGroup, n, line,
+                "\"</HG>\" najwyżej w " + std::to_string(kMaxHeaderLines) + ". wierszu nagłówka");
+  }
+  events_.onHeaderLine(line, n);
+  if (end != std::string_view::npos) {
+    state_ = State::Between;
+    events_.onHeaderEnd(n);
+  }
+}
+
+void ExchangeParser::sectionLine(std::string_view line, int n) {
+  switch (state_) {
+    case State::Between:
+    case State::Header:
+      return;
+    case State::SectionLine:
+    case State::Columns: {
+      Step step = Step::More;
+      if (state_ == State::Columns) {
+        step = header_.feed(line, n);
+      } else if (holds(line, kTagColumns)) {
+        state_ = State::Columns;
+        step = header_.begin(line, n);
+      } else {
+        if (holdsTag(line)) fail(ParseErrorKind::MissingColumnHeader, n, line, quoted(kTagColumns));
+        return;
+      }
+      if (step == Step::Failed) return fail(ParseErrorKind::BadColumnHeader, n, line, header_.error());
+      if (step == Step::Done) {
+        columns_ = header_.names().size();
+        state_ = State::Types;
+        events_.onColumns(header_.names(), n);
+      }
+      return;
+    }
+    case State::Types:
+      if (holds(line, kTagTypes)) {
+        auto flags = parseColumnTypes(line, n, columns_);
+        if (!flags) return fail(ParseErrorKind::BadColumnTypes, n, line, flags.status());
+        state_ = State::Count;
+        events_.onColumnTypes(*flags, n);
+      } else if (holdsTag(line)) {
+        fail(ParseErrorKind::MissingColumnTypes, n, line, quoted(kTagTypes));
+      }
+      return;
+    case State::Count:
+      if (holds(line, kTagCount)) {
+        auto count = parseRowCount(line, n);
+        if (!count) return fail(ParseErrorKind::BadRowCount, n, line, count.status());
+        declared_ = *count;
+        rows_ = 0;
+        state_ = State::Rows;
+        events_.onRowCount(declared_, n);
+      } else if (holdsTag(line)) {
+        fail(ParseErrorKind::MissingRowCount, n, line, quoted(kTagCount));
+      }
+      return;
+    case State::Rows: {
+      if (holds(line, kTagRow)) {
+        if (rows_ >= declared_) return fail(ParseErrorKind::RowCountDiffers, n, line, afterRows());
+        ++rows_;
+        row_.begin(columns_);
+        state_ = State::InRow;
+        events_.onRowBegin(rows_, n);
+      } else if (holds(line, kTagTableEnd)) {
+        if (rows_ < declared_) return fail(ParseErrorKind::RowCountDiffers, n, line, quoted(kTagRow));
+        state_ = State::Between;
+        events_.onTableEnd(n);
+      } else if (holdsTag(line)) {
+        fail(ParseErrorKind::BadSectionTag, n, line, rows_ < declared_ ? quoted(kTagRow) : afterRows());
+      }
+      return;
+    }
+    case State::InRow:
+      switch (row_.feed(line, n)) {
+        case RowRule::Line::More:
+          return;
+        case RowRule::Line::Value:
+          events_.onValue(row_.column(), row_.value());
+          return;
+        case RowRule::Line::Done:
+          state_ = State::Rows;
+          events_.onRowEnd(n);
+          return;
+        case RowRule::Line::Failed:
+          return fail(ParseErrorKind::BadRow, n, line, row_.error());
+      }
+      return;
+  }
+}
+
+void ExchangeParser::finish(int n) {
+  if (failed_ || finished_) return;
+  finished_ = true;
+  switch (state_) {
+    case State::Between:
+      break;
+    case State::Header:
+      return failAtEnd(ParseErrorKind::UnfinishedHeader, n, quoted(kTagHeaderEnd));
+    case State::SectionLine:
+      return failAtEnd(ParseErrorKind::UnfinishedTable, n, quoted(kTagColumns));
+    case State::Columns:
+      return fail(ParseErrorKind::UnfinishedTable, n, {}, header_.endOfFile(n), true);
+    case State::Types:
+      return failAtEnd(ParseErrorKind::UnfinishedTable, n, quoted(kTagTypes));
+    case State::Count:
+      return failAtEnd(ParseErrorKind::UnfinishedTable, n, quoted(kTagCount));
+    case State::Rows:
+      return failAtEnd(ParseErrorKind::UnfinishedTable, n,
+                       rows_ < declared_ ? quoted(kTagRow) : quoted(kTagTableEnd));
+    case State::InRow:
+      return fail(ParseErrorKind::UnfinishedTable, n, {}, row_.endOfFile(n), true);
+  }
+  if (moduleOpen_) return failAtEnd(ParseErrorKind::UnclosedModule, n, quoted(kTagModuleEnd));
+  if (exportOpen_ || !exportSeen_) return failAtEnd(ParseErrorKind::MissingEnd, n, quoted(kTagStartEnd));
+  if (modules_ == 0) return failAtEnd(ParseErrorKind::NoModules, n, "modułu \"<HM>\"");
+  events_.onFileEnd(n);
+}
+
+}  // namespace travex::exchange

@@ -1,0 +1,278 @@
+// The one parser of the exchange file (grammar in exchange_format.hpp): fed
+// one physical line at a time, it reports what the line completes. The
+// wizard's header reading, the file check and the section reader of the
+// imports all read through it, so each rule of the format lives here once.
+//
+// Lines are given as ExchangeLineReader hands them out (UTF-8, at most 200
+// characters, no trailing blanks) with their numbers. Between elements a line
+// without any tag is passed over; a line holding a tag the grammar does not
+// allow at that place is an error. The first error ends the parse: it is
+// reported once through onError and later lines are ignored.
+//
+// File-level rules, as the tags are found (a line counts for the first of
+// "<HT>", "</ED>", "<ED>", "</HM>", "<HM>", "<HG>" it holds):
+//   - "<ED>" only once, "</ED>" only after it; "<HM>" only inside the export
+//     and when no module is open, "</HM>" only when one is; "<HT>" only inside
+//     a module. At the file's end the export was closed, no module is open and
+//     at least one module came.
+//   - The header group is optional and comes at most once, before the first
+//     module: from the line holding "<HG>" to the one holding "</HG>", at
+//     most kMaxHeaderLines lines, no other tag inside.
+// Inside a table section the elements follow in order: column header,
+// column-type line, row-count line, exactly that many rows, "</HT>".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "module/exchange/exchange_format.hpp"
+#include "module/frame/status.hpp"
+
+namespace travex::exchange {
+
+inline constexpr int kReadError = 1;
+inline constexpr int kFormatError = 2;
+
+// The header group ends within this many lines of its "<HG>" line.
+inline constexpr int kMaxHeaderLines = 32;
+
+// A format error at a line: "Linia nr <line>: oczekiwano <expected>, jest "<found>"",
+// the found text shortened; found = nullptr says the file ended instead.
+Status formatError(int line, std::string_view expected, const std::string* found);
+
+// --- rules of single lines ---------------------------------------------------
+
+// The name of a module line "<HM><NAME>: title" or a section line
+// "<HT><NAME>: EKSPORT TABELI NAME": the line must start with the tag and
+// "<", and the name run from there to the ">" right before the line's first
+// colon. Nothing is checked against known names.
+Result<std::string> parseModuleLine(std::string_view line, int lineNumber);
+Result<std::string> parseTableLine(std::string_view line, int lineNumber);
+
+// The flags of a column-type line, which must be exactly "<LT>" + one "0" or
+// "1" per column + "</LT>" (trailing blanks aside).
+Result<std::string> parseColumnTypes(std::string_view line, int lineNumber, std::size_t columnCount);
+
+// The count of a row-count line, exactly "<LR>" + decimal + "</LR>".
+Result<std::uint64_t> parseRowCount(std::string_view line, int lineNumber);
+
+// --- rules of elements that span lines ----------------------------------------
+
+// What a multi-line rule made of one more line.
+enum class Step { More, Done, Failed };
+
+// The column header: names split at commas and trimmed; an empty name, a
+// tag inside, a wrapped line that does not end with a comma and more than
+// kMaxColumns names are errors.
+class ColumnHeaderRule {
+ public:
+  // line holds "<HA>"; the names start after it.
+  Step begin(std::string_view line, int n);
+  Step feed(std::string_view line, int n);
+  // The error of the step that failed, or of a file that ends inside the header.
+  const Status& error() const { return error_; }
+  Status endOfFile(int n) const;
+  const std::vector<std::string>& names() const { return names_; }
+  std::vector<std::string>& names() { return names_; }
+
+ private:
+  Step take(std::string_view line, std::size_t pos, int n);
+  Step fail(int n, std::string_view expected, std::string_view line);
+
+  std::vector<std::string> names_;
+  Status error_;
+};
+
+// One value block: the value starts after "<DT>" and runs to the text before
+// "</DT>"; after a line of 75 or more characters (the first counted with
+// "<DT>") the next follows directly, after a shorter one a CR LF comes
+// between. A tag inside the block's text is an error: no writer puts one
+// there, so the file is broken at that line. The value is kept as the
+// imports store it: apostrophe pairs made single, trimmed, cut to maxChars
+// characters; no more than the cut can need is ever held.
+class ValueBlockRule {
+ public:
+  explicit ValueBlockRule(std::size_t maxChars = kReaderValueChars);
+  // line holds "<DT>".
+  Step begin(std::string_view line, int n);
+  Step feed(std::string_view line, int n);
+  const Status& error() const { return error_; }
+  Status endOfFile(int n) const;
+  // The value after Done; valid until the next begin.
+  std::string_view value() const { return value_; }
+
+ private:
+  void add(std::string_view piece);
+  void finish();
+  Step fail(int n, std::string_view line);
+
+  std::size_t maxChars_;
+  std::size_t cap_;
+  std::string raw_;
+  std::size_t chars_ = 0;
+  bool beyond_ = false;
+  std::size_t previousChars_ = 0;
+  std::string value_;
+  Status error_;
+};
+
+// One row after its "<SL>" line: exactly one value block per column, then a
+// line holding "</EL>" (and no "<DT>").
+class RowRule {
+ public:
+  explicit RowRule(std::size_t maxChars = kReaderValueChars) : block_(maxChars) {}
+  void begin(std::size_t columns);
+  // One line of the row. Value: a value block was completed (column(), value()).
+  enum class Line { More, Value, Done, Failed };
+  Line feed(std::string_view line, int n);
+  const Status& error() const { return error_; }
+  Status endOfFile(int n) const;
+  // Blocks completed so far; at an error past the last column, columns + 1.
+  std::size_t blocks() const { return blocks_; }
+  std::size_t column() const { return blocks_ - 1; }
+  std::string_view value() const { return block_.value(); }
+
+ private:
+  std::string expectedValue() const;
+  std::string expectedEnd() const;
+  Line valueStep(Step step);
+
+  ValueBlockRule block_;
+  std::size_t columns_ = 0;
+  std::size_t blocks_ = 0;
+  bool inBlock_ = false;
+  Status error_;
+};
+
+// --- the file -----------------------------------------------------------------
+
+enum class ParseErrorKind {
+  SecondStart,             // "<ED>" after the export was opened once
+  EndWithoutStart,         // "</ED>" with no export open
+  ModuleInModule,          // "<HM>" while a module is open
+  ModuleOutsideExport,     // "<HM>" with no export open
+  BadModuleLine,           // a module line that does not parse
+  ModuleEndWithoutModule,  // "</HM>" with no module open
+  BadTableLine,            // a section line that does not parse
+  TableOutsideModule,      // "<HT>" with no module open
+  TagOutsideSection,       // a section's tag between sections
+  BadHeaderGroup,          // "<HG>" out of place, a tag inside the group, too many lines
+  MissingColumnHeader,     // another tag before "<HA>"
+  BadColumnHeader,
+  MissingColumnTypes,  // another tag before "<LT>"
+  BadColumnTypes,
+  MissingRowCount,  // another tag before "<LR>"
+  BadRowCount,
+  RowCountDiffers,   // "</HT>" before the declared rows, or a row more
+  BadSectionTag,     // another tag where "<SL>" or "</HT>" belongs
+  BadRow,            // inside a row (see row() and blocks())
+  UnfinishedTable,   // the file ends inside a table section
+  UnfinishedHeader,  // the file ends inside the header group
+  UnclosedModule,    // the file ends with a module open
+  MissingEnd,        // the file ends with no "</ED>" after "<ED>"
+  NoModules,         // the file ends without any module
+};
+
+struct ParseError {
+  ParseErrorKind kind = ParseErrorKind::NoModules;
+  int line = 0;
+  bool endOfFile = false;
+  std::string text;  // the line at fault (empty at the end of the file)
+  // "Linia nr ...: oczekiwano ..." (code kFormatError).
+  Status status;
+};
+
+// What a parse reports; every handler does nothing unless overridden. Texts
+// are views into the parser or the fed line, valid during the call.
+class ExchangeEvents {
+ public:
+  virtual ~ExchangeEvents() = default;
+  virtual void onStart(int /*line*/) {}
+  // Every line of the header group, the "<HG>" and "</HG>" lines included.
+  virtual void onHeaderLine(std::string_view /*line*/, int /*n*/) {}
+  virtual void onHeaderEnd(int /*line*/) {}
+  virtual void onModuleBegin(std::string_view /*name*/, int /*line*/) {}
+  virtual void onModuleEnd(int /*line*/) {}
+  virtual void onTableBegin(std::string_view /*name*/, int /*line*/) {}
+  // The complete column header; names may be taken (moved from).
+  virtual void onColumns(std::vector<std::string>& /*names*/, int /*line*/) {}
+  virtual void onColumnTypes(std::string_view /*flags*/, int /*line*/) {}
+  virtual void onRowCount(std::uint64_t /*count*/, int /*line*/) {}
+  // row counts from 1.
+  virtual void onRowBegin(std::uint64_t /*row*/, int /*line*/) {}
+  virtual void onValue(std::size_t /*column*/, std::string_view /*value*/) {}
+  virtual void onRowEnd(int /*line*/) {}
+  virtual void onTableEnd(int /*line*/) {}
+  // The "</ED>" line.
+  virtual void onEnd(int /*line*/) {}
+  // finish() found the file complete.
+  virtual void onFileEnd(int /*line*/) {}
+  virtual void onError(const ParseError& /*error*/) {}
+};
+
+// Where the parse starts: at the file's first line, or inside an open module
+// of an open export (a run of table sections, as the section reader's
+// callers may hand it).
+enum class ParseFrom { File, TableSections };
+
+class ExchangeParser {
+ public:
+  // events must outlive the parser.
+  explicit ExchangeParser(ExchangeEvents& events, ParseFrom from = ParseFrom::File,
+                          std::size_t maxValueChars = kReaderValueChars);
+
+  // Line n of the file; nothing once failed or finished.
+  void feed(std::string_view line, int n);
+  // The file ended after line n: the final rules (once).
+  void finish(int n);
+
+  bool failed() const { return failed_; }
+  const ParseError& error() const { return error_; }
+
+  bool inTable() const { return state_ != State::Between && state_ != State::Header; }
+  const std::string& table() const { return table_; }
+  std::size_t columnCount() const { return columns_; }
+  std::uint64_t declaredRows() const { return declared_; }
+  // The row being read or last read (from 1).
+  std::uint64_t row() const { return rows_; }
+  // Value blocks of that row so far (see RowRule::blocks).
+  std::size_t blocks() const { return row_.blocks(); }
+  bool moduleOpen() const { return moduleOpen_; }
+
+ private:
+  enum class State { Between, Header, SectionLine, Columns, Types, Count, Rows, InRow };
+
+  void betweenLine(std::string_view line, int n);
+  void headerLine(std::string_view line, int n);
+  void sectionLine(std::string_view line, int n);
+  void fail(ParseErrorKind kind, int n, std::string_view line, std::string_view expected);
+  void fail(ParseErrorKind kind, int n, std::string_view line, Status status, bool endOfFile = false);
+  void failAtEnd(ParseErrorKind kind, int n, std::string_view expected);
+  std::string expectedBetween() const;
+  std::string afterRows() const;
+
+  ExchangeEvents& events_;
+  State state_ = State::Between;
+  bool failed_ = false;
+  bool finished_ = false;
+  ParseError error_;
+
+  bool exportOpen_ = false;
+  bool exportSeen_ = false;
+  bool moduleOpen_ = false;
+  bool headerSeen_ = false;
+  std::size_t modules_ = 0;
+  int headerLines_ = 0;
+
+  std::string table_;
+  std::size_t columns_ = 0;
+  std::uint64_t declared_ = 0;
+  std::uint64_t rows_ = 0;
+  ColumnHeaderRule header_;
+  RowRule row_;
+};
+
+}  // namespace travex::exchange
