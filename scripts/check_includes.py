@@ -39,11 +39,8 @@ SUBSYSTEMS = [
 RANK = {name: i for i, name in enumerate(SUBSYSTEMS)}
 
 # Known breaks of the order, each to be removed with the include it names.
-EXCEPTIONS = {
-    # The import fills the article transfer list of the field chooser; to be
-    # removed when the import no longer reaches into the field chooser.
-    ("module/import/driver.cpp", "module/fieldchooser/article_transfer_list.hpp"),
-}
+EXCEPTIONS: set = set()
+
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

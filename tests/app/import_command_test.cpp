@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sql/sqlite_gateway.hpp"
+#include "host/sql/engine/sqlite_gateway.hpp"
 
 namespace {
 namespace fs = std::filesystem;
