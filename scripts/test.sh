@@ -9,9 +9,11 @@
 #   asan-test   ctest in build-asan/
 #   fuzz        scripts/fuzz.sh: the libFuzzer targets with clang in build-fuzz/,
 #               a fixed number of runs each on a copy of fuzz/corpus/<target>/
+#   tidy        scripts/tidy.sh: clang-tidy on module/ host/ app/ bench/ with
+#               build/'s compile_commands.json
 # Switches for local runs (CI=true ignores them and runs every stage):
 #   TRAVEX_QUICK=1           setup, format, build and test only
-#   TRAVEX_SKIP="asan-test fuzz"  leaves out the named stages
+#   TRAVEX_SKIP="fuzz tidy"  leaves out the named stages
 #   SANITIZE=1               setup, format and the sanitizer stages only
 #   JOBS=N                   parallel jobs (all cores by default)
 set -euo pipefail
@@ -19,8 +21,8 @@ cd "$(dirname "$0")/.."
 export JOBS=${JOBS:-$(nproc)}
 
 skip=" ${TRAVEX_SKIP:-} "
-if [ "${TRAVEX_QUICK:-0}" = 1 ]; then skip+=" asan-build asan-test fuzz "; fi
-if [ "${SANITIZE:-0}" = 1 ]; then skip+=" build test fuzz "; fi
+if [ "${TRAVEX_QUICK:-0}" = 1 ]; then skip+=" asan-build asan-test fuzz tidy "; fi
+if [ "${SANITIZE:-0}" = 1 ]; then skip+=" build test fuzz tidy "; fi
 if [ "${CI:-}" = true ] && [ "$skip" != "  " ]; then
   echo "test: CI runs every stage; TRAVEX_QUICK, TRAVEX_SKIP and SANITIZE are ignored"
   skip="  "
@@ -59,6 +61,7 @@ stage asan-build env BUILD_DIR=build-asan BUILD_TYPE=Debug \
   scripts/build.sh -DTRAVEX_WERROR=ON -DTRAVEX_SANITIZE=ON -DTRAVEX_BENCH=OFF
 stage asan-test run_ctest build-asan
 stage fuzz scripts/fuzz.sh
+stage tidy scripts/tidy.sh
 
 echo "=== stages"
 printf '  %s\n' "${summary[@]}"
