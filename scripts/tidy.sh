@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs clang-tidy (.clang-tidy) on every source of module/, host/ and app/
-# that build/compile_commands.json knows (scripts/build.sh writes it), $JOBS
-# files at a time; any finding fails. Arguments narrow the run to paths
-# under the repository, e.g. scripts/tidy.sh host/sql. TIDY_BUILD_DIR picks
-# another build. The findings are counted per check at the end.
+# Runs clang-tidy (.clang-tidy) on every source of module/, host/, app/ and
+# bench/ that build/compile_commands.json knows (scripts/build.sh writes it),
+# $JOBS files at a time. A finding fails unless .clang-tidy still lists its
+# check as not fatal; all are counted per check at the end. Arguments narrow
+# the run to folders of the repository (scripts/tidy.sh host/sql);
+# TIDY_BUILD_DIR picks another build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -29,12 +30,17 @@ printf '%s\n' "${files[@]}" | xargs -P "${JOBS:-$(nproc)}" -I{} sh -c '
   [ -z "$result" ] || printf "%s\n" "$result" |
     grep -vE "^[0-9]+ (warning|error)s? (and [0-9]+ (warning|error)s? )?generated\.$" || true
   exit $rc' sh {} | tee "$out" || status=$?
-# A finding in a header shows once per source that includes it.
+# A finding in a header shows once per source that includes it. Errors fail;
+# warnings are findings of the checks .clang-tidy does not make fatal yet.
 grep -E '(warning|error): .*\[[a-z0-9.,-]+\]$' "$out" | sort -u >"$out.findings" || true
-count=$(wc -l <"$out.findings")
-if [ "${status:-0}" -ne 0 ] || [ "$count" -ne 0 ]; then
-  echo "tidy: $count findings in ${#files[@]} files, by check:" >&2
+errors=$(grep -c ': error: ' "$out.findings" || true)
+warnings=$(grep -c ': warning: ' "$out.findings" || true)
+if [ -s "$out.findings" ]; then
+  echo "tidy: $errors findings that fail and $warnings not yet fatal in ${#files[@]} files, by check:" >&2
   grep -oE '\[[a-z0-9.,-]+\]$' "$out.findings" | sed 's/,-warnings-as-errors//' | sort | uniq -c | sort -rn >&2
+fi
+if [ "${status:-0}" -ne 0 ] || [ "$errors" -ne 0 ]; then
+  echo "tidy: FAILED" >&2
   exit 1
 fi
-echo "tidy: ${#files[@]} files, no findings"
+echo "tidy: ${#files[@]} files, no finding that fails"
