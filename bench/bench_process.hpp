@@ -18,8 +18,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace travex::bench {
 
 struct Run {
@@ -45,6 +43,7 @@ inline double cpuNow() {
 // and the child's own CPU time and peak resident memory (from wait4).
 inline Run spawnAndWait(const std::vector<std::string>& argv, const std::string& outPath = "/dev/null") {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;

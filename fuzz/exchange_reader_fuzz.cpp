@@ -1,11 +1,8 @@
-// libFuzzer target for the exchange-file parser and readers. Not part of the
-// normal build; from the repository root:
+// libFuzzer target for the exchange-file parser and readers. Not part of the normal
+// build: scripts/fuzz.sh builds it (fuzz/CMakeLists.txt, clang) and runs it
+// briefly on fuzz/corpus/exchange_reader_fuzz/; for a longer run:
 //
-//   mkdir -p build-fuzz && clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     fuzz/exchange_reader_fuzz.cpp module/exchange/exchange_parser.cpp \
-//     module/exchange/exchange_reader.cpp module/exchange/exchange_writer.cpp \
-//     module/exchange/exchange_header.cpp module/frame/text.cpp -o build-fuzz/exchange_reader_fuzz
-//   build-fuzz/exchange_reader_fuzz -max_len=4096 -max_total_time=300
+//   build-fuzz/fuzz/exchange_reader_fuzz -max_len=4096 -max_total_time=300 CORPUS_COPY
 //
 // Each input is used twice:
 //   1. as the bytes of an exchange file, parsed the way the wizard, the file

@@ -1,10 +1,8 @@
 // libFuzzer target for the T-SQL dialect layer. Not part of the normal
-// build; from the repository root:
+// build: scripts/fuzz.sh builds it (fuzz/CMakeLists.txt, clang) and runs it
+// briefly on fuzz/corpus/tsql_parser_fuzz/; for a longer run:
 //
-//   mkdir -p build-fuzz && clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     fuzz/tsql_parser_fuzz.cpp host/sql/*/*.cpp module/frame/text.cpp module/frame/utf8.cpp \
-//     -lsqlite3 -o build-fuzz/tsql_parser_fuzz
-//   build-fuzz/tsql_parser_fuzz -max_len=2048 -max_total_time=300
+//   build-fuzz/fuzz/tsql_parser_fuzz -max_len=2048 -max_total_time=300 CORPUS_COPY
 //
 // Each input is a T-SQL text:
 //   1. tokenized and parsed: no input may crash or hang the parser, and a
@@ -28,8 +26,10 @@ travex::host::SqliteGateway& gateway() {
   static std::unique_ptr<travex::host::SqliteGateway> g = [] {
     auto opened = travex::host::SqliteGateway::open(":memory:");
     if (!opened) std::abort();
-    (*opened)->execute("CREATE TABLE T (ID numeric(18,0), NAZWA varchar(20), D datetime, C decimal(10,2))");
-    (*opened)->execute("INSERT INTO T VALUES (1, 'Łódź', '2024-01-05', 1.5)");
+    if (!(*opened)->execute(
+            "CREATE TABLE T (ID numeric(18,0), NAZWA varchar(20), D datetime, C decimal(10,2))"))
+      std::abort();
+    if (!(*opened)->execute("INSERT INTO T VALUES (1, 'Łódź', '2024-01-05', 1.5)")) std::abort();
     return std::move(*opened);
   }();
   return *g;
@@ -66,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
   }
-  if (g.inTransaction()) g.rollback();
+  // A failed rollback leaves the transaction for the next input's statements to meet.
+  if (g.inTransaction()) (void)g.rollback();
   return 0;
 }

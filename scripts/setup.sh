@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those that are missing.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config libsqlite3-dev sqlite3 libgtest-dev libgmock-dev
-          libbenchmark-dev libcli11-dev libxml2-dev clang-format qt6-base-dev fonts-dejavu-core)
+# sqlite3 (the shell) is the export benchmark's yardstick; qt6-base-dev brings
+# the optional desktop toolkit and its tests, fonts-dejavu-core the font of
+# their screenshots; clang with libclang-rt-dev (libFuzzer and the sanitizer
+# runtimes) builds the fuzz targets; clang-format and clang-tidy check the
+# sources.
+packages=(g++ cmake ninja-build libsqlite3-dev sqlite3 libgtest-dev libcli11-dev qt6-base-dev
+          fonts-dejavu-core clang libclang-rt-dev clang-format clang-tidy)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,1 @@
+CREATE TABLE [dbo].[OSOBA_POWIAZANA] ([ID_OSOBY] numeric(18, 0) NOT NULL PRIMARY KEY, [ID_KONTRAHENTA] numeric(18, 0), [FUNKCJA] varchar(50), [DOKUMENT] varchar(50), [NAZWA] varchar(50)) ON [PRIMARY]

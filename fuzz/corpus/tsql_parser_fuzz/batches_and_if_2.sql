@@ -1,0 +1,1 @@
+INSERT INTO OSOBA_POWIAZANA VALUES (2, 10, 'PREZES', 'dowód', 'kowalski ')

@@ -1,0 +1,1 @@
+if exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[KONTAKT_TYM]')) DROP TABLE KONTAKT_TYM

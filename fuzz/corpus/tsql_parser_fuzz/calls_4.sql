@@ -1,0 +1,1 @@
+select dbo.TEST_CONCAT(X, 'x') from A1

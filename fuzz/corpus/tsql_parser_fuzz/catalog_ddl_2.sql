@@ -1,0 +1,1 @@
+drop index [dbo].[RACHUNEK_KONTRAHENTA].[NIE_MA]

@@ -1,0 +1,1 @@
+CREATE TABLE KONTRAHENT (ID numeric(18,0), NAZWA varchar(50), NIP varchar(13))

@@ -1,0 +1,1 @@
+select ID from KONTRAHENT where NIP = ' ' order by ID

@@ -1,0 +1,1 @@
+select min(ID), count(*) from KONTRAHENT where ID in (2, 3) group by NAZWA

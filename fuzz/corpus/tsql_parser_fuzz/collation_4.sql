@@ -1,0 +1,1 @@
+select ID from KONTRAHENT where upper(NAZWA) = 'ŻÓŁW' order by ID

@@ -1,0 +1,1 @@
+CREATE TABLE LATA_OBROTOWE (ID numeric(18,0), ROK_OD datetime, ROK_DO datetime, D date)

@@ -1,0 +1,1 @@
+select ID from LATA_OBROTOWE where ROK_OD = D

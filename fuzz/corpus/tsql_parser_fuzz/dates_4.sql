@@ -1,0 +1,1 @@
+select count(*) from LATA_OBROTOWE where ROK_OD = 'jutro'

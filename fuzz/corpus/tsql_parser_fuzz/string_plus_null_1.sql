@@ -1,0 +1,1 @@
+CREATE TABLE ARTYKUL (ID_ARTYKULU numeric(18,0) NOT NULL PRIMARY KEY, NAZWA varchar(40), INDEKS varchar(20), CENA decimal(18,4), STAN numeric(18,3), ILOSC int, UWAGI varchar(100), stan_mag numeric(18,3), ilosc_edytowana numeric(18,3), zarezerwowano numeric(18,3))

@@ -1,0 +1,1 @@
+select NULL + 'a', 'a' + NULL, 1 + NULL

@@ -1,0 +1,1 @@
+select count(*) from INFORMACJE_KOLUMNY where Expr1 = 'M_TYM'

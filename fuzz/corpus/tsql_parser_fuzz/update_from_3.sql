@@ -1,0 +1,1 @@
+CREATE TABLE kategoria_artykulu (id_kategorii numeric(18,0), id_domyslnej_ceny numeric(18,0))

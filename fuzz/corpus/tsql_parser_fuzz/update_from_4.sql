@@ -1,0 +1,1 @@
+UPDATE MAGAZYN SET ID_FIRMY = 'siedem'

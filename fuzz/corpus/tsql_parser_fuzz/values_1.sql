@@ -1,0 +1,1 @@
+CREATE TABLE W (ID numeric(18,0), I int, T tinyint, S smallint, B bit, D decimal(18,4), N numeric(10,2), F float, R real, V varchar(10), C char(3), DT datetime, SD smalldatetime, G uniqueidentifier, BI bigint, M money)

@@ -1,0 +1,1 @@
+select ID, D, DT from W2 where ID = 123456789012345679 and D = 12.5 and DT = '2024-01-05 10:30:00.123'

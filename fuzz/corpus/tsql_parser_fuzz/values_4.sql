@@ -1,0 +1,1 @@
+select V from W where ID = 12 and V = '42'
