@@ -29,6 +29,9 @@ class StatementBuilder;
 namespace exchange {
 class SectionWriter;
 }
+namespace import {
+struct MappingTableText;
+}
 
 class Sql {
  public:
@@ -55,6 +58,12 @@ class Sql {
  private:
   friend class SqlName;
   friend class SqlId;
+  // The statements of the import's own mapping tables, made from its
+  // definitions only after they were found among those definitions.
+  friend struct import::MappingTableText;
+  // The export's select lists, made of the columns the catalogue view
+  // returned for the table.
+  friend class exchange::SectionWriter;
   struct Owned {};
   Sql(Owned, std::string text) : owned_(std::move(text)) {}
   std::string& own();
