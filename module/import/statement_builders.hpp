@@ -13,9 +13,10 @@
 //   - the target table has it: the catalogue check asks INFORMACJE_KOLUMNY,
 //     the column name given only as a text literal, once per column per
 //     section (the answers are kept until beginSection).
-// Only a name that passed the catalogue check is written into SQL; values
-// reach SQL only as literals. The table name must be one of the caller's
-// constants, never text from the file.
+// Only a name that passed the catalogue check is written into SQL (the
+// check is what makes a column name an SqlName); values reach SQL only as
+// literals. The table name reaches SQL here only as a text literal; the
+// rule names it in its own statements as an SqlName constant.
 //
 // Then the company or warehouse of the target is added where the table
 // needs it (by-table lists in the .cpp). A value that is not known (no

@@ -3,9 +3,10 @@
 // log, the options, the stop code, the per-table counts, and small helpers
 // that put values into SQL only through the literal rules.
 //
-// Identifiers are handled as text in plain decimal form ("0" when not
-// found), never through a floating-point value, so 18-digit identifiers
-// survive.
+// Identifiers are SqlId values: plain decimal text ("0" when not found),
+// never a floating-point value, so 18-digit identifiers survive. Statements
+// are Sql (module/frame/sql_text.hpp), so a value of the row reaches SQL only
+// through number(), text(), matches() or the builders.
 #pragma once
 
 #include <cstdint>
