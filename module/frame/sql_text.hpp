@@ -6,8 +6,10 @@
 //     integer, NULL),
 //   - a name (SqlName: a literal of the program, or a name the catalogue
 //     check has just found in the target table) or an identifier (SqlId:
-//     digits only, checked),
+//     a number in plain decimal form, checked),
 //   - joining such fragments (operator+, SqlList).
+// Besides the helpers, only the friends named below make Sql from run-time
+// text, each from text it has checked itself (see there).
 // There is no conversion from std::string, std::string_view or a runtime
 // const char*, so a value from a file or the database cannot reach SQL
 // unquoted by mistake: it does not compile.
@@ -20,18 +22,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace travex {
 
 namespace import {
 class StatementBuilder;
-}
+struct MappingTableText;
+}  // namespace import
 namespace exchange {
 class SectionWriter;
-}
-namespace import {
-struct MappingTableText;
-}
+}  // namespace exchange
 
 class Sql {
  public:
