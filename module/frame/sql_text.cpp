@@ -73,9 +73,9 @@ SqlId SqlId::of(long long value) { return SqlId(std::to_string(value)); }
 
 SqlId SqlId::ofHost(double id) { return parse(idText(id)).value_or(SqlId()); }
 
-std::optional<SqlId> SqlId::parse(std::string_view digits) {
+std::optional<SqlId> SqlId::parse(std::string digits) {
   if (!isPlainDecimal(digits)) return std::nullopt;
-  return SqlId(std::string(digits));
+  return SqlId(std::move(digits));
 }
 
 void SqlList::add(const Sql& item) {

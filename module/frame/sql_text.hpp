@@ -111,7 +111,7 @@ class SqlId {
   // A host identifier (a real number in the host) as a whole number.
   static SqlId ofHost(double id);
   // The text when it is a number in plain decimal form.
-  static std::optional<SqlId> parse(std::string_view digits);
+  static std::optional<SqlId> parse(std::string digits);
 
   std::string_view text() const { return sql_.text(); }
   std::string str() const { return std::string(text()); }

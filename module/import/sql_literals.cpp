@@ -94,7 +94,7 @@ std::optional<Sql> numberLiteral(std::string_view text) {
 SqlId plainId(std::string_view text) {
   std::optional<std::string> n = plainNumber(text);
   if (!n) return SqlId();
-  return SqlId::parse(*n).value_or(SqlId());
+  return SqlId::parse(std::move(*n)).value_or(SqlId());
 }
 
 SqlId idFromNumber(std::string_view text) {
@@ -106,7 +106,7 @@ SqlId idFromNumber(std::string_view text) {
     if (s.find_first_not_of('0', dot + 1) == std::string::npos) s.erase(dot);
   }
   if (s.empty() || s == "-0") return SqlId();
-  return SqlId::parse(s).value_or(SqlId());
+  return SqlId::parse(std::move(s)).value_or(SqlId());
 }
 
 Literal sqlLiteral(std::string_view value, char flag) {

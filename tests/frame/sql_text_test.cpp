@@ -112,12 +112,12 @@ TEST(SqlText, IdentifiersAreNumbersOnly) {
   EXPECT_EQ(SqlId().text(), "0");
   EXPECT_EQ(SqlId::of(123).text(), "123");
   for (std::string_view ok : {"0", "7", "-3", "123456789012345678", "12.5"}) {
-    auto id = SqlId::parse(ok);
+    auto id = SqlId::parse(std::string(ok));
     ASSERT_TRUE(id) << ok;
     EXPECT_EQ(id->text(), ok);
   }
   for (std::string_view bad : {"", "-", "1.", ".5", "1 ", "1;DROP", "0x1", "1e3"})
-    EXPECT_FALSE(SqlId::parse(bad)) << bad;
+    EXPECT_FALSE(SqlId::parse(std::string(bad))) << bad;
 }
 
 TEST(SqlText, ListsSeparateItems) {

@@ -144,7 +144,7 @@ void importContractor(RuleContext& c) {
 
 void translateContractorPayers(ImportLog& log, std::string_view company) {
   HostRuntime& host = hostRuntime();
-  const SqlId firm = SqlId::parse(company).value_or(SqlId());
+  const SqlId firm = SqlId::parse(std::string(company)).value_or(SqlId());
   // Target contractors that several contractors of the file landed on, with
   // payers that translate differently: only one payer can win.
   {
