@@ -10,6 +10,7 @@
 #include "module/exchange/export_tables.hpp"
 #include "module/frame/host_runtime.hpp"
 #include "module/frame/session.hpp"
+#include "module/frame/sql_runner.hpp"
 #include "module/frame/text.hpp"
 #include "module/kernel/progress_window.hpp"
 
@@ -17,12 +18,11 @@ namespace travex::exchange {
 namespace {
 
 constexpr std::string_view kCreateFailed = "Problem z utworzeniem pliku (brak dostępu)";
-constexpr std::string_view kVersionQuery = "SELECT * FROM ZELTADBSTATE WHERE PRGKOD=3";
 constexpr std::size_t kVersionColumn = 4;  // the fifth column
 
 // The first value of the first row, or the failure.
-Result<SqlValue> firstValue(SqlGateway& gateway, std::string_view statement, std::size_t column = 0) {
-  auto cursor = gateway.query(statement);
+Result<SqlValue> firstValue(SqlGateway& gateway, const Sql& statement, std::size_t column = 0) {
+  auto cursor = sql::query(gateway, statement);
   if (!cursor) return cursor.status();
   SqlRow row;
   if (!(*cursor)->next(row)) {
@@ -141,7 +141,7 @@ void ExportJob::open() {
     }
   }
   check(writer_->writeStart());
-  if (Status s = gateway.execute("SET DATEFORMAT ymd"); !s) {
+  if (Status s = sql::execute(gateway, "SET DATEFORMAT ymd"); !s) {
     hostRuntime().warning(s.message());
     state_->stop(StopReason::Database, s.message());
   }
@@ -151,7 +151,7 @@ void ExportJob::open() {
 void ExportJob::writeHeader() {
   HeaderGroup header;
   header.databaseName = databaseNameFromOwner(session().GLO_OWNERNAME);
-  auto version = firstValue(state_->gateway, kVersionQuery, kVersionColumn);
+  auto version = firstValue(state_->gateway, "SELECT * FROM ZELTADBSTATE WHERE PRGKOD=3", kVersionColumn);
   if (!version) {
     hostRuntime().fatalError(version.status().message());
   } else if (*version) {
@@ -217,7 +217,7 @@ void ExportJob::nextSection() {
 
 void ExportJob::finish() {
   SqlGateway& gateway = state_->gateway;
-  if (Status s = gateway.execute("SET DATEFORMAT ydm"); !s && !state_->stopped()) {
+  if (Status s = sql::execute(gateway, "SET DATEFORMAT ydm"); !s && !state_->stopped()) {
     hostRuntime().warning(s.message());
     state_->stop(StopReason::Database, s.message());
   }

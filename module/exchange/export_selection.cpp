@@ -12,30 +12,30 @@ bool isOneOf(std::string_view table, std::initializer_list<std::string_view> nam
   return std::find(names.begin(), names.end(), table) != names.end();
 }
 
-std::string inCompanyContractors(const std::string& company) {
+Sql inCompanyContractors(const SqlId& company) {
   return " WHERE ID_KONTRAHENTA IN (SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY=" + company + ")";
 }
 
-std::string inCompanyWarehouses(const std::string& company) {
+Sql inCompanyWarehouses(const SqlId& company) {
   return " WHERE ID_MAGAZYNU IN (SELECT ID_MAGAZYNU FROM MAGAZYN WHERE ID_FIRMY=" + company + ")";
 }
 
-std::string inCompanyGroups(const std::string& company) {
+Sql inCompanyGroups(const SqlId& company) {
   return " WHERE ID_GRUPY IN (SELECT ID_GRUPY FROM GRUPA_KONTRAHENTA WHERE ID_FIRMY=" + company + ")";
 }
 
-std::string articlesOfWarehouse(const std::string& warehouse) {
+Sql articlesOfWarehouse(const SqlId& warehouse) {
   return "ID_ARTYKULU IN (SELECT ID_ARTYKULU FROM ARTYKUL WHERE ID_MAGAZYNU=" + warehouse + ")";
 }
 
 // Banks of the accounts of the given contractors.
-std::string banksOf(const std::string& contractors) {
+Sql banksOf(const Sql& contractors) {
   return " WHERE ID_BANKU IN (SELECT ID_BANKU FROM RACHUNEK_KONTRAHENTA WHERE ID_KONTRAHENTA IN (" +
          contractors + "))";
 }
 
 // Articles on the company's contractor and individual price lists.
-std::string pricedArticles(const std::string& company) {
+Sql pricedArticles(const SqlId& company) {
   return "SELECT CK.ID_ARTYKULU FROM CENNIK_KONTRAHENTA CK, KONTRAHENT KON WHERE "
          "CK.ID_KONTRAHENTA=KON.ID_KONTRAHENTA AND KON.ID_FIRMY=" +
          company +
@@ -46,18 +46,18 @@ std::string pricedArticles(const std::string& company) {
 
 }  // namespace
 
-std::string markedIds(int usage, const ExportScope& scope) {
-  return "SELECT ID FROM ZAZNACZONE WHERE UZYCIE=" + std::to_string(usage) +
-         " AND ID_SESJI=" + idText(scope.user);
+Sql markedIds(int usage, const ExportScope& scope) {
+  return "SELECT ID FROM ZAZNACZONE WHERE UZYCIE=" + Sql::integer(usage) +
+         " AND ID_SESJI=" + SqlId::ofHost(scope.user);
 }
 
-std::string markedContractorsWithPayers(const ExportScope& scope) {
-  const std::string marked = markedIds(kUsageContractors, scope);
+Sql markedContractorsWithPayers(const ExportScope& scope) {
+  const Sql marked = markedIds(kUsageContractors, scope);
   return marked + " UNION SELECT ID_PLATNIKA FROM KONTRAHENT WHERE ID_KONTRAHENTA IN (" + marked + ")";
 }
 
-std::string markedArticlesWithComponents(const ExportScope& scope) {
-  const std::string marked = markedIds(kUsageArticles, scope);
+Sql markedArticlesWithComponents(const ExportScope& scope) {
+  const Sql marked = markedIds(kUsageArticles, scope);
   return marked +
          " UNION SELECT ID_SKLADNIKA FROM DEFINICJA_PRODUKTU WHERE ID_ARTYKULU IN (SELECT ID_ARTYKULU_PROD "
          "FROM "
@@ -65,9 +65,9 @@ std::string markedArticlesWithComponents(const ExportScope& scope) {
          marked + "))";
 }
 
-std::string baseFilter(std::string_view table, const ExportOptions& options, const ExportScope& scope) {
-  const std::string company = idText(scope.company);
-  const std::string warehouse = idText(scope.warehouse);
+Sql baseFilter(std::string_view table, const ExportOptions& options, const ExportScope& scope) {
+  const SqlId company = SqlId::ofHost(scope.company);
+  const SqlId warehouse = SqlId::ofHost(scope.warehouse);
   const bool whole = options.wholeCompany;
 
   if (isOneOf(table, {"FIRMA", "ADRESY_FIRMY", "KONTRAHENT", "KLASYFIKACJA_KONTRAHENTA", "CENA",
@@ -101,16 +101,16 @@ std::string baseFilter(std::string_view table, const ExportOptions& options, con
   }
   if (isOneOf(table, {"TYP_DOKUMENTU_FINANSOWEGO", "TYP_DOKUMENTU_HANDLOWEGO", "TYP_DOKUMENTU_MAGAZYNOWEGO",
                       "SCHEMAT_KSIEGOWANIA", "LATA_OBROTOWE", "PACZKA"})) {
-    return whole ? std::string() : " WHERE ID_FIRMY=" + company;
+    return whole ? Sql() : " WHERE ID_FIRMY=" + company;
   }
   if (isOneOf(table, {"INTER_SCHEMAT_TYPDOK", "DEFINICJA_DEKRETU"})) {
-    return whole ? std::string()
+    return whole ? Sql()
                  : " WHERE ID_SCHEMATU IN (SELECT ID_SCHEMATU FROM SCHEMAT_KSIEGOWANIA WHERE ID_FIRMY=" +
                        company + ")";
   }
   if (table == "TYP_DOK") {
     return whole
-               ? std::string()
+               ? Sql()
                : " WHERE ID_FIRMY=" + company +
                      " AND SYM_TYP_DOK_UZ IN (SELECT INTER.FK_KOD_DOKUMENTU FROM INTER_SCHEMAT_TYPDOK INTER, "
                      "SCHEMAT_KSIEGOWANIA SCHEM WHERE INTER.ID_SCHEMATU=SCHEM.ID_SCHEMATU AND "
@@ -124,7 +124,7 @@ std::string baseFilter(std::string_view table, const ExportOptions& options, con
   // Only the tables that hang on no company need no filter; the module
   // totals count the VAT rates of the company.
   if (table == "STAWKA_VAT") return " WHERE ID_FIRMY=" + company;
-  return std::string();
+  return Sql();
 }
 
 RowSelection rowSelection(std::string_view table, const ExportOptions& options, const ExportScope& scope) {
@@ -168,7 +168,7 @@ RowSelection rowSelection(std::string_view table, const ExportOptions& options, 
 
   if (table == "ARTYKUL" && options.contractors && options.prices && !options.articles &&
       !options.markedContractors) {
-    sel.where += " AND ID_ARTYKULU in (" + pricedArticles(idText(scope.company)) + ")";
+    sel.where += " AND ID_ARTYKULU in (" + pricedArticles(SqlId::ofHost(scope.company)) + ")";
   }
   return sel;
 }

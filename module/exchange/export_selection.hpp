@@ -11,12 +11,13 @@
 #include <string_view>
 
 #include "module/exchange/export_options.hpp"
+#include "module/frame/sql_text.hpp"
 
 namespace travex::exchange {
 
 struct RowSelection {
-  std::string where;
-  std::string order;
+  Sql where;
+  Sql order;
 };
 
 // The full selection: base filter (whole company or current warehouse),
@@ -26,14 +27,14 @@ struct RowSelection {
 RowSelection rowSelection(std::string_view table, const ExportOptions& options, const ExportScope& scope);
 
 // The base filter alone, as the module totals count under it.
-std::string baseFilter(std::string_view table, const ExportOptions& options, const ExportScope& scope);
+Sql baseFilter(std::string_view table, const ExportOptions& options, const ExportScope& scope);
 
 // "SELECT ID FROM ZAZNACZONE WHERE UZYCIE=<usage> AND ID_SESJI=<user>"
-std::string markedIds(int usage, const ExportScope& scope);
+Sql markedIds(int usage, const ExportScope& scope);
 // The marked contractors with their payers.
-std::string markedContractorsWithPayers(const ExportScope& scope);
+Sql markedContractorsWithPayers(const ExportScope& scope);
 // The marked articles with the components of their products.
-std::string markedArticlesWithComponents(const ExportScope& scope);
+Sql markedArticlesWithComponents(const ExportScope& scope);
 
 inline constexpr int kUsageArticles = 102;
 inline constexpr int kUsageContractors = 120;

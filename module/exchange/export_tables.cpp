@@ -5,7 +5,7 @@
 namespace travex::exchange {
 namespace {
 
-std::vector<std::string_view> countedTables(ExportModule module, const ExportOptions& options) {
+std::vector<SqlName> countedTables(ExportModule module, const ExportOptions& options) {
   switch (module) {
     case ExportModule::Contractors:
       return {"FIRMA",
@@ -27,15 +27,15 @@ std::vector<std::string_view> countedTables(ExportModule module, const ExportOpt
               "ARTYKUL",   "CENNIK_INDYWIDUALNY", "CENNIK_KONTRAHENTA",
               "CENA_GRUPY"};
     case ExportModule::Articles: {
-      std::vector<std::string_view> tables;
+      std::vector<SqlName> tables;
       if (!options.contractors) {
         tables = {"FIRMA",   "MAGAZYN",      "JEDNOSTKA", "CENA", "KATEGORIA_ARTYKULU",
                   "ARTYKUL", "ADRESY_FIRMY", "KRAJE"};
       } else if (!options.prices) {
         tables = {"MAGAZYN", "JEDNOSTKA", "KATEGORIA_ARTYKULU", "ARTYKUL"};
       }
-      for (std::string_view t :
-           {"DEFINICJA_PRODUKTU", "KOD_KRESKOWY", "ZAMIENNIK", "CENA_KATEGORII", "CENA_ARTYKULU"}) {
+      for (const SqlName& t : {SqlName("DEFINICJA_PRODUKTU"), SqlName("KOD_KRESKOWY"), SqlName("ZAMIENNIK"),
+                               SqlName("CENA_KATEGORII"), SqlName("CENA_ARTYKULU")}) {
         tables.push_back(t);
       }
       return tables;
@@ -86,14 +86,13 @@ std::vector<ModulePlan> exportPlan(const ExportOptions& options) {
   return plan;
 }
 
-std::string moduleTotalStatement(ExportModule module, const ExportOptions& options,
-                                 const ExportScope& scope) {
-  std::string sql = "SELECT ";
+Sql moduleTotalStatement(ExportModule module, const ExportOptions& options, const ExportScope& scope) {
+  Sql sql = "SELECT ";
   bool first = true;
-  for (std::string_view table : countedTables(module, options)) {
+  for (const SqlName& table : countedTables(module, options)) {
     if (!first) sql += "+";
     first = false;
-    sql += "(SELECT count(*) FROM " + std::string(table) + baseFilter(table, options, scope) + ")";
+    sql += "(SELECT count(*) FROM " + table + baseFilter(table, options, scope) + ")";
   }
   return sql;
 }

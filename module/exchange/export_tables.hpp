@@ -10,6 +10,7 @@
 
 #include "module/exchange/exchange_modules.hpp"
 #include "module/exchange/export_options.hpp"
+#include "module/frame/sql_text.hpp"
 
 namespace travex::exchange {
 
@@ -37,6 +38,6 @@ std::vector<ExportTable> moduleTables(ExportModule module, const ExportOptions& 
 
 // One statement adding up count(*) of the module's counted tables under
 // their base filters (the marked-only restrictions are not applied).
-std::string moduleTotalStatement(ExportModule module, const ExportOptions& options, const ExportScope& scope);
+Sql moduleTotalStatement(ExportModule module, const ExportOptions& options, const ExportScope& scope);
 
 }  // namespace travex::exchange

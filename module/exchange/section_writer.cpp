@@ -9,7 +9,7 @@
 #include "module/exchange/exchange_modules.hpp"
 #include "module/exchange/export_progress.hpp"
 #include "module/frame/host_runtime.hpp"
-#include "module/frame/sql_literal.hpp"
+#include "module/frame/sql_runner.hpp"
 #include "module/frame/text.hpp"
 #include "module/kernel/progress_window.hpp"
 
@@ -187,9 +187,9 @@ bool SectionWriter::begin(std::string_view table, const RowSelection& selection)
   }
   if (count_ == 0) return false;
 
-  const std::string statement =
-      "SELECT " + selectList(columns_) + " FROM " + table_ + " " + selection.where + " " + selection.order;
-  auto cursor = state_.gateway.query(statement);
+  const Sql statement = "SELECT " + checkedColumns(selectList(columns_)) + " FROM " + *tableName_ + " " +
+                        selection.where + " " + selection.order;
+  auto cursor = sql::query(state_.gateway, statement);
   if (!cursor) {
     failStatement(cursor.status(), false);
     return false;
@@ -201,13 +201,13 @@ bool SectionWriter::begin(std::string_view table, const RowSelection& selection)
 }
 
 bool SectionWriter::readColumns() {
-  const std::string table = "'" + table_ + "'";
-  auto count = state_.gateway.query("select count(*)  FROM INFORMACJE_KOLUMNY WHERE Expr1=" + table);
+  const Sql table = Sql::quoted(table_);
+  auto count = sql::query(state_.gateway, "select count(*)  FROM INFORMACJE_KOLUMNY WHERE Expr1=" + table);
   std::vector<ExportColumn> catalogue;
   bool ok = count.isOk();
   if (ok) {
-    auto rows = state_.gateway.query("SELECT * FROM INFORMACJE_KOLUMNY WHERE Expr1=" + table +
-                                     " order by expr2 desc,name desc");
+    auto rows = sql::query(state_.gateway, "SELECT * FROM INFORMACJE_KOLUMNY WHERE Expr1=" + table +
+                                               " order by expr2 desc,name desc");
     ok = rows.isOk();
     if (ok) {
       SqlRow row;
@@ -242,11 +242,13 @@ bool SectionWriter::readColumns() {
     leaveOpen_ = true;
     return false;
   }
+  // The view describes the table: its name may stand in SQL.
+  tableName_ = checkedName(table_);
   return true;
 }
 
 bool SectionWriter::countRows(const RowSelection& selection) {
-  auto result = state_.gateway.query("select count(1)  from " + table_ + " " + selection.where);
+  auto result = sql::query(state_.gateway, "select count(1)  from " + *tableName_ + " " + selection.where);
   Status failure;
   if (result) {
     SqlRow row;
@@ -357,7 +359,7 @@ std::string SectionWriter::tailValue(const SqlRow& row, std::size_t column) cons
 
 std::string SectionWriter::rowKey(const SqlRow& row) {
   std::vector<std::string> keys;
-  if (auto result = state_.gateway.query("EXEC sp_pkeys " + sqlText(table_))) {
+  if (auto result = sql::query(state_.gateway, "EXEC sp_pkeys " + Sql::quoted(table_))) {
     SqlRow k;
     while ((*result)->next(k)) {
       if (k.size() >= 4 && k[3]) keys.push_back(*k[3]);
@@ -379,13 +381,13 @@ std::string SectionWriter::rowKey(const SqlRow& row) {
 // the row is read again by its key, its tail columns one by one.
 void SectionWriter::findSeparatorColumn(const SqlRow& row, std::size_t& column, std::string& key) {
   std::vector<std::string> keys;
-  if (auto result = state_.gateway.query("EXEC sp_pkeys " + sqlText(table_))) {
+  if (auto result = sql::query(state_.gateway, "EXEC sp_pkeys " + Sql::quoted(table_))) {
     SqlRow k;
     while ((*result)->next(k)) {
       if (k.size() >= 4 && k[3]) keys.push_back(*k[3]);
     }
   }
-  std::string where;
+  Sql where;
   key.clear();
   for (const std::string& name : keys) {
     auto it = std::find_if(columns_.begin(), columns_.end(),
@@ -395,8 +397,8 @@ void SectionWriter::findSeparatorColumn(const SqlRow& row, std::size_t& column, 
       key = "nr " + std::to_string(done_ + 1);
       return;
     }
-    where += where.empty() ? " WHERE " : " AND ";
-    where += it->name + "=" + sqlText(*row[k]);
+    where += where.empty() ? Sql(" WHERE ") : Sql(" AND ");
+    where += checkedName(it->name) + "=" + Sql::quoted(*row[k]);
     if (!key.empty()) key += ", ";
     key += it->name + "=" + *row[k];
   }
@@ -409,7 +411,7 @@ void SectionWriter::findSeparatorColumn(const SqlRow& row, std::size_t& column, 
     if (!list.empty()) list += ", ";
     list += columns_[k].name;
   }
-  auto result = state_.gateway.query("SELECT " + list + " FROM " + table_ + where);
+  auto result = sql::query(state_.gateway, "SELECT " + checkedColumns(list) + " FROM " + *tableName_ + where);
   if (!result) return;
   SqlRow values;
   if (!(*result)->next(values)) return;

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "module/exchange/exchange_writer.hpp"
 #include "module/exchange/export_selection.hpp"
 #include "module/frame/sql_gateway.hpp"
+#include "module/frame/sql_text.hpp"
 #include "module/frame/status.hpp"
 
 namespace travex {
@@ -126,10 +128,14 @@ class SectionWriter {
   std::string tailValue(const SqlRow& row, std::size_t column) const;
   void findSeparatorColumn(const SqlRow& row, std::size_t& column, std::string& key);
   void showRowLabel();
+  // A column the catalogue view returned, or a list of them, as SQL.
+  static SqlName checkedName(const std::string& name) { return SqlName(SqlName::Checked{}, name); }
+  static Sql checkedColumns(std::string list) { return Sql(Sql::Owned{}, std::move(list)); }
 
   ExportState& state_;
   std::string table_;
-  std::string where_;
+  std::optional<SqlName> tableName_;  // once the catalogue has described the table
+  Sql where_;
   std::vector<ExportColumn> columns_;
   std::unique_ptr<SqlCursor> cursor_;
   SqlRow row_;

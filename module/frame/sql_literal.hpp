@@ -1,5 +1,7 @@
-// SQL literals of the frame and the host: the one way a text value enters
-// SQL text. Names never come from outside text.
+// The text literal of the frame and the host: the one way a text value
+// enters SQL text. Module code gets it as typed SQL through Sql::quoted
+// (sql_text.hpp); the host uses the text itself. Names never come from
+// outside text.
 #pragma once
 
 #include <string>

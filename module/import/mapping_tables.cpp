@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "module/frame/host_runtime.hpp"
+#include "module/frame/sql_runner.hpp"
 #include "module/frame/text.hpp"
 
 namespace travex::import {
@@ -384,7 +385,42 @@ const std::vector<std::string> kDropDekrety = {"FIRMA_TYM",
 
 std::string bracketed(std::string_view name) { return "[" + std::string(name) + "]"; }
 
+bool sameDefinition(const MappingTable& a, const MappingTable& b) {
+  if (a.name != b.name || a.indexes != b.indexes || a.columns.size() != b.columns.size()) return false;
+  for (std::size_t i = 0; i < a.columns.size(); ++i) {
+    const MappingColumn& x = a.columns[i];
+    const MappingColumn& y = b.columns[i];
+    if (x.name != y.name || x.type != y.type || x.notNull != y.notNull) return false;
+  }
+  return true;
+}
+
+// One of the definitions of this file, column for column.
+bool isOwnDefinition(const MappingTable& table) {
+  for (const std::vector<MappingTable>* all : {&masterMappingTables(), &documentMappingTables()}) {
+    for (const MappingTable& t : *all) {
+      if (sameDefinition(t, table)) return true;
+    }
+  }
+  return false;
+}
+
+bool isOwnName(std::string_view name) {
+  for (const std::vector<MappingTable>* all : {&masterMappingTables(), &documentMappingTables()}) {
+    for (const MappingTable& t : *all) {
+      if (t.name == name) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+// The statements above are text made only from this file's definitions;
+// they become SQL once the table or name was found among them.
+struct MappingTableText {
+  static Sql of(std::string statement) { return Sql(Sql::Owned{}, std::move(statement)); }
+};
 
 bool MappingTable::hasColumn(std::string_view column) const {
   for (const MappingColumn& c : columns) {
@@ -507,16 +543,25 @@ std::string guardedDropStatement(std::string_view name) {
 }
 
 Status createMappingTable(const MappingTable& table) {
+  if (!isOwnDefinition(table)) return Status::error("Nieznana tabela mapowania " + table.name);
   HostRuntime& host = hostRuntime();
-  if (host.execSql(createStatement(table)) != 0) return Status::error(host.errorText(), host.errorCode());
-  for (const std::string& statement : indexStatements(table)) host.execSql(statement);
+  if (sql::execSql(MappingTableText::of(createStatement(table))) != 0) {
+    return Status::error(host.errorText(), host.errorCode());
+  }
+  // A missing index only costs speed: its failure is passed over.
+  for (std::string& statement : indexStatements(table))
+    sql::execSql(MappingTableText::of(std::move(statement)));
   host.closeSql();
   return Status::ok();
 }
 
 void dropMappingTables(const std::vector<std::string>& names) {
   HostRuntime& host = hostRuntime();
-  for (const std::string& name : names) host.execSql(dropStatement(name));
+  for (const std::string& name : names) {
+    if (!isOwnName(name)) continue;
+    // A table named twice or already gone is passed over, as the import expects.
+    sql::execSql(MappingTableText::of(dropStatement(name)));
+  }
   host.closeSql();
 }
 

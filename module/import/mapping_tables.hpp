@@ -79,10 +79,12 @@ std::string guardedDropStatement(std::string_view name);
 // Runs the create statement through the host's EXECSQL, then the index
 // statements. Fails with the gateway's error text when the table could not
 // be created; an index that cannot be made only costs speed and is passed
-// over.
+// over. Only a definition of this file (masterMappingTables(),
+// documentMappingTables()) is sent; any other fails before any SQL.
 Status createMappingTable(const MappingTable& table);
 // Runs "DROP TABLE" for each name; failures (a table named twice, already
-// dropped) are passed over, as the import expects.
+// dropped) are passed over, as the import expects. A name that is not one
+// of this file's mapping tables is left alone.
 void dropMappingTables(const std::vector<std::string>& names);
 
 }  // namespace travex::import

@@ -1,6 +1,5 @@
 #include "module/import/sql_literals.hpp"
 
-#include "module/frame/sql_literal.hpp"
 #include "module/frame/text.hpp"
 
 namespace travex::import {
@@ -84,22 +83,48 @@ bool isBinaryLiteral(std::string_view input) {
 
 bool isAbsentValue(std::string_view value) { return text::trim(value) == "brak"; }
 
-std::string textLiteral(std::string_view text) { return sqlText(text); }
+Sql textLiteral(std::string_view text) { return Sql::quoted(text); }
+
+std::optional<Sql> numberLiteral(std::string_view text) {
+  std::optional<std::string> number = plainNumber(text);
+  if (!number) return std::nullopt;
+  return Sql::decimal(std::move(*number));
+}
+
+SqlId plainId(std::string_view text) {
+  std::optional<std::string> n = plainNumber(text);
+  if (!n) return SqlId();
+  return SqlId::parse(std::move(*n)).value_or(SqlId());
+}
+
+SqlId idFromNumber(std::string_view text) {
+  std::optional<std::string> n = plainNumber(text);
+  if (!n) return SqlId();
+  // Identifiers are whole numbers; "12.0" from a numeric column is 12.
+  std::string& s = *n;
+  if (std::size_t dot = s.find('.'); dot != std::string::npos) {
+    if (s.find_first_not_of('0', dot + 1) == std::string::npos) s.erase(dot);
+  }
+  if (s.empty() || s == "-0") return SqlId();
+  return SqlId::parse(std::move(s)).value_or(SqlId());
+}
 
 Literal sqlLiteral(std::string_view value, char flag) {
   if (isAbsentValue(value)) return {LiteralOutcome::Absent, {}};
   if (flag != kNumberFlag) return {LiteralOutcome::Ok, textLiteral(value)};
   std::string trimmed = text::trim(value);
   if (trimmed.empty()) return {LiteralOutcome::Absent, {}};
-  if (isBinaryLiteral(trimmed)) return {LiteralOutcome::Ok, trimmed};
-  if (std::optional<std::string> number = plainNumber(trimmed))
-    return {LiteralOutcome::Ok, std::move(*number)};
+  if (isBinaryLiteral(trimmed)) {
+    if (std::optional<Sql> binary = Sql::decimal(std::move(trimmed))) return {LiteralOutcome::Ok, *binary};
+    return {LiteralOutcome::NotANumber, {}};
+  }
+  if (std::optional<Sql> number = numberLiteral(trimmed)) return {LiteralOutcome::Ok, std::move(*number)};
   return {LiteralOutcome::NotANumber, {}};
 }
 
-std::string literalOrNull(std::string_view value, char flag) {
+Sql literalOrNull(std::string_view value, char flag) {
   Literal literal = sqlLiteral(value, flag);
-  return literal.ok() ? literal.sql : "NULL";
+  return literal.ok() ? std::move(literal.sql) : Sql::null();
 }
 
 }  // namespace travex::import

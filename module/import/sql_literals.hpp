@@ -24,6 +24,8 @@
 #include <string>
 #include <string_view>
 
+#include "module/frame/sql_text.hpp"
+
 namespace travex::import {
 
 inline constexpr char kNumberFlag = '0';
@@ -37,7 +39,7 @@ enum class LiteralOutcome {
 
 struct Literal {
   LiteralOutcome outcome = LiteralOutcome::Absent;
-  std::string sql;
+  Sql sql;
   bool ok() const { return outcome == LiteralOutcome::Ok; }
 };
 
@@ -47,15 +49,24 @@ Literal sqlLiteral(std::string_view value, char flag);
 
 // The literal, or "NULL" when the value is absent or not a number: for a
 // rule's own statements, which must never store the word "brak".
-std::string literalOrNull(std::string_view value, char flag);
+Sql literalOrNull(std::string_view value, char flag);
 
 // A text literal of any text, apostrophes doubled ("brak" included): for
 // names and constants that a statement compares as text.
-std::string textLiteral(std::string_view text);
+Sql textLiteral(std::string_view text);
 
 // The plain decimal form of a number as described above; nullopt when the
 // trimmed text is not exactly one number. Binary values are not numbers here.
 std::optional<std::string> plainNumber(std::string_view text);
+// The same as a number literal.
+std::optional<Sql> numberLiteral(std::string_view text);
+
+// The plain decimal form as an identifier; "0" when the text is not a number.
+SqlId plainId(std::string_view text);
+
+// An identifier from its plain decimal form: a whole number ("12.0" from a
+// numeric column is 12, "-0" is 0); "0" when the text is not a number.
+SqlId idFromNumber(std::string_view text);
 
 // "0x" followed by hex digits only.
 bool isBinaryLiteral(std::string_view text);

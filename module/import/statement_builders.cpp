@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "module/frame/host_runtime.hpp"
+#include "module/frame/sql_runner.hpp"
 #include "module/frame/text.hpp"
 #include "module/import/import_log.hpp"
 #include "module/import/sql_literals.hpp"
@@ -45,18 +46,13 @@ bool isPositiveId(const std::string& value) {
   return n && (*n)[0] != '-' && n->find_first_not_of("0.") != std::string::npos;
 }
 
+// The positive identifier in plain decimal form, or nullopt.
+std::optional<SqlId> positiveId(const std::string& value) {
+  if (!isPositiveId(value)) return std::nullopt;
+  return SqlId::parse(*plainNumber(value));
+}
+
 }  // namespace
-
-void SqlList::add(std::string_view item) {
-  if (count_ > 0) text_ += ", ";
-  text_ += item;
-  ++count_;
-}
-
-void SqlList::prepend(std::string_view item) {
-  text_ = count_ > 0 ? std::string(item) + ", " + text_ : std::string(item);
-  ++count_;
-}
 
 void StatementBuilder::beginSection(std::vector<std::string> keyColumns) {
   keys_.clear();
@@ -72,37 +68,45 @@ bool StatementBuilder::isKey(std::string_view column) const {
                      [&](const std::string& key) { return text::equalsIgnoreCase(key, column); });
 }
 
-bool StatementBuilder::targetHasColumn(std::string_view table, std::string_view column) {
+const SqlName* StatementBuilder::checkedColumn(std::string_view table, std::string_view column) {
   std::string cacheKey = text::upper(table) + '.' + text::upper(text::trim(column));
   auto it = catalogue_.find(cacheKey);
-  if (it != catalogue_.end()) return it->second;
-  HostRuntime& host = hostRuntime();
-  ++catalogueQueries_;
-  std::string answer = host.funcSql("select 1 from INFORMACJE_KOLUMNY where Expr1=" + textLiteral(table) +
-                                    " and name=" + textLiteral(text::trim(column)));
-  // A failed question is asked again next time instead of being remembered.
-  if (host.errorCode() != 0) return false;
-  bool has = text::trim(answer) == "1";
-  catalogue_.emplace(std::move(cacheKey), has);
-  return has;
+  if (it == catalogue_.end()) {
+    HostRuntime& host = hostRuntime();
+    ++catalogueQueries_;
+    std::string answer = sql::funcSql("select 1 from INFORMACJE_KOLUMNY where Expr1=" + textLiteral(table) +
+                                      " and name=" + textLiteral(text::trim(column)));
+    // A failed question is asked again next time instead of being remembered.
+    if (host.errorCode() != 0) return nullptr;
+    std::optional<SqlName> name;
+    if (text::trim(answer) == "1") name = SqlName(SqlName::Checked{}, std::string(column));
+    it = catalogue_.emplace(std::move(cacheKey), std::move(name)).first;
+  }
+  if (!it->second) return nullptr;
+  // The name is written as the row spells it.
+  if (it->second->text() == column) return &*it->second;
+  lastChecked_ = SqlName(SqlName::Checked{}, std::string(column));
+  return &*lastChecked_;
 }
 
-std::string StatementBuilder::literalFor(std::string_view table, const RowStore::Entry& entry, char flag) {
+Literal StatementBuilder::literalFor(std::string_view table, const RowStore::Entry& entry, char flag) {
   Literal literal = sqlLiteral(entry.value, flag);
   if (literal.outcome == LiteralOutcome::NotANumber && log_) {
     log_->line("  Pominieto nieprawidlowa wartosc liczbowa w " + std::string(table) + ", " + entry.name +
                "=" + entry.value);
   }
-  return literal.ok() ? literal.sql : std::string();
+  return literal;
 }
 
-std::string StatementBuilder::targetWarehouse(const RowStore& row) {
-  std::optional<std::string> old = plainNumber(row.value("ID_MAGAZYNU"));
-  if (!old) return {};
+std::optional<SqlId> StatementBuilder::newCompany() const { return positiveId(company_.newId); }
+
+std::optional<SqlId> StatementBuilder::targetWarehouse(const RowStore& row) {
+  std::optional<Sql> old = numberLiteral(row.value("ID_MAGAZYNU"));
+  if (!old) return std::nullopt;
   HostRuntime& host = hostRuntime();
-  std::string found = text::trim(host.funcSql("SELECT ID_NOWE FROM MAGAZYN_TYM WHERE ID_STARE=" + *old));
-  if (host.errorCode() != 0 || !isPositiveId(found)) return {};
-  return *plainNumber(found);
+  std::string found = text::trim(sql::funcSql("SELECT ID_NOWE FROM MAGAZYN_TYM WHERE ID_STARE=" + *old));
+  if (host.errorCode() != 0) return std::nullopt;
+  return positiveId(found);
 }
 
 InsertLists StatementBuilder::insertLists(std::string_view flags, std::string_view table,
@@ -114,32 +118,37 @@ InsertLists StatementBuilder::insertLists(std::string_view flags, std::string_vi
     // The cheap tests first; the catalogue is asked only for a column that
     // would otherwise be written.
     if (among(kInsertSkipped, entry.name) || isKey(entry.name) || isAbsentValue(entry.value)) continue;
-    if (!targetHasColumn(table, entry.name)) continue;
-    std::string literal = literalFor(table, entry, flags[i]);
-    if (literal.empty()) continue;
-    out.columns.add(entry.name);
-    out.values.add(literal);
+    const SqlName* column = checkedColumn(table, entry.name);
+    if (!column) continue;
+    Literal literal = literalFor(table, entry, flags[i]);
+    if (!literal.ok() || literal.sql.empty()) continue;
+    out.columns.add(*column);
+    out.values.add(literal.sql);
   }
 
-  if (among(kInsertWithCompany, table) && isPositiveId(company_.newId)) {
-    out.columns.add("ID_FIRMY");
-    out.values.add(*plainNumber(company_.newId));
+  if (among(kInsertWithCompany, table)) {
+    if (std::optional<SqlId> company = newCompany()) {
+      out.columns.add("ID_FIRMY");
+      out.values.add(*company);
+    }
   }
   if (among(kWithWarehouse, table)) {
-    std::string warehouse = targetWarehouse(row);
-    if (warehouse.empty()) {
+    std::optional<SqlId> warehouse = targetWarehouse(row);
+    if (!warehouse) {
       out.warehouseMissing = true;
     } else {
       out.columns.add("ID_MAGAZYNU");
-      out.values.add(warehouse);
+      out.values.add(*warehouse);
       if (text::equalsIgnoreCase(table, "ARTYKUL")) {
         HostRuntime& host = hostRuntime();
-        std::string root = text::trim(host.funcSql(
-            "SELECT min(ID_KATEGORII_TREE) FROM KATEGORIA_ARTYKULU_TREE WHERE ID_MAGAZYNU=" + warehouse +
+        std::string root = text::trim(sql::funcSql(
+            "SELECT min(ID_KATEGORII_TREE) FROM KATEGORIA_ARTYKULU_TREE WHERE ID_MAGAZYNU=" + *warehouse +
             " AND POZIOM=0"));
-        if (host.errorCode() == 0 && isPositiveId(root)) {
-          out.columns.add("ID_KATEGORII_TREE");
-          out.values.add(*plainNumber(root));
+        if (host.errorCode() == 0) {
+          if (std::optional<SqlId> tree = positiveId(root)) {
+            out.columns.add("ID_KATEGORII_TREE");
+            out.values.add(*tree);
+          }
         }
       }
     }
@@ -155,21 +164,22 @@ SetList StatementBuilder::setList(std::string_view flags, std::string_view table
     const RowStore::Entry& entry = row.entry(i);
     if (among(kUpdateSkipped, entry.name) || isKey(entry.name) || isAbsentValue(entry.value)) continue;
     if (article && !(transfer_ && transfer_(text::upper(entry.name)))) continue;
-    if (!targetHasColumn(table, entry.name)) continue;
-    std::string literal = literalFor(table, entry, flags[i]);
-    if (literal.empty()) continue;
-    out.items.add(entry.name + "=" + literal);
+    const SqlName* column = checkedColumn(table, entry.name);
+    if (!column) continue;
+    Literal literal = literalFor(table, entry, flags[i]);
+    if (!literal.ok() || literal.sql.empty()) continue;
+    out.items.add(*column + "=" + literal.sql);
   }
 
-  if (among(kUpdateWithCompany, table) && isPositiveId(company_.newId)) {
-    out.items.add("ID_FIRMY=" + *plainNumber(company_.newId));
+  if (among(kUpdateWithCompany, table)) {
+    if (std::optional<SqlId> company = newCompany()) out.items.add("ID_FIRMY=" + *company);
   }
   if (among(kWithWarehouse, table)) {
-    std::string warehouse = targetWarehouse(row);
-    if (warehouse.empty()) {
+    std::optional<SqlId> warehouse = targetWarehouse(row);
+    if (!warehouse) {
       out.warehouseMissing = true;
     } else {
-      out.items.add("ID_MAGAZYNU=" + warehouse);
+      out.items.add("ID_MAGAZYNU=" + *warehouse);
     }
   }
   return out;
@@ -177,7 +187,7 @@ SetList StatementBuilder::setList(std::string_view flags, std::string_view table
 
 Result<std::vector<std::string>> readKeyColumns(std::string_view table, bool skipSalePurchase) {
   HostRuntime& host = hostRuntime();
-  if (host.execSql("EXEC sp_pkeys " + textLiteral(table)) != 0) {
+  if (sql::execSql("EXEC sp_pkeys " + textLiteral(table)) != 0) {
     return Status::error(host.errorText(), host.errorCode());
   }
   std::vector<std::string> keys;

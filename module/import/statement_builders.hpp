@@ -13,9 +13,10 @@
 //   - the target table has it: the catalogue check asks INFORMACJE_KOLUMNY,
 //     the column name given only as a text literal, once per column per
 //     section (the answers are kept until beginSection).
-// Only a name that passed the catalogue check is written into SQL; values
-// reach SQL only as literals. The table name must be one of the caller's
-// constants, never text from the file.
+// Only a name that passed the catalogue check is written into SQL (the
+// check is what makes a column name an SqlName); values reach SQL only as
+// literals. The table name reaches SQL here only as a text literal; the
+// rule names it in its own statements as an SqlName constant.
 //
 // Then the company or warehouse of the target is added where the table
 // needs it (by-table lists in the .cpp). A value that is not known (no
@@ -30,32 +31,22 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "module/frame/sql_text.hpp"
 #include "module/frame/status.hpp"
 #include "module/import/row_store.hpp"
+#include "module/import/sql_literals.hpp"
 
 namespace travex::import {
 
 class ImportLog;
 
-// Items separated by ", ".
-class SqlList {
- public:
-  void add(std::string_view item);
-  // Puts an item first (a rule's own key columns).
-  void prepend(std::string_view item);
-  const std::string& text() const { return text_; }
-  bool empty() const { return count_ == 0; }
-  std::size_t count() const { return count_; }
-
- private:
-  std::string text_;
-  std::size_t count_ = 0;
-};
+using ::travex::SqlList;
 
 struct InsertLists {
   SqlList columns;
@@ -105,24 +96,35 @@ class StatementBuilder {
   SetList setList(std::string_view flags, std::string_view table, const RowStore& row);
 
   // The catalogue check for one column (cached for the section).
-  bool targetHasColumn(std::string_view table, std::string_view column);
+  bool targetHasColumn(std::string_view table, std::string_view column) {
+    return checkedColumn(table, column) != nullptr;
+  }
+  // The column as a name that may stand in SQL, when the target table has
+  // it; null otherwise. Valid until the next call or beginSection.
+  const SqlName* checkedColumn(std::string_view table, std::string_view column);
   // Catalogue questions sent so far (tests check the caching).
   std::size_t catalogueQueries() const { return catalogueQueries_; }
 
   // The target warehouse of the row: ID_NOWE of the MAGAZYN_TYM row whose
-  // ID_STARE is the row's ID_MAGAZYNU; empty when there is none (or it is 0).
-  std::string targetWarehouse(const RowStore& row);
+  // ID_STARE is the row's ID_MAGAZYNU; nullopt when there is none (or it is
+  // not positive).
+  std::optional<SqlId> targetWarehouse(const RowStore& row);
 
  private:
   bool isKey(std::string_view column) const;
-  // The literal of entry i, or empty when the value is left out.
-  std::string literalFor(std::string_view table, const RowStore::Entry& entry, char flag);
+  // The literal of entry i; not ok when the value is left out.
+  Literal literalFor(std::string_view table, const RowStore::Entry& entry, char flag);
+  // The new company as an identifier, when it is positive.
+  std::optional<SqlId> newCompany() const;
 
   ImportLog* log_ = nullptr;
   std::vector<std::string> keys_;
   CompanyPair company_;
   TransferList transfer_;
-  std::unordered_map<std::string, bool> catalogue_;
+  // Upper-case "TABLE.COLUMN" -> the name as first checked, or nullopt when
+  // the target lacks it.
+  std::unordered_map<std::string, std::optional<SqlName>> catalogue_;
+  std::optional<SqlName> lastChecked_;
   std::size_t catalogueQueries_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "module/exchange/export_options.hpp"
 #include "module/frame/host_runtime.hpp"
 #include "module/frame/session.hpp"
+#include "module/frame/sql_runner.hpp"
 #include "module/frame/text.hpp"
 #include "module/frame/toolkit.hpp"
 #include "module/frame/window.hpp"
@@ -51,7 +52,7 @@ std::string joinPath(const std::string& folder, std::string_view name) {
 
 // Articles of the current warehouse whose substitutes or product components
 // belong to another warehouse.
-std::string crossWarehouseQuery(const std::string& warehouse) {
+Sql crossWarehouseQuery(const SqlId& warehouse) {
   return "SELECT COUNT(*) FROM ARTYKUL A WHERE A.ID_MAGAZYNU=" + warehouse +
          " AND (EXISTS (SELECT 1 FROM ZAMIENNIK Z, ARTYKUL B WHERE Z.ID_ARTYKULU=A.ID_ARTYKULU"
          " AND B.ID_ARTYKULU=Z.ID_ZAMIENNIKA AND B.ID_MAGAZYNU<>" +
@@ -176,9 +177,9 @@ class Wizard {
     session().GLOBALREQUEST = 4;
     bool marked = false;
     if (host.browse(browser) == 1) {
-      const std::string count = host.funcSql(
-          "SELECT COUNT(ID) FROM ZAZNACZONE WHERE UZYCIE=" + std::string(contractors ? "120" : "102") +
-          " AND ID_SESJI=" + idText(session().GLO_ID_UZYTKOWNIKA));
+      const std::string count = sql::funcSql(
+          "SELECT COUNT(ID) FROM ZAZNACZONE WHERE UZYCIE=" + (contractors ? Sql("120") : Sql("102")) +
+          " AND ID_SESJI=" + SqlId::ofHost(session().GLO_ID_UZYTKOWNIKA));
       marked = countOf(count) >= 1;
     }
     WizardState& st = wizardState();
@@ -265,12 +266,12 @@ class Wizard {
     if (!c.contractors && !c.articles && !c.decrees) return host.warning(texts::kNoModule);
 
     if (c.articles) {
-      const std::string warehouse = idText(session().GLO_ID_MAGAZYNU);
+      const SqlId warehouse = SqlId::ofHost(session().GLO_ID_MAGAZYNU);
       std::string_view question;
-      if (countOf(host.funcSql(crossWarehouseQuery(warehouse))) > 0) {
+      if (countOf(sql::funcSql(crossWarehouseQuery(warehouse))) > 0) {
         question = texts::kCrossWarehouseQuestion;
-      } else if (!st.markedArticles && countOf(host.funcSql("SELECT count(*) FROM MAGAZYN WHERE ID_FIRMY=" +
-                                                            idText(session().GLO_ID_FIRMY))) != 1) {
+      } else if (!st.markedArticles && countOf(sql::funcSql("SELECT count(*) FROM MAGAZYN WHERE ID_FIRMY=" +
+                                                            SqlId::ofHost(session().GLO_ID_FIRMY))) != 1) {
         question = texts::kManyWarehousesQuestion;
       }
       if (!question.empty()) {

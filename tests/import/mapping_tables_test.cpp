@@ -168,6 +168,21 @@ TEST_F(MappingTablesOnDatabase, CreateDropsALeftoverAndDropFailuresPassOver) {
   EXPECT_TRUE(exists("KONTRAHENT_TYM"));
 }
 
+// Only the import's own definitions and names reach the database: a changed
+// definition or a name that is not a mapping table is refused before any SQL.
+TEST_F(MappingTablesOnDatabase, OnlyOwnDefinitionsAndNamesAreSent) {
+  MappingTable renamed = *masterMappingTable("KONTRAHENT", "KONTAKT");
+  renamed.name = "KONTAKT_TYM]) ON [PRIMARY] DROP TABLE [dbo].[ARTYKUL";
+  MappingTable retyped = *masterMappingTable("KONTRAHENT", "KONTAKT");
+  retyped.columns[0].type = "int) DROP TABLE ARTYKUL --";
+  for (const MappingTable& t : {renamed, retyped}) {
+    EXPECT_FALSE(createMappingTable(t).isOk()) << t.name;
+  }
+  EXPECT_FALSE(exists("KONTAKT_TYM"));
+  dropMappingTables({"ARTYKUL", "KONTAKT_TYM; DROP TABLE ARTYKUL"});
+  EXPECT_TRUE(exists("ARTYKUL"));
+}
+
 TEST_F(MappingTablesOnDatabase, NotNullColumnsRefuseNull) {
   ASSERT_TRUE(createMappingTable(*masterMappingTable("CENY", "MAGAZYN")).isOk());
   EXPECT_FALSE(gateway_->execute("INSERT INTO MAGAZYN_TYM (ID_STARE, SYMBOL) VALUES (1, 'M1')").isOk());

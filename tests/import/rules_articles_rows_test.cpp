@@ -5,6 +5,8 @@
 // their natural keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "driver_fixture.hpp"
 
 namespace travex::import {
@@ -262,6 +264,61 @@ TEST_F(ArticlesRowRules, BarCodesReplaceTheArticlesOldOnesAndACodeTheWarehouseHo
   ASSERT_NO_FATAL_FAILURE(importOk(s));
   EXPECT_EQ(lines(sql), want);
 }
+
+// --- writes that fail -----------------------------------------------------------
+
+// A write that replaces an article's list fails (the engine refuses it): the
+// rule leaves its failure entry with the row and the target row, and the
+// import goes on.
+struct FailedWriteCase {
+  const char* what;
+  const char* table;  // the target table whose DELETE the engine refuses
+  const char* section;
+  Section rows;
+  std::vector<std::string> entry;  // the failure entry, without its error line
+};
+
+class FailedWrite : public ArticlesRowRules, public ::testing::WithParamInterface<FailedWriteCase> {};
+
+TEST_P(FailedWrite, LeavesTheRulesFailureEntry) {
+  const FailedWriteCase& c = GetParam();
+  article(50, "IDX-100");
+  exec("INSERT INTO ZAMIENNIK (ID_ARTYKULU, ID_ZAMIENNIKA, KOLEJNOSC) VALUES (50, 50, 1)");
+  exec("INSERT INTO KOD_KRESKOWY (KOD_KRESKOWY, ID_ARTYKULU, ID_MAGAZYNU, OPIS) VALUES ('111', 50, 1, 'x')");
+  native(std::string("CREATE TRIGGER refuse_delete BEFORE DELETE ON ") + c.table +
+         " BEGIN SELECT RAISE(ABORT, 'usuwanie zablokowane'); END");
+  Sections s = baseFile();
+  s[c.section] = c.rows;
+  ImportResult r = importBytes(articlesFile(s));
+  ASSERT_EQ(r.outcome, ImportOutcome::Finished) << r.message;
+
+  const std::vector<std::string> log = logLines();
+  auto at = std::search(log.begin(), log.end(), c.entry.begin(), c.entry.end());
+  ASSERT_NE(at, log.end()) << c.entry.front();
+  ASSERT_NE(at + static_cast<long>(c.entry.size()), log.end());
+  EXPECT_NE(at[static_cast<long>(c.entry.size())].find("usuwanie zablokowane"), std::string::npos);
+  for (const TableStats& t : r.tables) {
+    if (t.table == c.section) {
+      EXPECT_EQ(t.failed, 1u);
+    }
+  }
+}
+
+const FailedWriteCase kFailedWrites[] = {
+    {"SubstituteList",
+     "ZAMIENNIK",
+     "ZAMIENNIK",
+     {{"ID_ARTYKULU", "ID_ZAMIENNIKA", "KOLEJNOSC"}, "000", {row({"100", "101", "1"})}},
+     {"  Blad uaktalniania ZAMIENNIK danymi o ID_ARTYKULU=100, uaktualniany rekord o ID_ARTYKULU=50"}},
+    {"BarCodes",
+     "KOD_KRESKOWY",
+     "KOD_KRESKOWY",
+     {{"KOD_KRESKOWY", "ID_ARTYKULU", "ID_MAGAZYNU", "OPIS"}, "1001", {row({"222", "100", "3", "nowy"})}},
+     {"  Blad uaktualniania KOD_KRESKOWY danymi o ID_ARTYKULU=100, ID_MAGAZYNU=3",
+      "      uaktualniany rekord o ID_ARTYKULU=50, ID_MAGAZYNU=1"}},
+};
+INSTANTIATE_TEST_SUITE_P(Writes, FailedWrite, ::testing::ValuesIn(kFailedWrites),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace travex::import

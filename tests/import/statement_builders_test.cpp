@@ -108,7 +108,8 @@ TEST_F(StatementBuildersTest, InsertListsCarryOnlyWhatTheTargetTakes) {
   // The rule puts its own key first; the row then reaches the database as the file had it.
   lists.columns.prepend("ID_ARTYKULU");
   lists.values.prepend("100");
-  exec("INSERT INTO ARTYKUL (" + lists.columns.text() + ") VALUES (" + lists.values.text() + ")");
+  exec("INSERT INTO ARTYKUL (" + std::string(lists.columns.text()) + ") VALUES (" +
+       std::string(lists.values.text()) + ")");
   auto r = rows(
       "SELECT NAZWA, CENA_ZAKUPU, ID_DOSTAWCY, ID_MAGAZYNU, ID_KATEGORII_TREE, MARZA, WAGA, STAN "
       "FROM ARTYKUL WHERE ID_ARTYKULU=100");
@@ -139,7 +140,7 @@ TEST_F(StatementBuildersTest, ArticleUpdateSetsOnlyTransferredColumnsAndNeverThe
       "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, NAZWA, OPIS, STAN, CENA_ZAKUPU, ID_KATEGORII_TREE) "
       "VALUES "
       "(100, 1, 'stara', 'stary', 8, 1, 1)");
-  exec("UPDATE ARTYKUL SET " + set.items.text() + " WHERE ID_ARTYKULU=100");
+  exec("UPDATE ARTYKUL SET " + std::string(set.items.text()) + " WHERE ID_ARTYKULU=100");
   EXPECT_EQ(rows("SELECT NAZWA, OPIS, ID_MAGAZYNU, STAN, CENA_ZAKUPU, ID_KATEGORII_TREE FROM ARTYKUL")[0],
             (std::vector<std::string>{"O'Brien", "12abc", "2", "8.0000", "1.0000", "1"}));
 }

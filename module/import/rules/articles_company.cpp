@@ -11,7 +11,7 @@
 namespace travex::import {
 
 void importCompany(RuleContext& c) {
-  const std::string oldId = c.idOf("ID_FIRMY");
+  const SqlId oldId = c.idOf("ID_FIRMY");
   if (!c.exec("INSERT INTO FIRMA_TYM (ID_STARE, NAZWA, NIP) VALUES (" + c.number("ID_FIRMY") + ", " +
               c.text("NAZWA") + ", " + c.text("NIP") + ")")) {
     return c.insertFailure("FIRMA_TYM", "ID_STARE", c.value("ID_FIRMY"));
@@ -19,13 +19,13 @@ void importCompany(RuleContext& c) {
   c.progress("Import danych firmy " + c.value("NAZWA"));
 
   HostRuntime& host = hostRuntime();
-  const std::string current = idText(session().GLO_ID_FIRMY);
-  const std::string name = c.text("NAZWA");
-  long companies = std::stol(c.lookupId("SELECT COUNT(*) FROM FIRMA"));
-  long named = std::stol(c.lookupId("SELECT COUNT(*) FROM FIRMA WHERE NAZWA=" + name));
-  std::string found = c.lookupId("SELECT min(ID_FIRMY) FROM FIRMA WHERE NAZWA=" + name);
+  const SqlId current = SqlId::ofHost(session().GLO_ID_FIRMY);
+  const Sql name = c.text("NAZWA");
+  long companies = std::stol(c.lookupId("SELECT COUNT(*) FROM FIRMA").str());
+  long named = std::stol(c.lookupId("SELECT COUNT(*) FROM FIRMA WHERE NAZWA=" + name).str());
+  SqlId found = c.lookupId("SELECT min(ID_FIRMY) FROM FIRMA WHERE NAZWA=" + name);
 
-  std::string newId = "0";
+  SqlId newId;
   auto mapOnto = [&](bool mayUpdate) {
     newId = current;
     if (!c.exec("UPDATE FIRMA_TYM SET ID_NOWE=" + current + " WHERE ID_STARE=" + oldId)) {
@@ -62,14 +62,14 @@ void importCompany(RuleContext& c) {
       exchange::stopCode() = exchange::kCompanyDeclined;
     }
   }
-  c.builder.company().oldId = oldId;
-  c.builder.company().newId = newId == "0" ? std::string() : newId;
+  c.builder.company().oldId = oldId.str();
+  c.builder.company().newId = newId == "0" ? std::string() : newId.str();
 }
 
 void importCountry(RuleContext& c) {
   c.progress("Import kraju " + c.value("SYM_KRAJU"));
-  std::string found = c.lookupId("SELECT COUNT(*) FROM KRAJE WHERE SYM_KRAJU=" + c.text("SYM_KRAJU") +
-                                 " OR NAZWA=" + c.text("NAZWA"));
+  SqlId found = c.lookupId("SELECT COUNT(*) FROM KRAJE WHERE SYM_KRAJU=" + c.text("SYM_KRAJU") +
+                           " OR NAZWA=" + c.text("NAZWA"));
   if (isPositive(found)) return;
   if (!c.exec("INSERT INTO KRAJE (SYM_KRAJU, NAZWA) VALUES (" + c.text("SYM_KRAJU") + ", " + c.text("NAZWA") +
               ")")) {
@@ -80,9 +80,9 @@ void importCountry(RuleContext& c) {
 
 void importCompanyAddress(RuleContext& c) {
   c.progress("Import adresów firm");
-  std::string company = c.translate("FIRMA_TYM", c.value("ID_FIRMY"));
-  std::string date = c.absent("DATA_OD") ? std::string("DATA_OD IS NULL") : "DATA_OD=" + c.text("DATA_OD");
-  std::string found =
+  SqlId company = c.translate("FIRMA_TYM", c.value("ID_FIRMY"));
+  Sql date = c.absent("DATA_OD") ? Sql("DATA_OD IS NULL") : "DATA_OD=" + c.text("DATA_OD");
+  SqlId found =
       c.lookupId("SELECT min(ID_ADRESY_FIRMY) FROM ADRESY_FIRMY WHERE ID_FIRMY=" + company + " AND " + date);
   if (!c.options.updateCompany) return;
   if (!isPositive(found)) {

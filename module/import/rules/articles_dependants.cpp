@@ -3,6 +3,7 @@
 // row whose article did not arrive is logged and skipped, never inserted as
 // an orphan of identifier 0.
 #include "module/frame/host_runtime.hpp"
+#include "module/frame/sql_runner.hpp"
 #include "module/frame/text.hpp"
 #include "module/import/rules/rule_context.hpp"
 #include "module/import/sql_literals.hpp"
@@ -12,8 +13,8 @@ namespace {
 
 // The product article of a row's ID_ARTYKULU: the article itself when it
 // arrived, else the product recorded for it.
-std::string productOf(RuleContext& c, std::string_view column) {
-  std::string product =
+SqlId productOf(RuleContext& c, std::string_view column) {
+  SqlId product =
       c.lookupId("SELECT ID_ARTYKULU_PROD_NOWE FROM ARTYKUL_TYM WHERE ID_STARE=" + c.idOf(column));
   if (isPositive(product)) return product;
   return c.lookupId("SELECT min(ID_ARTYKULU_PROD_NOWE) FROM ARTYKUL_TYM WHERE ID_ARTYKULU_PROD_STARE=" +
@@ -23,19 +24,19 @@ std::string productOf(RuleContext& c, std::string_view column) {
 }  // namespace
 
 void importVariant(RuleContext& c) {
-  const std::string oldId = c.idOf("ID_WARIANTU");
+  const SqlId oldId = c.idOf("ID_WARIANTU");
   if (!c.exec("INSERT INTO PRODUKT_WARIANT_TYM (ID_STARE, ID_ARTYKULU_STARE, NAZWA_STARE) VALUES (" +
               c.number("ID_WARIANTU") + ", " + c.number("ID_ARTYKULU") + ", " + c.text("NAZWA") + ")")) {
     return c.insertFailure("PRODUKT_WARIANT_TYM", "ID_STARE", c.value("ID_WARIANTU"));
   }
   c.progress("Import wariantu produktu o id = " + c.value("ID_WARIANTU"));
-  const std::string product = productOf(c, "ID_ARTYKULU");
+  const SqlId product = productOf(c, "ID_ARTYKULU");
   if (!isPositive(product)) {
     return c.skipped("PRODUKT_WARIANT", "ID_WARIANTU", c.value("ID_WARIANTU"),
                      "artykul nie zostal zaimportowany");
   }
-  std::string id = c.lookupId("SELECT min(ID_WARIANTU) FROM PRODUKT_WARIANT WHERE ID_ARTYKULU=" + product +
-                              " AND " + c.matches("NAZWA", "NAZWA"));
+  SqlId id = c.lookupId("SELECT min(ID_WARIANTU) FROM PRODUKT_WARIANT WHERE ID_ARTYKULU=" + product +
+                        " AND " + c.matches("NAZWA", "NAZWA"));
   if (!isPositive(id)) {
     id = c.nextId("PRODUKT_WARIANT", "ID_WARIANTU");
     InsertLists lists = c.builder.insertLists(c.flags, "PRODUKT_WARIANT", c.row);
@@ -46,8 +47,9 @@ void importVariant(RuleContext& c) {
   } else {
     SetList set = c.builder.setList(c.flags, "PRODUKT_WARIANT", c.row);
     if (!c.update("PRODUKT_WARIANT", set.items, "ID_WARIANTU=" + id)) {
-      c.exec("UPDATE PRODUKT_WARIANT_TYM SET ID_NOWE=" + id + ", ID_ARTYKULU_NOWE=" + product +
-             " WHERE ID_STARE=" + oldId);
+      ignoreFailure(c.exec("UPDATE PRODUKT_WARIANT_TYM SET ID_NOWE=" + id + ", ID_ARTYKULU_NOWE=" + product +
+                           " WHERE ID_STARE=" + oldId),
+                    "the variant's update failure is logged");
       return c.updateFailure("PRODUKT_WARIANT", "ID_WARIANTU", c.value("ID_WARIANTU"), id);
     }
     c.updated();
@@ -60,7 +62,7 @@ void importVariant(RuleContext& c) {
 }
 
 void importProductDefinition(RuleContext& c) {
-  const std::string oldId = c.idOf("ID_DEFINICJI");
+  const SqlId oldId = c.idOf("ID_DEFINICJI");
   if (!c.exec("INSERT INTO DEFINICJA_PRODUKTU_TYM (ID_STARE, ID_ARTYKULU_STARE, ID_SKLADNIKA_STARE, "
               "JEDNOSTKA_STARE) VALUES (" +
               c.number("ID_DEFINICJI") + ", " + c.number("ID_ARTYKULU") + ", " + c.number("ID_SKLADNIKA") +
@@ -68,15 +70,14 @@ void importProductDefinition(RuleContext& c) {
     return c.insertFailure("DEFINICJA_PRODUKTU_TYM", "ID_STARE", c.value("ID_DEFINICJI"));
   }
   c.progress("Import definicji produktu o id = " + c.value("ID_DEFINICJI"));
-  const std::string product = productOf(c, "ID_ARTYKULU");
-  const std::string component = c.translate("ARTYKUL_TYM", c.value("ID_SKLADNIKA"));
+  const SqlId product = productOf(c, "ID_ARTYKULU");
+  const SqlId component = c.translate("ARTYKUL_TYM", c.value("ID_SKLADNIKA"));
   if (!isPositive(product) || !isPositive(component)) {
     return c.skipped("DEFINICJA_PRODUKTU", "ID_DEFINICJI", c.value("ID_DEFINICJI"),
                      "artykul lub skladnik nie zostal zaimportowany");
   }
-  std::string id =
-      c.lookupId("SELECT min(ID_DEFINICJI) FROM DEFINICJA_PRODUKTU WHERE ID_ARTYKULU=" + product +
-                 " AND ID_SKLADNIKA=" + component);
+  SqlId id = c.lookupId("SELECT min(ID_DEFINICJI) FROM DEFINICJA_PRODUKTU WHERE ID_ARTYKULU=" + product +
+                        " AND ID_SKLADNIKA=" + component);
   if (!isPositive(id)) {
     id = c.nextId("DEFINICJA_PRODUKTU", "ID_DEFINICJI");
     InsertLists lists = c.builder.insertLists(c.flags, "DEFINICJA_PRODUKTU", c.row);
@@ -102,10 +103,10 @@ void importProductDefinition(RuleContext& c) {
   items.add("ID_SKLADNIKA=" + component);
   if (!unit.empty()) items.add("JEDNOSTKA=" + textLiteral(unit));
   if (!c.absent("ID_WARIANTU")) {
-    std::string variant = c.translate("PRODUKT_WARIANT_TYM", c.value("ID_WARIANTU"));
-    items.add("ID_WARIANTU=" + (isPositive(variant) ? variant : std::string("NULL")));
+    SqlId variant = c.translate("PRODUKT_WARIANT_TYM", c.value("ID_WARIANTU"));
+    items.add("ID_WARIANTU=" + (isPositive(variant) ? Sql(variant) : Sql::null()));
   }
-  std::string unitValue = unit.empty() ? c.text("JEDNOSTKA") : textLiteral(unit);
+  Sql unitValue = unit.empty() ? c.text("JEDNOSTKA") : textLiteral(unit);
   if (!c.update("DEFINICJA_PRODUKTU", items, "ID_DEFINICJI=" + id) ||
       !c.exec("UPDATE DEFINICJA_PRODUKTU_TYM SET ID_ARTYKULU_NOWE=" + product + ", ID_SKLADNIKA_NOWE=" +
               component + ", ID_NOWE=" + id + ", JEDNOSTKA_NOWE=" + unitValue + " WHERE ID_STARE=" + oldId)) {
@@ -114,16 +115,16 @@ void importProductDefinition(RuleContext& c) {
 }
 
 void importSubstitute(RuleContext& c) {
-  const std::string oldArticle = c.idOf("ID_ARTYKULU");
-  const std::string oldSubstitute = c.idOf("ID_ZAMIENNIKA");
+  const SqlId oldArticle = c.idOf("ID_ARTYKULU");
+  const SqlId oldSubstitute = c.idOf("ID_ZAMIENNIKA");
   if (!c.exec("INSERT INTO ZAMIENNIK_TYM (ID_ARTYKULU_STARE, ID_ZAMIENNIKA_STARE) VALUES (" +
               c.number("ID_ARTYKULU") + ", " + c.number("ID_ZAMIENNIKA") + ")")) {
     return c.insertFailure("ZAMIENNIK_TYM", "ID_ARTYKULU", c.value("ID_ARTYKULU"), "ID_ZAMIENNIKA",
                            c.value("ID_ZAMIENNIKA"));
   }
   c.progress("Import zamiennika artykulu o id=" + c.value("ID_ARTYKULU"));
-  const std::string article = c.translate("ARTYKUL_TYM", c.value("ID_ARTYKULU"));
-  const std::string substitute = c.translate("ARTYKUL_TYM", c.value("ID_ZAMIENNIKA"));
+  const SqlId article = c.translate("ARTYKUL_TYM", c.value("ID_ARTYKULU"));
+  const SqlId substitute = c.translate("ARTYKUL_TYM", c.value("ID_ZAMIENNIKA"));
   if (!isPositive(article) || !isPositive(substitute)) {
     return c.skipped("ZAMIENNIK", "ID_ARTYKULU", c.value("ID_ARTYKULU"), "artykul nie zostal zaimportowany");
   }
@@ -132,8 +133,10 @@ void importSubstitute(RuleContext& c) {
   bool replaced = isPositive(c.lookupId(
       "SELECT COUNT(*) FROM ZAMIENNIK_TYM WHERE ID_ARTYKULU_STARE=" + oldArticle + " AND USUNIETE=1"));
   if (!replaced) {
-    c.exec("DELETE FROM ZAMIENNIK WHERE ID_ARTYKULU=" + article);
-    c.exec("UPDATE ZAMIENNIK_TYM SET USUNIETE=1 WHERE ID_ARTYKULU_STARE=" + oldArticle);
+    if (!c.exec("DELETE FROM ZAMIENNIK WHERE ID_ARTYKULU=" + article) ||
+        !c.exec("UPDATE ZAMIENNIK_TYM SET USUNIETE=1 WHERE ID_ARTYKULU_STARE=" + oldArticle)) {
+      c.updateFailure("ZAMIENNIK", "ID_ARTYKULU", c.value("ID_ARTYKULU"), article);
+    }
   }
   if (!c.exec("INSERT INTO ZAMIENNIK (ID_ARTYKULU, ID_ZAMIENNIKA, KOLEJNOSC) VALUES (" + article + ", " +
               substitute + ", " + c.number("KOLEJNOSC") + ")")) {
@@ -141,8 +144,11 @@ void importSubstitute(RuleContext& c) {
                            c.value("ID_ZAMIENNIKA"), article, substitute);
   }
   c.inserted();
-  c.exec("UPDATE ZAMIENNIK_TYM SET ID_ARTYKULU_NOWE=" + article + ", ID_ZAMIENNIKA_NOWE=" + substitute +
-         " WHERE ID_ARTYKULU_STARE=" + oldArticle + " AND ID_ZAMIENNIKA_STARE=" + oldSubstitute);
+  if (!c.exec("UPDATE ZAMIENNIK_TYM SET ID_ARTYKULU_NOWE=" + article + ", ID_ZAMIENNIKA_NOWE=" + substitute +
+              " WHERE ID_ARTYKULU_STARE=" + oldArticle + " AND ID_ZAMIENNIKA_STARE=" + oldSubstitute)) {
+    c.updateFailure("ZAMIENNIK_TYM", "ID_ARTYKULU_STARE", oldArticle, "ID_ZAMIENNIKA_STARE", oldSubstitute,
+                    article, substitute);
+  }
 }
 
 }  // namespace travex::import

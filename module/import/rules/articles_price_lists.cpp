@@ -3,6 +3,7 @@
 // of their own (bar codes keep one only to replace an article's codes once
 // per import).
 #include "module/frame/host_runtime.hpp"
+#include "module/frame/sql_runner.hpp"
 #include "module/import/rules/rule_context.hpp"
 #include "module/import/sql_literals.hpp"
 
@@ -10,21 +11,20 @@ namespace travex::import {
 
 void importCategoryPrice(RuleContext& c) {
   c.progress("Import ceny kategorii o id = " + c.value("ID_KATEGORII"));
-  const std::string category = c.translate("KATEGORIA_ARTYKULU_TYM", c.value("ID_KATEGORII"));
-  const std::string price = c.translate("CENA_TYM", c.value("ID_CENY"));
+  const SqlId category = c.translate("KATEGORIA_ARTYKULU_TYM", c.value("ID_KATEGORII"));
+  const SqlId price = c.translate("CENA_TYM", c.value("ID_CENY"));
   if (!isPositive(category) || !isPositive(price)) {
     return c.skipped("CENA_KATEGORII", "ID_KATEGORII", c.value("ID_KATEGORII"),
                      "kategoria lub cena nie zostala zaimportowana");
   }
-  const std::string pair = "ID_KATEGORII=" + category + " AND ID_CENY=" + price;
+  const Sql pair = "ID_KATEGORII=" + category + " AND ID_CENY=" + price;
   bool present = isPositive(c.lookupId("SELECT COUNT(*) FROM CENA_KATEGORII WHERE " + pair));
   bool markup = !c.absent("DOMYSLNY_NARZUT") && c.number("DOMYSLNY_NARZUT") != "NULL";
   if (!present) {
-    std::string sql =
-        markup
-            ? "INSERT INTO CENA_KATEGORII (ID_KATEGORII, ID_CENY, DOMYSLNY_NARZUT) VALUES (" + category +
-                  ", " + price + ", " + c.number("DOMYSLNY_NARZUT") + ")"
-            : "INSERT INTO CENA_KATEGORII (ID_KATEGORII, ID_CENY) VALUES (" + category + ", " + price + ")";
+    Sql sql = markup ? "INSERT INTO CENA_KATEGORII (ID_KATEGORII, ID_CENY, DOMYSLNY_NARZUT) VALUES (" +
+                           category + ", " + price + ", " + c.number("DOMYSLNY_NARZUT") + ")"
+                     : "INSERT INTO CENA_KATEGORII (ID_KATEGORII, ID_CENY) VALUES (" + category + ", " +
+                           price + ")";
     if (!c.exec(sql)) {
       return c.insertFailure("CENA_KATEGORII", "ID_KATEGORII", c.value("ID_KATEGORII"), "ID_CENY",
                              c.value("ID_CENY"));
@@ -43,14 +43,14 @@ void importCategoryPrice(RuleContext& c) {
 
 void importArticlePrice(RuleContext& c) {
   c.progress("Import ceny artykułu o id =" + c.value("ID_ARTYKULU"));
-  const std::string article = c.translate("ARTYKUL_TYM", c.value("ID_ARTYKULU"));
-  const std::string price = c.translate("CENA_TYM", c.value("ID_CENY"));
+  const SqlId article = c.translate("ARTYKUL_TYM", c.value("ID_ARTYKULU"));
+  const SqlId price = c.translate("CENA_TYM", c.value("ID_CENY"));
   if (!isPositive(price)) return;
   if (!isPositive(article)) {
     return c.skipped("CENA_ARTYKULU", "ID_ARTYKULU", c.value("ID_ARTYKULU"),
                      "artykul nie zostal zaimportowany");
   }
-  const std::string pair = "ID_ARTYKULU=" + article + " AND ID_CENY=" + price;
+  const Sql pair = "ID_ARTYKULU=" + article + " AND ID_CENY=" + price;
   bool present = isPositive(c.lookupId("SELECT COUNT(*) FROM CENA_ARTYKULU WHERE " + pair));
   if (!present) {
     InsertLists lists = c.builder.insertLists(c.flags, "CENA_ARTYKULU", c.row);
@@ -71,18 +71,17 @@ void importArticlePrice(RuleContext& c) {
 }
 
 void importBarCode(RuleContext& c) {
-  const std::string oldArticle = c.idOf("ID_ARTYKULU");
-  const std::string oldWarehouse = c.idOf("ID_MAGAZYNU");
+  const SqlId oldArticle = c.idOf("ID_ARTYKULU");
+  const SqlId oldWarehouse = c.idOf("ID_MAGAZYNU");
   if (!c.exec("INSERT INTO KOD_KRESKOWY_TYM (KOD_KRESKOWY, ID_ARTYKULU_STARE, ID_MAGAZYNU_STARE) VALUES (" +
               c.text("KOD_KRESKOWY") + ", " + c.number("ID_ARTYKULU") + ", " + c.number("ID_MAGAZYNU") +
               ")")) {
     return c.insertFailure("KOD_KRESKOWY_TYM", "KOD_KRESKOWY", c.value("KOD_KRESKOWY"));
   }
   c.progress("Import kodu kreskowego artykulu o id=" + c.value("ID_ARTYKULU"));
-  const std::string article = c.translate("ARTYKUL_TYM", c.value("ID_ARTYKULU"));
-  const std::string warehouse = c.translate("MAGAZYN_TYM", c.value("ID_MAGAZYNU"));
-  std::string unit =
-      c.absent("ID_JEDNOSTKI") ? std::string("0") : c.translate("JEDNOSTKA_TYM", c.value("ID_JEDNOSTKI"));
+  const SqlId article = c.translate("ARTYKUL_TYM", c.value("ID_ARTYKULU"));
+  const SqlId warehouse = c.translate("MAGAZYN_TYM", c.value("ID_MAGAZYNU"));
+  SqlId unit = c.absent("ID_JEDNOSTKI") ? SqlId() : c.translate("JEDNOSTKA_TYM", c.value("ID_JEDNOSTKI"));
   if (!isPositive(article) || !isPositive(warehouse)) {
     return c.skipped("KOD_KRESKOWY", "KOD_KRESKOWY", c.value("KOD_KRESKOWY"),
                      "artykul lub magazyn nie zostal zaimportowany");
@@ -93,22 +92,28 @@ void importBarCode(RuleContext& c) {
   bool first = c.lookupId("SELECT COUNT(*) FROM KOD_KRESKOWY_TYM WHERE ID_ARTYKULU_STARE=" + oldArticle +
                           " AND ID_MAGAZYNU_STARE=" + oldWarehouse) == "1";
   if (hasCodes && first) {
-    c.exec("DELETE FROM KOD_KRESKOWY WHERE ID_ARTYKULU=" + article + " AND ID_MAGAZYNU=" + warehouse);
+    if (!c.exec("DELETE FROM KOD_KRESKOWY WHERE ID_ARTYKULU=" + article + " AND ID_MAGAZYNU=" + warehouse)) {
+      c.updateFailure("KOD_KRESKOWY", "ID_ARTYKULU", c.value("ID_ARTYKULU"), "ID_MAGAZYNU",
+                      c.value("ID_MAGAZYNU"), article, warehouse);
+    }
   }
   if (isPositive(c.lookupId("SELECT COUNT(*) FROM KOD_KRESKOWY WHERE ID_MAGAZYNU=" + warehouse +
                             " AND KOD_KRESKOWY=" + c.text("KOD_KRESKOWY")))) {
     return;
   }
   bool withUnit = isPositive(unit);
-  std::string sql = "INSERT INTO KOD_KRESKOWY (KOD_KRESKOWY, ID_ARTYKULU, ID_MAGAZYNU, " +
-                    std::string(withUnit ? "ID_JEDNOSTKI, " : "") +
-                    "OPIS, PRZENOS_OPIS, DOM_ILOSC) VALUES (" + c.text("KOD_KRESKOWY") + ", " + article +
-                    ", " + warehouse + ", " + (withUnit ? unit + ", " : "") + c.text("OPIS") + ", " +
-                    c.number("PRZENOS_OPIS") + ", " + c.number("DOM_ILOSC") + ")";
+  Sql sql = "INSERT INTO KOD_KRESKOWY (KOD_KRESKOWY, ID_ARTYKULU, ID_MAGAZYNU, " +
+            (withUnit ? Sql("ID_JEDNOSTKI, ") : Sql()) + "OPIS, PRZENOS_OPIS, DOM_ILOSC) VALUES (" +
+            c.text("KOD_KRESKOWY") + ", " + article + ", " + warehouse + ", " +
+            (withUnit ? unit + ", " : Sql()) + c.text("OPIS") + ", " + c.number("PRZENOS_OPIS") + ", " +
+            c.number("DOM_ILOSC") + ")";
   if (!c.exec(sql)) return c.insertFailure("KOD_KRESKOWY", "KOD_KRESKOWY", c.value("KOD_KRESKOWY"));
   c.inserted();
-  c.exec("UPDATE KOD_KRESKOWY_TYM SET ID_ARTYKULU_NOWE=" + article + ", ID_MAGAZYNU_NOWE=" + warehouse +
-         " WHERE ID_ARTYKULU_STARE=" + oldArticle + " AND ID_MAGAZYNU_STARE=" + oldWarehouse);
+  if (!c.exec("UPDATE KOD_KRESKOWY_TYM SET ID_ARTYKULU_NOWE=" + article + ", ID_MAGAZYNU_NOWE=" + warehouse +
+              " WHERE ID_ARTYKULU_STARE=" + oldArticle + " AND ID_MAGAZYNU_STARE=" + oldWarehouse)) {
+    c.updateFailure("KOD_KRESKOWY_TYM", "ID_ARTYKULU_STARE", oldArticle, "ID_MAGAZYNU_STARE", oldWarehouse,
+                    article, warehouse);
+  }
 }
 
 }  // namespace travex::import

@@ -11,8 +11,7 @@
 namespace travex::import {
 namespace {
 
-bool mapWarehouse(RuleContext& c, const std::string& oldId, const std::string& target,
-                  const std::string& company) {
+bool mapWarehouse(RuleContext& c, const SqlId& oldId, const SqlId& target, const SqlId& company) {
   if (!c.exec("UPDATE MAGAZYN_TYM SET ID_NOWE=" + target + ", ID_FIRMY_NOWE=" + textLiteral(company) +
               " WHERE ID_STARE=" + oldId)) {
     c.updateFailure("MAGAZYN", "ID_MAGAZYNU", oldId, target);
@@ -21,7 +20,7 @@ bool mapWarehouse(RuleContext& c, const std::string& oldId, const std::string& t
   return true;
 }
 
-bool updateWarehouse(RuleContext& c, const std::string& target) {
+bool updateWarehouse(RuleContext& c, const SqlId& target) {
   SetList set = c.builder.setList(c.flags, "MAGAZYN", c.row);
   if (!c.update("MAGAZYN", set.items, "ID_MAGAZYNU=" + target)) {
     c.updateFailure("MAGAZYN", "ID_MAGAZYNU", c.value("ID_MAGAZYNU"), target);
@@ -34,7 +33,7 @@ bool updateWarehouse(RuleContext& c, const std::string& target) {
 }  // namespace
 
 void importWarehouse(RuleContext& c) {
-  const std::string oldId = c.idOf("ID_MAGAZYNU");
+  const SqlId oldId = c.idOf("ID_MAGAZYNU");
   if (!c.exec("INSERT INTO MAGAZYN_TYM (ID_STARE, ID_FIRMY_STARE, NAZWA, SYMBOL) VALUES (" +
               c.number("ID_MAGAZYNU") + ", " + literalOrNull(c.value("ID_FIRMY"), kTextFlag) + ", " +
               c.text("NAZWA") + ", " + c.text("SYMBOL") + ")")) {
@@ -42,28 +41,29 @@ void importWarehouse(RuleContext& c) {
   }
   c.progress("Import danych magazynu " + c.value("NAZWA"));
 
-  const std::string current = idText(session().GLO_ID_MAGAZYNU);
-  const std::string company = c.options.updateCompany ? c.translate("FIRMA_TYM", c.value("ID_FIRMY"))
-                                                      : idText(session().GLO_ID_FIRMY);
-  const std::string symbol = c.text("SYMBOL");
-  const std::string bySymbol = " FROM MAGAZYN WHERE ID_FIRMY=" + company + " AND SYMBOL=" + symbol;
+  const SqlId current = SqlId::ofHost(session().GLO_ID_MAGAZYNU);
+  const SqlId company = c.options.updateCompany ? c.translate("FIRMA_TYM", c.value("ID_FIRMY"))
+                                                : SqlId::ofHost(session().GLO_ID_FIRMY);
+  const Sql symbol = c.text("SYMBOL");
+  const Sql bySymbol = " FROM MAGAZYN WHERE ID_FIRMY=" + company + " AND SYMBOL=" + symbol;
 
   if (c.sectionRows == 1) {
-    long count = std::stol(c.lookupId("SELECT COUNT(*)" + bySymbol));
-    std::string found = c.lookupId("SELECT min(ID_MAGAZYNU)" + bySymbol);
+    long count = std::stol(c.lookupId("SELECT COUNT(*)" + bySymbol).str());
+    SqlId found = c.lookupId("SELECT min(ID_MAGAZYNU)" + bySymbol);
     if (count == 0 || found == current) {
       if (!mapWarehouse(c, oldId, current, company)) return;
       if (c.options.updateWarehouse && updateWarehouse(c, current)) {
-        c.exec(
-            "UPDATE m SET m.ID_FIRMY=t.id_firmy_nowe from MAGAZYN m inner join magazyn_tym t on "
-            "(m.id_magazynu=t.id_nowe) WHERE m.ID_MAGAZYNU=" +
-            current);
+        if (!c.exec("UPDATE m SET m.ID_FIRMY=t.id_firmy_nowe from MAGAZYN m inner join magazyn_tym t on "
+                    "(m.id_magazynu=t.id_nowe) WHERE m.ID_MAGAZYNU=" +
+                    current)) {
+          c.updateFailure("MAGAZYN", "ID_MAGAZYNU", c.value("ID_MAGAZYNU"), current);
+        }
       }
       return;
     }
     std::string currentSymbol =
         text::trim(c.lookupText("SELECT SYMBOL FROM MAGAZYN WHERE ID_MAGAZYNU=" + current +
-                                " AND ID_FIRMY=" + idText(session().GLO_ID_FIRMY)));
+                                " AND ID_FIRMY=" + SqlId::ofHost(session().GLO_ID_FIRMY)));
     const bool goOn = c.ask(c.options.warehouseAnswer,
                             "Jestes zalogowany do magazynu " + currentSymbol + ", a importujesz magazyn " +
                                 c.value("SYMBOL") + ". W firmie istnieje magazyn " + c.value("SYMBOL") +
@@ -90,7 +90,7 @@ void importWarehouse(RuleContext& c) {
       return;
     }
   }
-  std::string found = c.lookupId("SELECT min(ID_MAGAZYNU)" + bySymbol);
+  SqlId found = c.lookupId("SELECT min(ID_MAGAZYNU)" + bySymbol);
   if (!isPositive(found)) {
     InsertLists lists = c.builder.insertLists(c.flags, "MAGAZYN", c.row);
     if (!c.exec(RuleContext::insertStatement("MAGAZYN", {}, {}, lists))) {

@@ -6,14 +6,13 @@
 namespace travex::import {
 
 void importBank(RuleContext& c) {
-  const std::string oldId = c.idOf("ID_BANKU");
+  const SqlId oldId = c.idOf("ID_BANKU");
   if (!c.exec("INSERT INTO BANKI_TYM (ID_STARE, SYMBOL, NAZWA, NUMER_BANKU) VALUES (" + c.number("ID_BANKU") +
               ", " + c.text("SYMBOL") + ", " + c.text("NAZWA") + ", " + c.text("NUMER_BANKU") + ")")) {
     return c.insertFailure("BANKI_TYM", "ID_STARE", c.value("ID_BANKU"));
   }
   c.progress("Import danych banku " + c.value("NAZWA"));
-  std::string id =
-      c.lookupId("SELECT min(ID_BANKU) FROM BANKI WHERE " + c.matches("NUMER_BANKU", "NUMER_BANKU"));
+  SqlId id = c.lookupId("SELECT min(ID_BANKU) FROM BANKI WHERE " + c.matches("NUMER_BANKU", "NUMER_BANKU"));
   if (!isPositive(id)) {
     id = c.nextId("BANKI", "ID_BANKU");
     InsertLists lists = c.builder.insertLists(c.flags, "BANKI", c.row);
@@ -30,8 +29,8 @@ void importBank(RuleContext& c) {
 
 void importCurrency(RuleContext& c) {
   c.progress("Import waluty o symbolu " + c.value("SYM_WALUTY"));
-  const std::string symbol = c.text("SYM_WALUTY");
-  std::string found = c.lookupId("SELECT COUNT(*) FROM WALUTY WHERE SYM_WALUTY=" + symbol);
+  const Sql symbol = c.text("SYM_WALUTY");
+  SqlId found = c.lookupId("SELECT COUNT(*) FROM WALUTY WHERE SYM_WALUTY=" + symbol);
   if (isPositive(found)) {
     SetList set = c.builder.setList(c.flags, "WALUTY", c.row);
     if (!c.update("WALUTY", set.items, "SYM_WALUTY=" + symbol)) {
@@ -49,13 +48,13 @@ void importCurrency(RuleContext& c) {
 
 void importAccount(RuleContext& c) {
   c.progress("Import rachunku kontrahenta o numerze " + c.value("NUMER_RACHUNKU"));
-  const std::string oldId = c.idOf("ID_RACHUNKU");
-  const std::string contractor = c.translate("KONTRAHENT_TYM", c.value("ID_KONTRAHENTA"));
+  const SqlId oldId = c.idOf("ID_RACHUNKU");
+  const SqlId contractor = c.translate("KONTRAHENT_TYM", c.value("ID_KONTRAHENTA"));
   if (!isPositive(contractor)) {
     return c.skipped("RACHUNEK_KONTRAHENTA", "ID_RACHUNKU", c.value("ID_RACHUNKU"),
                      "kontrahent nie zostal zaimportowany");
   }
-  std::string id =
+  SqlId id =
       c.lookupId("SELECT min(ID_RACHUNKU) FROM RACHUNEK_KONTRAHENTA WHERE ID_KONTRAHENTA=" + contractor +
                  " AND " + c.matches("NUMER_RACHUNKU", "NUMER_RACHUNKU"));
   if (!isPositive(id)) {
@@ -74,13 +73,12 @@ void importAccount(RuleContext& c) {
   }
   // A bank the file does not bring leaves the account without one rather
   // than pointing at a bank of the source database.
-  const std::string bank =
-      c.absent("ID_BANKU") ? std::string("0") : c.translate("BANKI_TYM", c.value("ID_BANKU"));
-  if (!c.exec("UPDATE RACHUNEK_KONTRAHENTA SET ID_BANKU=" + (isPositive(bank) ? bank : std::string("NULL")) +
+  const SqlId bank = c.absent("ID_BANKU") ? SqlId() : c.translate("BANKI_TYM", c.value("ID_BANKU"));
+  if (!c.exec("UPDATE RACHUNEK_KONTRAHENTA SET ID_BANKU=" + (isPositive(bank) ? Sql(bank) : Sql::null()) +
               ", ID_KONTRAHENTA=" + contractor + " WHERE ID_RACHUNKU=" + id)) {
     return c.updateFailure("RACHUNEK_KONTRAHENTA", "ID_RACHUNKU", c.value("ID_RACHUNKU"), id);
   }
-  reassignImportedContractors(c, "ID_RACHUNKU", "ID_RACHUNKU", oldId, id);
+  reassignImportedContractors(c, "ID_RACHUNKU", "ID_RACHUNKU_STARE", "ID_RACHUNKU_NOWE", oldId, id);
 }
 
 }  // namespace travex::import

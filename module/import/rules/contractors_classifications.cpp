@@ -8,34 +8,33 @@
 namespace travex::import {
 namespace {
 
-// The contractors whose file reference (KONTRAHENT_TYM.<stem>_STARE) is
-// `oldId` take `newId` in `column`; the mapping rows note it in <stem>_NOWE.
-void reassignContractors(RuleContext& c, std::string_view column, std::string_view stem,
-                         const std::string& oldId, const std::string& newId) {
-  const std::string col(column);
-  const std::string old = std::string(stem) + "_STARE=" + oldId;
-  if (!c.exec("UPDATE KONTRAHENT SET " + col + "=" + newId +
+// The contractors whose file reference (KONTRAHENT_TYM.<oldColumn>) is
+// `oldId` take `newId` in `column`; the mapping rows note it in <newColumn>.
+void reassignContractors(RuleContext& c, const SqlName& column, const SqlName& oldColumn,
+                         const SqlName& newColumn, const SqlId& oldId, const SqlId& newId) {
+  const Sql old = oldColumn + "=" + oldId;
+  if (!c.exec("UPDATE KONTRAHENT SET " + column + "=" + newId +
               " WHERE ID_KONTRAHENTA IN (SELECT ID_NOWE FROM KONTRAHENT_TYM WHERE " + old + ")")) {
-    return c.updateFailure("KONTRAHENT", col, oldId, newId);
+    return c.updateFailure("KONTRAHENT", column, oldId, newId);
   }
-  if (!c.exec("UPDATE KONTRAHENT_TYM SET " + std::string(stem) + "_NOWE=" + newId + " WHERE " + old)) {
-    c.updateFailure("KONTRAHENT_TYM", std::string(stem) + "_STARE", oldId, newId);
+  if (!c.exec("UPDATE KONTRAHENT_TYM SET " + newColumn + "=" + newId + " WHERE " + old)) {
+    c.updateFailure("KONTRAHENT_TYM", oldColumn, oldId, newId);
   }
 }
 
 void classification(RuleContext& c, bool touchContractors) {
-  const std::string oldId = c.idOf("ID_KLASYFIKACJI");
+  const SqlId oldId = c.idOf("ID_KLASYFIKACJI");
   if (!c.exec("INSERT INTO KLASYFIKACJA_KONTRAHENTA_TYM (ID_STARE, ID_FIRMY_STARE, NAZWA) VALUES (" +
               c.number("ID_KLASYFIKACJI") + ", " + c.number("ID_FIRMY") + ", " + c.text("NAZWA") + ")")) {
     return c.insertFailure("KLASYFIKACJA_KONTRAHENTA_TYM", "ID_STARE", c.value("ID_KLASYFIKACJI"));
   }
   c.progress("Import klasyfikacji kontrahentów " + c.value("NAZWA"));
-  const std::string company = c.translate("FIRMA_TYM", c.value("ID_FIRMY"));
+  const SqlId company = c.translate("FIRMA_TYM", c.value("ID_FIRMY"));
   if (!isPositive(company)) {
     return c.skipped("KLASYFIKACJA_KONTRAHENTA", "ID_KLASYFIKACJI", c.value("ID_KLASYFIKACJI"),
                      "firma nie zostala zaimportowana");
   }
-  std::string id =
+  SqlId id =
       c.lookupId("SELECT min(ID_KLASYFIKACJI) FROM KLASYFIKACJA_KONTRAHENTA WHERE ID_FIRMY=" + company +
                  " AND " + c.matches("NAZWA", "NAZWA"));
   if (!isPositive(id)) {
@@ -56,24 +55,25 @@ void classification(RuleContext& c, bool touchContractors) {
               " WHERE ID_STARE=" + oldId)) {
     return c.updateFailure("KLASYFIKACJA_KONTRAHENTA_TYM", "ID_STARE", oldId, id);
   }
-  if (touchContractors) reassignContractors(c, "ID_KLASYFIKACJI", "ID_KLASYFIKACJI", oldId, id);
+  if (touchContractors)
+    reassignContractors(c, "ID_KLASYFIKACJI", "ID_KLASYFIKACJI_STARE", "ID_KLASYFIKACJI_NOWE", oldId, id);
 }
 
 void group(RuleContext& c, bool touchContractors) {
-  const std::string oldId = c.idOf("ID_GRUPY");
+  const SqlId oldId = c.idOf("ID_GRUPY");
   const bool hasPrice = !c.absent("ID_CENY");
   if (!c.exec("INSERT INTO GRUPA_KONTRAHENTA_TYM (ID_STARE, ID_FIRMY, NAZWA, ID_CENY_STARE) VALUES (" +
               c.number("ID_GRUPY") + ", " + c.number("ID_FIRMY") + ", " + c.text("NAZWA") + ", " +
-              (hasPrice ? c.number("ID_CENY") : std::string("NULL")) + ")")) {
+              (hasPrice ? c.number("ID_CENY") : Sql::null()) + ")")) {
     return c.insertFailure("GRUPA_KONTRAHENTA_TYM", "ID_STARE", c.value("ID_GRUPY"));
   }
   c.progress("Import grupy kontrahentów " + c.value("NAZWA"));
-  const std::string company = c.translate("FIRMA_TYM", c.value("ID_FIRMY"));
+  const SqlId company = c.translate("FIRMA_TYM", c.value("ID_FIRMY"));
   if (!isPositive(company)) {
     return c.skipped("GRUPA_KONTRAHENTA", "ID_GRUPY", c.value("ID_GRUPY"), "firma nie zostala zaimportowana");
   }
-  std::string id = c.lookupId("SELECT min(ID_GRUPY) FROM GRUPA_KONTRAHENTA WHERE ID_FIRMY=" + company +
-                              " AND " + c.matches("NAZWA", "NAZWA"));
+  SqlId id = c.lookupId("SELECT min(ID_GRUPY) FROM GRUPA_KONTRAHENTA WHERE ID_FIRMY=" + company + " AND " +
+                        c.matches("NAZWA", "NAZWA"));
   if (!isPositive(id)) {
     id = c.nextId("GRUPA_KONTRAHENTA", "ID_GRUPY");
     InsertLists lists = c.builder.insertLists(c.flags, "GRUPA_KONTRAHENTA", c.row);
@@ -92,7 +92,7 @@ void group(RuleContext& c, bool touchContractors) {
     return c.updateFailure("GRUPA_KONTRAHENTA_TYM", "ID_STARE", oldId, id);
   }
   if (hasPrice) {
-    const std::string price = c.translate("CENA_TYM", c.value("ID_CENY"));
+    const SqlId price = c.translate("CENA_TYM", c.value("ID_CENY"));
     if (isPositive(price)) {
       if (!c.exec("UPDATE GRUPA_KONTRAHENTA SET ID_CENY=" + price + " WHERE ID_GRUPY=" + id) ||
           !c.exec("UPDATE GRUPA_KONTRAHENTA_TYM SET ID_CENY_NOWE=" + price + " WHERE ID_NOWE=" + id)) {
@@ -100,7 +100,7 @@ void group(RuleContext& c, bool touchContractors) {
       }
     }
   }
-  if (touchContractors) reassignContractors(c, "ID_GRUPY", "ID_GRUPY", oldId, id);
+  if (touchContractors) reassignContractors(c, "ID_GRUPY", "ID_GRUPY_STARE", "ID_GRUPY_NOWE", oldId, id);
 }
 
 }  // namespace
@@ -110,9 +110,9 @@ void importClassificationOfDecrees(RuleContext& c) { classification(c, false); }
 void importContractorGroup(RuleContext& c) { group(c, true); }
 void importContractorGroupOfDecrees(RuleContext& c) { group(c, false); }
 
-void reassignImportedContractors(RuleContext& c, std::string_view column, std::string_view stem,
-                                 const std::string& oldId, const std::string& newId) {
-  reassignContractors(c, column, stem, oldId, newId);
+void reassignImportedContractors(RuleContext& c, const SqlName& column, const SqlName& oldColumn,
+                                 const SqlName& newColumn, const SqlId& oldId, const SqlId& newId) {
+  reassignContractors(c, column, oldColumn, newColumn, oldId, newId);
 }
 
 }  // namespace travex::import

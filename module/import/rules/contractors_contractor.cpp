@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "module/frame/host_runtime.hpp"
+#include "module/frame/sql_runner.hpp"
 #include "module/frame/text.hpp"
 #include "module/import/rules/contractors_rules.hpp"
 #include "module/import/sql_literals.hpp"
@@ -26,14 +27,13 @@ void setRowValue(RowStore& row, std::string_view column, const std::string& valu
 // while the candidate is taken. A candidate held by a contractor with the
 // row's tax number is the one an earlier import of this file renamed: its
 // identifier is returned in `earlier` and the walk ends.
-std::string freeName(RuleContext& c, const std::string& company, std::string& earlier) {
-  std::string candidate = text::trim(c.value("NAZWA")) + c.idOf("ID_KONTRAHENTA") + "0";
-  const std::string where =
-      "SELECT min(ID_KONTRAHENTA) FROM KONTRAHENT WHERE ID_FIRMY=" + company + " AND NAZWA=";
+std::string freeName(RuleContext& c, const SqlId& company, SqlId& earlier) {
+  std::string candidate = text::trim(c.value("NAZWA")) + c.idOf("ID_KONTRAHENTA").str() + "0";
+  const Sql where = "SELECT min(ID_KONTRAHENTA) FROM KONTRAHENT WHERE ID_FIRMY=" + company + " AND NAZWA=";
   for (int counter = 1;; ++counter) {
-    const std::string name = textLiteral(candidate);
+    const Sql name = textLiteral(candidate);
     if (!isPositive(c.lookupId(where + name))) return candidate;
-    std::string same = c.lookupId(where + name + " AND " + c.matches("NIP", "NIP"));
+    SqlId same = c.lookupId(where + name + " AND " + c.matches("NIP", "NIP"));
     if (isPositive(same)) {
       earlier = same;
       return candidate;
@@ -44,12 +44,12 @@ std::string freeName(RuleContext& c, const std::string& company, std::string& ea
 
 // The contractor code from the file, unless another contractor of the
 // company holds it; the log names that contractor.
-void keepCode(RuleContext& c, const std::string& company, const std::string& id, bool inserted) {
+void keepCode(RuleContext& c, const SqlId& company, const SqlId& id, bool inserted) {
   if (c.absent("KOD_KONTRAHENTA")) return;
   HostRuntime& host = hostRuntime();
-  const std::string code = c.number("KOD_KONTRAHENTA");
+  const Sql code = c.number("KOD_KONTRAHENTA");
   const std::string other =
-      text::trim(host.funcSql("SELECT min(ID_KONTRAHENTA) FROM KONTRAHENT WHERE ID_FIRMY=" + company +
+      text::trim(sql::funcSql("SELECT min(ID_KONTRAHENTA) FROM KONTRAHENT WHERE ID_FIRMY=" + company +
                               " AND ID_KONTRAHENTA<>" + id + " AND KOD_KONTRAHENTA=" + code));
   if (host.errorCode() != 0) {
     host.fatalError(host.errorText());
@@ -64,7 +64,7 @@ void keepCode(RuleContext& c, const std::string& company, const std::string& id,
     return;
   }
   const std::string holder =
-      text::trim(c.lookupText("SELECT NAZWA FROM KONTRAHENT WHERE ID_KONTRAHENTA=" + text::trim(other)));
+      text::trim(c.lookupText("SELECT NAZWA FROM KONTRAHENT WHERE ID_KONTRAHENTA=" + plainId(other)));
   if (inserted) {
     c.log.line(
         "  KONTRAHENTOWI O NAZWIE " + name +
@@ -80,28 +80,27 @@ void keepCode(RuleContext& c, const std::string& company, const std::string& id,
 }  // namespace
 
 void importContractor(RuleContext& c) {
-  const std::string oldId = c.idOf("ID_KONTRAHENTA");
+  const SqlId oldId = c.idOf("ID_KONTRAHENTA");
   // A contractor without a payer is its own payer.
-  const std::string payer = c.absent("ID_PLATNIKA") ? c.number("ID_KONTRAHENTA") : c.number("ID_PLATNIKA");
+  const Sql payer = c.absent("ID_PLATNIKA") ? c.number("ID_KONTRAHENTA") : c.number("ID_PLATNIKA");
   if (!c.exec("INSERT INTO KONTRAHENT_TYM (ID_STARE, NAZWA, NIP, ID_PLATNIKA_STARE) VALUES (" +
               c.number("ID_KONTRAHENTA") + ", " + c.text("NAZWA") + ", " + c.text("NIP") + ", " + payer +
               ")")) {
     return c.insertFailure("KONTRAHENT_TYM", "ID_STARE", c.value("ID_KONTRAHENTA"));
   }
   c.progress("Import kontrahenta " + c.value("NAZWA"));
-  const std::string company = c.builder.company().newId;
+  const SqlId company = plainId(c.builder.company().newId);
   if (!isPositive(company)) {
     return c.skipped("KONTRAHENT", "ID_KONTRAHENTA", c.value("ID_KONTRAHENTA"),
                      "firma nie zostala zaimportowana");
   }
 
-  const std::string inCompany =
-      "SELECT min(ID_KONTRAHENTA) FROM KONTRAHENT WHERE ID_FIRMY=" + company + " AND ";
-  const std::string sameName = c.lookupId(inCompany + c.matches("NAZWA", "NAZWA"));
-  std::string found = c.lookupId(inCompany + c.matches("NAZWA", "NAZWA") + " AND " + c.matches("NIP", "NIP"));
+  const Sql inCompany = "SELECT min(ID_KONTRAHENTA) FROM KONTRAHENT WHERE ID_FIRMY=" + company + " AND ";
+  const SqlId sameName = c.lookupId(inCompany + c.matches("NAZWA", "NAZWA"));
+  SqlId found = c.lookupId(inCompany + c.matches("NAZWA", "NAZWA") + " AND " + c.matches("NIP", "NIP"));
   if (isPositive(sameName) && !isPositive(found)) {
     const std::string original = text::trim(c.value("NAZWA"));
-    std::string earlier;
+    SqlId earlier;
     const std::string renamed = freeName(c, company, earlier);
     setRowValue(c.row, "NAZWA", renamed);
     if (isPositive(earlier)) {
@@ -116,7 +115,7 @@ void importContractor(RuleContext& c) {
     }
   }
 
-  std::string id = found;
+  SqlId id = found;
   const bool inserted = !isPositive(found);
   if (inserted) {
     id = c.nextId("KONTRAHENT", "ID_KONTRAHENTA");
@@ -145,15 +144,15 @@ void importContractor(RuleContext& c) {
 
 void translateContractorPayers(ImportLog& log, std::string_view company) {
   HostRuntime& host = hostRuntime();
-  const std::string firm(company);
+  const SqlId firm = SqlId::parse(std::string(company)).value_or(SqlId());
   // Target contractors that several contractors of the file landed on, with
   // payers that translate differently: only one payer can win.
   {
-    const std::string conflicts =
+    const Sql conflicts =
         "SELECT tym2.ID_NOWE, min(tym1.ID_NOWE) FROM KONTRAHENT_TYM tym1, KONTRAHENT_TYM tym2 WHERE "
         "tym1.ID_STARE=tym2.ID_PLATNIKA_STARE AND tym2.ID_NOWE IS NOT NULL GROUP BY tym2.ID_NOWE HAVING "
         "count(DISTINCT tym1.ID_NOWE)>1";
-    if (host.execSql(conflicts) == 0) {
+    if (sql::execSql(conflicts) == 0) {
       std::vector<std::pair<std::string, std::string>> found;
       while (host.vax().next() == 0) {
         found.emplace_back(text::trim(host.vax().field(0)), text::trim(host.vax().field(1)));
@@ -169,7 +168,7 @@ void translateContractorPayers(ImportLog& log, std::string_view company) {
       host.closeSql();
     }
   }
-  if (host.execSql(
+  if (sql::execSql(
           "update kontrahent set id_platnika=  isnull((select min(tym1.id_nowe) from kontrahent_tym tym1, "
           "kontrahent_tym tym2  where tym1.id_stare=tym2.id_platnika_stare  and "
           "tym2.id_nowe=kon.id_kontrahenta),kon.id_platnika)  from kontrahent kon where kon.id_firmy=" +

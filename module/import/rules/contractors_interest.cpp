@@ -6,13 +6,13 @@
 namespace travex::import {
 
 void importInterestTable(RuleContext& c) {
-  const std::string oldId = c.idOf("ID_TABELI_ODSETEK");
+  const SqlId oldId = c.idOf("ID_TABELI_ODSETEK");
   if (!c.exec("INSERT INTO TABELA_ODSETEK_TYM (ID_STARE, NAZWA) VALUES (" + c.number("ID_TABELI_ODSETEK") +
               ", " + c.text("NAZWA") + ")")) {
     return c.insertFailure("TABELA_ODSETEK_TYM", "ID_STARE", c.value("ID_TABELI_ODSETEK"));
   }
   c.progress("Import odsetek o nazwie " + c.value("NAZWA"));
-  std::string id =
+  SqlId id =
       c.lookupId("SELECT min(ID_TABELI_ODSETEK) FROM TABELA_ODSETEK WHERE " + c.matches("NAZWA", "NAZWA"));
   if (!isPositive(id)) {
     id = c.nextId("TABELA_ODSETEK", "ID_TABELI_ODSETEK");
@@ -36,19 +36,20 @@ void importInterestTable(RuleContext& c) {
     }
     c.updated();
   }
-  reassignImportedContractors(c, "ID_TABELI_ODSETEK", "ID_TABELI_ODSETEK", oldId, id);
+  reassignImportedContractors(c, "ID_TABELI_ODSETEK", "ID_TABELI_ODSETEK_STARE", "ID_TABELI_ODSETEK_NOWE",
+                              oldId, id);
 }
 
 void importInterestRate(RuleContext& c) {
   c.progress("Import odsetek");
-  const std::string oldTable = c.idOf("ID_TABELI_ODSETEK");
-  const std::string day = c.number("OD_DNIA");
+  const SqlId oldTable = c.idOf("ID_TABELI_ODSETEK");
+  const Sql day = c.number("OD_DNIA");
   if (!c.exec("INSERT INTO ODSETKI_TYM (ID_STARE, OD_DNIA) VALUES (" + c.number("ID_TABELI_ODSETEK") + ", " +
               day + ")")) {
     return c.insertFailure("ODSETKI_TYM", "ID_STARE", c.value("ID_TABELI_ODSETEK"), "OD_DNIA",
                            c.value("OD_DNIA"));
   }
-  const std::string table = c.translate("TABELA_ODSETEK_TYM", oldTable);
+  const SqlId table = c.translate("TABELA_ODSETEK_TYM", oldTable);
   if (!isPositive(table)) {
     return c.skipped("ODSETKI", "ID_TABELI_ODSETEK", c.value("ID_TABELI_ODSETEK"),
                      "tabela odsetek nie zostala zaimportowana");

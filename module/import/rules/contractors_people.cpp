@@ -10,13 +10,12 @@ namespace travex::import {
 void importContact(RuleContext& c) {
   c.progress("Import osoby kontaktowej o nazwisku " + c.value("NAZWISKO") + " i nr telefonu " +
              c.value("TEL"));
-  const std::string contractor = c.translate("KONTRAHENT_TYM", c.value("ID_KONTRAHENTA"));
+  const SqlId contractor = c.translate("KONTRAHENT_TYM", c.value("ID_KONTRAHENTA"));
   if (!isPositive(contractor)) {
     return c.skipped("KONTAKT", "ID_KONTAKTU", c.value("ID_KONTAKTU"), "kontrahent nie zostal zaimportowany");
   }
-  std::string id =
-      c.lookupId("SELECT min(ID_KONTAKTU) FROM KONTAKT WHERE ID_KONTRAHENTA=" + contractor + " AND " +
-                 c.matches("NAZWISKO", "NAZWISKO") + " AND " + c.matches("IMIE", "IMIE"));
+  SqlId id = c.lookupId("SELECT min(ID_KONTAKTU) FROM KONTAKT WHERE ID_KONTRAHENTA=" + contractor + " AND " +
+                        c.matches("NAZWISKO", "NAZWISKO") + " AND " + c.matches("IMIE", "IMIE"));
   if (!isPositive(id)) {
     InsertLists lists = c.builder.insertLists(c.flags, "KONTAKT", c.row);
     if (!c.exec(RuleContext::insertStatement("KONTAKT", {}, {}, lists))) {
@@ -38,15 +37,14 @@ void importContact(RuleContext& c) {
 
 void importRelatedPerson(RuleContext& c) {
   c.progress("Import osoby powiązanej  " + c.value("NAZWA"));
-  const std::string contractor = c.translate("KONTRAHENT_TYM", c.value("ID_KONTRAHENTA"));
+  const SqlId contractor = c.translate("KONTRAHENT_TYM", c.value("ID_KONTRAHENTA"));
   if (!isPositive(contractor)) {
     return c.skipped("OSOBA_POWIAZANA", "ID_OSOPOW", c.value("ID_OSOPOW"),
                      "kontrahent nie zostal zaimportowany");
   }
-  std::string id =
-      c.lookupId("SELECT min(ID_OSOPOW) FROM OSOBA_POWIAZANA WHERE ID_KONTRAHENTA=" + contractor + " AND " +
-                 c.matches("NAZWA", "NAZWA") + " AND " + c.matches("FUNKCJA", "FUNKCJA") + " AND " +
-                 c.matches("DOKUMENT", "DOKUMENT"));
+  SqlId id = c.lookupId("SELECT min(ID_OSOPOW) FROM OSOBA_POWIAZANA WHERE ID_KONTRAHENTA=" + contractor +
+                        " AND " + c.matches("NAZWA", "NAZWA") + " AND " + c.matches("FUNKCJA", "FUNKCJA") +
+                        " AND " + c.matches("DOKUMENT", "DOKUMENT"));
   if (!isPositive(id)) {
     InsertLists lists = c.builder.insertLists(c.flags, "OSOBA_POWIAZANA", c.row);
     if (!c.exec(RuleContext::insertStatement("OSOBA_POWIAZANA", {}, {}, lists))) {

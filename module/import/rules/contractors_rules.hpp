@@ -35,11 +35,11 @@ void importRelatedPerson(RuleContext& c);             // OSOBA_POWIAZANA
 // "DEKRETY"); null when the module calls none of this family for it.
 TableRule contractorsModuleRule(std::string_view module, std::string_view table);
 
-// The imported contractors whose file reference KONTRAHENT_TYM.<stem>_STARE
+// The imported contractors whose file reference KONTRAHENT_TYM.<oldColumn>
 // is oldId take newId in `column`; their mapping rows note it in
-// <stem>_NOWE. Failures are logged.
-void reassignImportedContractors(RuleContext& c, std::string_view column, std::string_view stem,
-                                 const std::string& oldId, const std::string& newId);
+// <newColumn>. Failures are logged.
+void reassignImportedContractors(RuleContext& c, const SqlName& column, const SqlName& oldColumn,
+                                 const SqlName& newColumn, const SqlId& oldId, const SqlId& newId);
 
 // Points every imported contractor of the company at its payer's new
 // identifier, through KONTRAHENT_TYM (ID_PLATNIKA_STARE as the contractor

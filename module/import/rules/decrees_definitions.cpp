@@ -6,6 +6,7 @@
 // of that identity in the target (by identifier) that no earlier row of
 // this import took: a second import of the same file updates every line
 // instead of adding it again.
+#include <optional>
 #include <vector>
 
 #include "module/import/rules/decrees_rules.hpp"
@@ -13,22 +14,21 @@
 namespace travex::import {
 namespace {
 
-constexpr std::string_view kTable = "DEFINICJA_DEKRETU";
-
 struct Reference {
-  std::string_view column;
-  std::string newId;  // empty: absent in the row
+  SqlName column;
+  SqlName mappedColumn;        // the column in the mapping table
+  std::optional<SqlId> newId;  // nullopt: absent in the row
 };
 
 // "COL=id" or "COL IS NULL".
-std::string same(std::string_view column, const std::string& id) {
-  return std::string(column) + (id.empty() ? " IS NULL" : "=" + id);
+Sql same(const SqlName& column, const std::optional<SqlId>& id) {
+  return column + (id ? "=" + *id : Sql(" IS NULL"));
 }
 
 }  // namespace
 
 void importDecreeDefinition(RuleContext& c) {
-  const std::string oldId = c.idOf("ID_POZYCJI");
+  const SqlId oldId = c.idOf("ID_POZYCJI");
   if (!c.exec(
           "INSERT INTO DEFINICJA_DEKRETU_TYM (ID_STARE, ID_TYPU_STARE, ID_KATEGORII_STARE, ID_GRUPY_STARE, "
           "ID_KLASYFIKACJI_STARE, ID_SCHEMATU_STARE, DOKUMENT) VALUES (" +
@@ -39,22 +39,26 @@ void importDecreeDefinition(RuleContext& c) {
   }
   c.progress("Import definicji dekretu ");
 
-  auto translated = [&](std::string_view column, std::string_view mapping) {
-    if (c.absent(column)) return std::string();
+  const SqlName kTable = "DEFINICJA_DEKRETU";
+  auto translated = [&](std::string_view column, const SqlName& mapping) -> std::optional<SqlId> {
+    if (c.absent(column)) return std::nullopt;
     return c.translate(mapping, c.value(column));
   };
   const std::vector<Reference> refs = {
-      {"ID_SCHEMATU", translated("ID_SCHEMATU", "SCHEMAT_KSIEGOWANIA_TYM")},
-      {"ID_TYPU", c.absent("ID_TYPU") ? std::string() : translateDocumentType(c)},
-      {"ID_KATEGORII", translated("ID_KATEGORII", "KATEGORIA_ARTYKULU_TYM")},
-      {"ID_GRUPY", translated("ID_GRUPY", "GRUPA_KONTRAHENTA_TYM")},
-      {"ID_KLASYFIKACJI", translated("ID_KLASYFIKACJI", "KLASYFIKACJA_KONTRAHENTA_TYM")},
+      {"ID_SCHEMATU", "ID_SCHEMATU_NOWE", translated("ID_SCHEMATU", "SCHEMAT_KSIEGOWANIA_TYM")},
+      {"ID_TYPU", "ID_TYPU_NOWE",
+       c.absent("ID_TYPU") ? std::nullopt : std::optional<SqlId>(translateDocumentType(c))},
+      {"ID_KATEGORII", "ID_KATEGORII_NOWE", translated("ID_KATEGORII", "KATEGORIA_ARTYKULU_TYM")},
+      {"ID_GRUPY", "ID_GRUPY_NOWE", translated("ID_GRUPY", "GRUPA_KONTRAHENTA_TYM")},
+      {"ID_KLASYFIKACJI", "ID_KLASYFIKACJI_NOWE",
+       translated("ID_KLASYFIKACJI", "KLASYFIKACJA_KONTRAHENTA_TYM")},
   };
-  const std::string kind = c.absent("DOKUMENT") ? std::string() : c.idOf("DOKUMENT");
+  const std::optional<SqlId> kind =
+      c.absent("DOKUMENT") ? std::nullopt : std::optional<SqlId>(c.idOf("DOKUMENT"));
 
-  std::string identity = same("DOKUMENT", kind);
+  Sql identity = same("DOKUMENT", kind);
   for (const Reference& r : refs) identity += " AND " + same(r.column, r.newId);
-  std::string id = c.lookupId(
+  SqlId id = c.lookupId(
       "SELECT min(ID_POZYCJI) FROM DEFINICJA_DEKRETU WHERE " + identity +
       " AND ID_POZYCJI NOT IN (SELECT ID_NOWE FROM DEFINICJA_DEKRETU_TYM WHERE ID_NOWE IS NOT NULL)");
   if (!isPositive(id)) {
@@ -76,9 +80,9 @@ void importDecreeDefinition(RuleContext& c) {
   SqlList set;
   mapped.add("ID_NOWE=" + id);
   for (const Reference& r : refs) {
-    if (r.newId.empty()) continue;
-    mapped.add(std::string(r.column) + "_NOWE=" + r.newId);
-    set.add(std::string(r.column) + "=" + r.newId);
+    if (!r.newId) continue;
+    mapped.add(r.mappedColumn + "=" + *r.newId);
+    set.add(r.column + "=" + *r.newId);
   }
   if (!c.update("DEFINICJA_DEKRETU_TYM", mapped, "ID_STARE=" + oldId)) {
     c.updateFailure("DEFINICJA_DEKRETU_TYM", "ID_STARE", oldId, id);
@@ -86,8 +90,11 @@ void importDecreeDefinition(RuleContext& c) {
   if (!c.update(kTable, set, "ID_POZYCJI=" + id)) {
     c.updateFailure(kTable, "ID_POZYCJI", c.value("ID_POZYCJI"), id);
   }
-  c.exec("UPDATE DEFINICJA_DEKRETU SET KOD_VAT='' WHERE KOD_VAT IS NULL");
-  c.exec("UPDATE DEFINICJA_DEKRETU SET RODZAJ_ARTYKULU='' WHERE RODZAJ_ARTYKULU IS NULL");
+  // No definition of the database may keep these NULL.
+  if (!c.exec("UPDATE DEFINICJA_DEKRETU SET KOD_VAT='' WHERE KOD_VAT IS NULL") ||
+      !c.exec("UPDATE DEFINICJA_DEKRETU SET RODZAJ_ARTYKULU='' WHERE RODZAJ_ARTYKULU IS NULL")) {
+    c.updateFailure(kTable, "ID_POZYCJI", c.value("ID_POZYCJI"), id);
+  }
 }
 
 }  // namespace travex::import

@@ -12,8 +12,8 @@ namespace travex::import {
 namespace {
 
 struct DeferredDefaultPrice {
-  std::string category;  // the target category
-  std::string oldPrice;  // the file's ID_CENY
+  SqlId category;  // the target category
+  SqlId oldPrice;  // the file's ID_CENY
 };
 
 struct Deferred {
@@ -53,7 +53,7 @@ void decreesCategory(RuleContext& c) {
   }
   importCategory(c);
   if (c.absent("id_domyslnej_ceny")) return;
-  const std::string category = c.translate("KATEGORIA_ARTYKULU_TYM", c.value("ID_KATEGORII"));
+  const SqlId category = c.translate("KATEGORIA_ARTYKULU_TYM", c.value("ID_KATEGORII"));
   if (!isPositive(category)) return;
   d.prices.push_back({category, c.idOf("id_domyslnej_ceny")});
 }

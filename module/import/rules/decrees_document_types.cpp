@@ -7,35 +7,34 @@ namespace travex::import {
 namespace {
 
 // Records the row in the type's mapping table; false when that failed.
-bool recordType(RuleContext& c, std::string_view mapping) {
-  if (c.exec("INSERT INTO " + std::string(mapping) +
-             " (ID_STARE, ID_FIRMY_STARE, SYGNATURA, NAZWA) VALUES (" + c.number("ID_TYPU") + ", " +
-             c.number("ID_FIRMY") + ", " + c.text("SYGNATURA") + ", " + c.text("NAZWA") + ")")) {
+bool recordType(RuleContext& c, const SqlName& mapping) {
+  if (c.exec("INSERT INTO " + mapping + " (ID_STARE, ID_FIRMY_STARE, SYGNATURA, NAZWA) VALUES (" +
+             c.number("ID_TYPU") + ", " + c.number("ID_FIRMY") + ", " + c.text("SYGNATURA") + ", " +
+             c.text("NAZWA") + ")")) {
     return true;
   }
   c.insertFailure(mapping, "ID_STARE", c.value("ID_TYPU"));
   return false;
 }
 
-std::string findType(RuleContext& c, std::string_view table, const std::string& company) {
-  return c.lookupId("SELECT min(ID_TYPU) FROM " + std::string(table) + " WHERE ID_FIRMY=" + company +
-                    " AND " + c.matches("SYGNATURA", "SYGNATURA"));
+SqlId findType(RuleContext& c, const SqlName& table, const SqlId& company) {
+  return c.lookupId("SELECT min(ID_TYPU) FROM " + table + " WHERE ID_FIRMY=" + company + " AND " +
+                    c.matches("SYGNATURA", "SYGNATURA"));
 }
 
-void mapOnly(RuleContext& c, std::string_view table, std::string_view mapping, std::string_view progress,
+void mapOnly(RuleContext& c, const SqlName& table, const SqlName& mapping, std::string_view progress,
              std::string_view missing) {
   if (!recordType(c, mapping)) return;
   c.progress(std::string(progress) + c.value("SYGNATURA"));
-  const std::string company = c.translate("FIRMA_TYM", c.value("ID_FIRMY"));
-  const std::string found = findType(c, table, company);
+  const SqlId company = c.translate("FIRMA_TYM", c.value("ID_FIRMY"));
+  const SqlId found = findType(c, table, company);
   if (!isPositive(found)) {
     c.log.line(std::string(missing) + c.value("SYGNATURA"));
     c.failed();
     return;
   }
-  const std::string m(mapping);
-  if (!c.exec("UPDATE " + m + " SET ID_NOWE=" + found + " WHERE ID_STARE=" + c.idOf("ID_TYPU")) ||
-      !c.exec("UPDATE " + m + " SET ID_FIRMY_NOWE=" + company + " WHERE ID_NOWE=" + found)) {
+  if (!c.exec("UPDATE " + mapping + " SET ID_NOWE=" + found + " WHERE ID_STARE=" + c.idOf("ID_TYPU")) ||
+      !c.exec("UPDATE " + mapping + " SET ID_FIRMY_NOWE=" + company + " WHERE ID_NOWE=" + found)) {
     c.updateFailure(mapping, "ID_STARE", c.value("ID_TYPU"), found);
   }
 }
@@ -53,12 +52,12 @@ void importTradeDocumentType(RuleContext& c) {
 }
 
 void importWarehouseDocumentType(RuleContext& c) {
-  constexpr std::string_view kTable = "TYP_DOKUMENTU_MAGAZYNOWEGO";
-  constexpr std::string_view kMapping = "TYP_DOKUMENTU_MAGAZYNOWEGO_TYM";
+  const SqlName kTable = "TYP_DOKUMENTU_MAGAZYNOWEGO";
+  const SqlName kMapping = "TYP_DOKUMENTU_MAGAZYNOWEGO_TYM";
   if (!recordType(c, kMapping)) return;
   c.progress("Import typu dok. magazynowego " + c.value("SYGNATURA"));
-  const std::string company = c.translate("FIRMA_TYM", c.value("ID_FIRMY"));
-  std::string id = findType(c, kTable, company);
+  const SqlId company = c.translate("FIRMA_TYM", c.value("ID_FIRMY"));
+  SqlId id = findType(c, kTable, company);
   if (!isPositive(id)) {
     id = c.nextId(kTable, "ID_TYPU");
     InsertLists lists = c.builder.insertLists(c.flags, kTable, c.row);
@@ -79,7 +78,7 @@ void importWarehouseDocumentType(RuleContext& c) {
   }
 }
 
-std::string_view documentTypeMapping(std::string_view dokument) {
+SqlName documentTypeMapping(std::string_view dokument) {
   std::string_view d = dokument;
   while (!d.empty() && d.front() == ' ') d.remove_prefix(1);
   while (!d.empty() && d.back() == ' ') d.remove_suffix(1);
@@ -88,7 +87,7 @@ std::string_view documentTypeMapping(std::string_view dokument) {
   return "TYP_DOKUMENTU_FINANSOWEGO_TYM";
 }
 
-std::string translateDocumentType(RuleContext& c) {
+SqlId translateDocumentType(RuleContext& c) {
   return c.translate(documentTypeMapping(c.idOf("DOKUMENT")), c.value("ID_TYPU"));
 }
 

@@ -5,11 +5,11 @@
 namespace travex::import {
 
 void importUserDocumentType(RuleContext& c) {
-  constexpr std::string_view kTable = "TYP_DOK";
+  const SqlName kTable = "TYP_DOK";
   c.progress("Import typu dokumentu " + c.value("SYM_TYP_DOK_UZ"));
-  const std::string company = c.translate("FIRMA_TYM", c.value("ID_FIRMY"));
-  const std::string found = c.lookupId("SELECT min(ID_TYP_DOK) FROM TYP_DOK WHERE ID_FIRMY=" + company +
-                                       " AND " + c.matches("SYM_TYP_DOK_UZ", "SYM_TYP_DOK_UZ"));
+  const SqlId company = c.translate("FIRMA_TYM", c.value("ID_FIRMY"));
+  const SqlId found = c.lookupId("SELECT min(ID_TYP_DOK) FROM TYP_DOK WHERE ID_FIRMY=" + company + " AND " +
+                                 c.matches("SYM_TYP_DOK_UZ", "SYM_TYP_DOK_UZ"));
   // The target's own type stays as it is.
   if (isPositive(found)) return;
   InsertLists lists = c.builder.insertLists(c.flags, kTable, c.row);
@@ -21,22 +21,22 @@ void importUserDocumentType(RuleContext& c) {
 }
 
 void importSchemeLink(RuleContext& c) {
-  constexpr std::string_view kTable = "INTER_SCHEMAT_TYPDOK";
-  const std::string oldScheme = c.idOf("ID_SCHEMATU");
-  const std::string oldType = c.idOf("ID_TYPU");
-  const std::string kind = c.idOf("DOKUMENT");
+  const SqlName kTable = "INTER_SCHEMAT_TYPDOK";
+  const SqlId oldScheme = c.idOf("ID_SCHEMATU");
+  const SqlId oldType = c.idOf("ID_TYPU");
+  const SqlId kind = c.idOf("DOKUMENT");
   if (!c.exec("INSERT INTO INTER_SCHEMAT_TYPDOK_TYM (ID_SCHEMATU_STARE, ID_TYPU_STARE, DOKUMENT) VALUES (" +
               c.number("ID_SCHEMATU") + ", " + c.number("ID_TYPU") + ", " + c.number("DOKUMENT") + ")")) {
     return c.insertFailure("INTER_SCHEMAT_TYPDOK_TYM", "ID_SCHEMATU_STARE", c.value("ID_SCHEMATU"),
                            "ID_TYPU_STARE", c.value("ID_TYPU"));
   }
   c.progress("Import tabeli inter_schemat_typdok");
-  const std::string type = translateDocumentType(c);
-  const std::string scheme = c.translate("SCHEMAT_KSIEGOWANIA_TYM", c.value("ID_SCHEMATU"));
-  const std::string key = "ID_SCHEMATU=" + scheme + " AND ID_TYPU=" + type + " AND DOKUMENT=" + kind;
-  const std::string mapped = "UPDATE INTER_SCHEMAT_TYPDOK_TYM SET ID_SCHEMATU_NOWE=" + scheme +
-                             ", ID_TYPU_NOWE=" + type + " WHERE ID_SCHEMATU_STARE=" + oldScheme +
-                             " AND ID_TYPU_STARE=" + oldType + " AND DOKUMENT=" + kind;
+  const SqlId type = translateDocumentType(c);
+  const SqlId scheme = c.translate("SCHEMAT_KSIEGOWANIA_TYM", c.value("ID_SCHEMATU"));
+  const Sql key = "ID_SCHEMATU=" + scheme + " AND ID_TYPU=" + type + " AND DOKUMENT=" + kind;
+  const Sql mapped = "UPDATE INTER_SCHEMAT_TYPDOK_TYM SET ID_SCHEMATU_NOWE=" + scheme +
+                     ", ID_TYPU_NOWE=" + type + " WHERE ID_SCHEMATU_STARE=" + oldScheme +
+                     " AND ID_TYPU_STARE=" + oldType + " AND DOKUMENT=" + kind;
   bool present = isPositive(c.lookupId("SELECT COUNT(*) FROM INTER_SCHEMAT_TYPDOK WHERE " + key));
   if (!present) {
     InsertLists lists = c.builder.insertLists(c.flags, kTable, c.row);
@@ -45,9 +45,15 @@ void importSchemeLink(RuleContext& c) {
       return c.insertFailure(kTable, "ID_SCHEMATU", c.value("ID_SCHEMATU"), "ID_TYPU", c.value("ID_TYPU"));
     }
     c.inserted();
-    c.exec(mapped);
+    if (!c.exec(mapped)) {
+      c.updateFailure("INTER_SCHEMAT_TYPDOK_TYM", "ID_SCHEMATU_STARE", oldScheme, "ID_TYPU_STARE", oldType,
+                      scheme, type);
+    }
   } else {
-    c.exec(mapped);
+    if (!c.exec(mapped)) {
+      c.updateFailure("INTER_SCHEMAT_TYPDOK_TYM", "ID_SCHEMATU_STARE", oldScheme, "ID_TYPU_STARE", oldType,
+                      scheme, type);
+    }
     SetList set = c.builder.setList(c.flags, kTable, c.row);
     if (!c.update(kTable, set.items, key)) {
       return c.updateFailure(kTable, "ID_SCHEMATU", c.value("ID_SCHEMATU"), "ID_TYPU", c.value("ID_TYPU"),
@@ -56,7 +62,7 @@ void importSchemeLink(RuleContext& c) {
     c.updated();
   }
   if (c.absent("ID_DZIENNIKA")) return;
-  const std::string journal = c.translate("PACZKA_TYM", c.value("ID_DZIENNIKA"));
+  const SqlId journal = c.translate("PACZKA_TYM", c.value("ID_DZIENNIKA"));
   if (!c.exec("UPDATE INTER_SCHEMAT_TYPDOK SET ID_DZIENNIKA=" + journal + " WHERE " + key)) {
     c.updateFailure(kTable, "ID_SCHEMATU", c.value("ID_SCHEMATU"), "ID_TYPU", c.value("ID_TYPU"), scheme,
                     type);

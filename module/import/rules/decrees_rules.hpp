@@ -30,9 +30,9 @@ void importSchemeLink(RuleContext& c);             // INTER_SCHEMAT_TYPDOK
 
 // The mapping table of the document types a DOKUMENT value refers to: 1
 // warehouse, 2 trade, anything else financial.
-std::string_view documentTypeMapping(std::string_view dokument);
+SqlName documentTypeMapping(std::string_view dokument);
 // The row's ID_TYPU translated by the row's DOKUMENT.
-std::string translateDocumentType(RuleContext& c);
+SqlId translateDocumentType(RuleContext& c);
 
 // The running decrees row's context, for the exported PACZKA procedure:
 // set only while the decrees module hands it a row.

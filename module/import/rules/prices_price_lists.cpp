@@ -10,25 +10,22 @@ namespace travex::import {
 namespace {
 
 struct PairKey {
-  std::string_view table;
-  std::string_view column1;  // the row's first key column
-  std::string_view column2;
-  std::string id1;  // the translated keys
-  std::string id2;
+  SqlName table;
+  SqlName column1;  // the row's first key column
+  SqlName column2;
+  SqlId id1;  // the translated keys
+  SqlId id2;
 
-  std::string where() const {
-    return std::string(column1) + "=" + id1 + " AND " + std::string(column2) + "=" + id2;
-  }
+  Sql where() const { return column1 + "=" + id1 + " AND " + column2 + "=" + id2; }
 };
 
 // Updates the row of the pair or inserts it; false when the write failed
 // (logged) and the rule ends.
 bool upsertPair(RuleContext& c, const PairKey& k) {
-  bool present =
-      isPositive(c.lookupId("SELECT COUNT(*) FROM " + std::string(k.table) + " WHERE " + k.where()));
+  bool present = isPositive(c.lookupId("SELECT COUNT(*) FROM " + k.table + " WHERE " + k.where()));
   if (!present) {
     InsertLists lists = c.builder.insertLists(c.flags, k.table, c.row);
-    std::string own = std::string(k.column1) + ", " + std::string(k.column2);
+    const Sql own = k.column1 + ", " + k.column2;
     if (!c.exec(RuleContext::insertStatement(k.table, own, k.id1 + ", " + k.id2, lists))) {
       c.insertFailure(k.table, k.column1, c.value(k.column1), k.column2, c.value(k.column2));
       return false;
@@ -45,8 +42,8 @@ bool upsertPair(RuleContext& c, const PairKey& k) {
   return true;
 }
 
-void setPrice(RuleContext& c, const PairKey& k, const std::string& price) {
-  if (!c.exec("UPDATE " + std::string(k.table) + " SET ID_CENY=" + price + " WHERE " + k.where())) {
+void setPrice(RuleContext& c, const PairKey& k, const SqlId& price) {
+  if (!c.exec("UPDATE " + k.table + " SET ID_CENY=" + price + " WHERE " + k.where())) {
     c.updateFailure(k.table, k.column1, c.value(k.column1), k.column2, c.value(k.column2), k.id1, k.id2);
   }
 }
@@ -55,8 +52,9 @@ void setPrice(RuleContext& c, const PairKey& k, const std::string& price) {
 // (0, x) key, overwriting one another: such rows are left out with a line.
 bool translated(RuleContext& c, const PairKey& k) {
   if (isPositive(k.id1) && isPositive(k.id2)) return true;
-  c.skipped(k.table, k.column1, c.value(k.column1),
-            std::string(k.column1) + " lub " + std::string(k.column2) + " nie zostal zaimportowany");
+  c.skipped(
+      k.table, k.column1, c.value(k.column1),
+      std::string(k.column1.text()) + " lub " + std::string(k.column2.text()) + " nie zostal zaimportowany");
   return false;
 }
 
@@ -70,14 +68,14 @@ void importContractorPriceList(RuleContext& c) {
   if (!translated(c, k)) return;
   // An absent price leaves the row's own reference alone.
   const bool withPrice = !c.absent("ID_CENY");
-  const std::string price = withPrice ? c.translate("CENA_TYM", c.value("ID_CENY")) : std::string();
+  const SqlId price = withPrice ? c.translate("CENA_TYM", c.value("ID_CENY")) : SqlId();
   if (!upsertPair(c, k)) return;
   if (withPrice) setPrice(c, k, price);
 }
 
 void importGroupPriceList(RuleContext& c) {
   c.progress("Import cennika indywidualnego artykulu " + c.value("NAZWA_ARTYKULU"));
-  const std::string article = c.translate("ARTYKUL_TYM", c.value("ID_ARTYKULU"));
+  const SqlId article = c.translate("ARTYKUL_TYM", c.value("ID_ARTYKULU"));
   if (!isPositive(article)) {
     c.log.line("   Blad wstawiania CENNIKA_INDYWIDUALNEGO. Brak ARTYKULU o ID_ARTUKULU=" +
                c.value("ID_ARTYKULU"));
@@ -88,7 +86,7 @@ void importGroupPriceList(RuleContext& c) {
             c.translate("GRUPA_KONTRAHENTA_TYM", c.value("ID_GRUPY"))};
   if (!translated(c, k)) return;
   const bool withPrice = !c.absent("ID_CENY");
-  const std::string price = withPrice ? c.translate("CENA_TYM", c.value("ID_CENY")) : std::string();
+  const SqlId price = withPrice ? c.translate("CENA_TYM", c.value("ID_CENY")) : SqlId();
   if (!upsertPair(c, k)) return;
   if (withPrice) setPrice(c, k, price);
 }
@@ -100,7 +98,7 @@ void importGroupPrice(RuleContext& c) {
             c.translate("GRUPA_KONTRAHENTA_TYM", c.value("ID_GRUPY"))};
   if (!translated(c, k)) return;
   // 0 when the price did not arrive: the group price then has none.
-  const std::string price = c.translate("CENA_TYM", c.value("ID_CENY"));
+  const SqlId price = c.translate("CENA_TYM", c.value("ID_CENY"));
   if (!upsertPair(c, k)) return;
   setPrice(c, k, price);
 }

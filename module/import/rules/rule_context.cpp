@@ -1,6 +1,7 @@
 #include "module/import/rules/rule_context.hpp"
 
 #include "module/frame/host_runtime.hpp"
+#include "module/frame/sql_runner.hpp"
 #include "module/frame/text.hpp"
 #include "module/import/sql_literals.hpp"
 
@@ -16,30 +17,27 @@ bool RuleContext::absent(std::string_view column) const {
   return isAbsentValue(v) || text::trim(v).empty();
 }
 
-std::string RuleContext::number(std::string_view column) const {
+Sql RuleContext::number(std::string_view column) const {
   return literalOrNull(row.value(column), kNumberFlag);
 }
 
-std::string RuleContext::idOf(std::string_view column) const {
-  std::optional<std::string> n = plainNumber(row.value(column));
-  return n ? *n : std::string("0");
+SqlId RuleContext::idOf(std::string_view column) const { return plainId(row.value(column)); }
+
+Sql RuleContext::text(std::string_view column) const { return literalOrNull(row.value(column), kTextFlag); }
+
+Sql RuleContext::matches(const SqlName& targetColumn, std::string_view rowColumn) const {
+  if (absent(rowColumn)) return "(" + targetColumn + " IS NULL OR " + targetColumn + "='')";
+  return "(" + targetColumn + "=" + textLiteral(row.value(rowColumn)) + ")";
 }
 
-std::string RuleContext::text(std::string_view column) const {
-  return literalOrNull(row.value(column), kTextFlag);
-}
+Status RuleContext::exec(const Sql& statement) { return sql::exec(statement); }
 
-std::string RuleContext::matches(std::string_view targetColumn, std::string_view rowColumn) const {
-  std::string col(targetColumn);
-  if (absent(rowColumn)) return "(" + col + " IS NULL OR " + col + "='')";
-  return "(" + col + "=" + textLiteral(row.value(rowColumn)) + ")";
-}
+std::string RuleContext::lookupText(const Sql& query) { return sql::funcSql(query); }
 
-bool RuleContext::exec(std::string_view statement) {
-  HostRuntime& host = hostRuntime();
-  int rc = host.execSql(statement);
-  host.closeSql();
-  return rc == 0;
+SqlId RuleContext::lookupId(const Sql& query) {
+  std::string v = text::trim(sql::funcSql(query));
+  if (hostRuntime().errorCode() != 0) return SqlId();
+  return idFromNumber(v);
 }
 
 bool RuleContext::ask(const std::optional<bool>& given, std::string_view question) {
@@ -51,38 +49,21 @@ bool RuleContext::ask(const std::optional<bool>& given, std::string_view questio
   return hostRuntime().messageBox("KRONVA: Pytanie", question, "&Tak|&Nie", 1) == 1;
 }
 
-std::string RuleContext::lookupText(std::string_view query) { return hostRuntime().funcSql(query); }
-
-std::string RuleContext::lookupId(std::string_view query) {
-  HostRuntime& host = hostRuntime();
-  std::string v = text::trim(host.funcSql(query));
-  if (host.errorCode() != 0) return "0";
-  std::optional<std::string> n = plainNumber(v);
-  if (!n) return "0";
-  // Identifiers are whole numbers; "12.0" from a numeric column is 12.
-  std::string s = *n;
-  if (std::size_t dot = s.find('.'); dot != std::string::npos) {
-    if (s.find_first_not_of('0', dot + 1) == std::string::npos) s.erase(dot);
-  }
-  return s.empty() || s == "-0" ? std::string("0") : s;
-}
-
-std::string RuleContext::translate(std::string_view mappingTable, std::string_view oldId) {
-  std::optional<std::string> n = plainNumber(oldId);
-  if (!n) return "0";
-  return lookupId("SELECT ID_NOWE FROM " + std::string(mappingTable) + " WHERE ID_STARE=" + *n);
+SqlId RuleContext::translate(const SqlName& mappingTable, std::string_view oldId) {
+  std::optional<Sql> n = numberLiteral(oldId);
+  if (!n) return SqlId();
+  return lookupId("SELECT ID_NOWE FROM " + mappingTable + " WHERE ID_STARE=" + *n);
 }
 
 std::string RuleContext::errorText() const { return hostRuntime().errorText(); }
 
-std::string RuleContext::nextId(std::string_view table, std::string_view column) {
-  std::string id = lookupId("SELECT isnull(max(" + std::string(column) + "),0)+1 FROM " + std::string(table));
-  return isPositive(id) ? id : std::string("1");
+SqlId RuleContext::nextId(const SqlName& table, const SqlName& column) {
+  SqlId id = lookupId("SELECT isnull(max(" + column + "),0)+1 FROM " + table);
+  return isPositive(id) ? id : SqlId::of(1);
 }
 
-std::string RuleContext::insertStatement(std::string_view table, std::string_view ownColumns,
-                                         std::string_view ownValues, const InsertLists& lists,
-                                         std::string_view extraColumns, std::string_view extraValues) {
+Sql RuleContext::insertStatement(const SqlName& table, const Sql& ownColumns, const Sql& ownValues,
+                                 const InsertLists& lists, const Sql& extraColumns, const Sql& extraValues) {
   SqlList columns;
   SqlList values;
   if (!ownColumns.empty()) {
@@ -90,23 +71,23 @@ std::string RuleContext::insertStatement(std::string_view table, std::string_vie
     values.add(ownValues);
   }
   if (!lists.columns.empty()) {
-    columns.add(lists.columns.text());
-    values.add(lists.values.text());
+    columns.add(lists.columns.sql());
+    values.add(lists.values.sql());
   }
   if (!extraColumns.empty()) {
     columns.add(extraColumns);
     values.add(extraValues);
   }
-  return "INSERT INTO " + std::string(table) + " (" + columns.text() + ") VALUES (" + values.text() + ")";
+  return "INSERT INTO " + table + " (" + columns.sql() + ") VALUES (" + values.sql() + ")";
 }
 
-bool RuleContext::update(std::string_view table, const SqlList& items, std::string_view where) {
-  if (items.empty()) return true;
-  return exec("UPDATE " + std::string(table) + " SET " + items.text() + " WHERE " + std::string(where));
+Status RuleContext::update(const SqlName& table, const SqlList& items, const Sql& where) {
+  if (items.empty()) return Status::ok();
+  return exec("UPDATE " + table + " SET " + items.sql() + " WHERE " + where);
 }
 
 bool RuleContext::sets(const SqlList& items, std::string_view column) {
-  const std::string& t = items.text();
+  std::string_view t = items.text();
   std::string item = std::string(column) + "=";
   std::size_t at = 0;
   while ((at = t.find(item, at)) != std::string::npos) {
@@ -118,13 +99,15 @@ bool RuleContext::sets(const SqlList& items, std::string_view column) {
 
 void RuleContext::resolvePending() {
   for (const PendingReference& p : pending) {
-    std::string target = translate(p.mapping, p.oldId);
-    std::string value = isPositive(target) ? target : std::string("NULL");
-    if (!exec("UPDATE " + p.table + " SET " + p.column + "=" + value + " WHERE " + p.key + "=" + p.id)) {
-      updateFailure(p.table, p.column, p.oldId, p.id);
-    } else if (value == "NULL") {
-      log.line("  Brak odpowiednika " + p.column + "=" + p.oldId + " dla " + p.table + ", " + p.key + "=" +
-               p.id);
+    SqlId target = translate(p.mapping, p.oldId);
+    const bool found = isPositive(target);
+    if (!exec("UPDATE " + p.table + " SET " + p.column + "=" + (found ? Sql(target) : Sql::null()) +
+              " WHERE " + p.key + "=" + p.id)) {
+      updateFailure(p.table.text(), p.column.text(), p.oldId, p.id);
+    } else if (!found) {
+      log.line("  Brak odpowiednika " + std::string(p.column.text()) + "=" + std::string(p.oldId.text()) +
+               " dla " + std::string(p.table.text()) + ", " + std::string(p.key.text()) + "=" +
+               std::string(p.id.text()));
     }
   }
   pending.clear();

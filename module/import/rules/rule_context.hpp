@@ -3,9 +3,10 @@
 // log, the options, the stop code, the per-table counts, and small helpers
 // that put values into SQL only through the literal rules.
 //
-// Identifiers are handled as text in plain decimal form ("0" when not
-// found), never through a floating-point value, so 18-digit identifiers
-// survive.
+// Identifiers are SqlId values: plain decimal text ("0" when not found),
+// never a floating-point value, so 18-digit identifiers survive. Statements
+// are Sql (module/frame/sql_text.hpp), so a value of the row reaches SQL only
+// through number(), text(), matches() or the builders.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "module/frame/sql_text.hpp"
+#include "module/frame/status.hpp"
 #include "module/import/import_log.hpp"
 #include "module/import/row_store.hpp"
 #include "module/import/statement_builders.hpp"
@@ -47,12 +50,12 @@ struct TableStats {
 // price, a product article): translated when the section ends, NULL with a
 // log line when it cannot be.
 struct PendingReference {
-  std::string table;    // the target table
-  std::string column;   // the referring column
-  std::string key;      // the target table's key column
-  std::string id;       // the target row
-  std::string mapping;  // the mapping table of the referenced rows
-  std::string oldId;    // the file's value
+  SqlName table;    // the target table
+  SqlName column;   // the referring column
+  SqlName key;      // the target table's key column
+  SqlId id;         // the target row
+  SqlName mapping;  // the mapping table of the referenced rows
+  SqlId oldId;      // the file's value
 };
 
 class RuleContext {
@@ -77,44 +80,45 @@ class RuleContext {
   bool absent(std::string_view column) const;
   // The column's value as a number literal, or "NULL" when absent or not a
   // number.
-  std::string number(std::string_view column) const;
+  Sql number(std::string_view column) const;
   // The column's value as a number, or "0" when absent or not a number (a
   // reference that translates to nothing).
-  std::string idOf(std::string_view column) const;
+  SqlId idOf(std::string_view column) const;
   // The column's value as a text literal, or "NULL" when absent.
-  std::string text(std::string_view column) const;
+  Sql text(std::string_view column) const;
   // A comparison of a column of the target with the row's value that also
   // matches NULL or blank when the value is absent: "(COL=lit)" or
   // "(COL IS NULL OR COL='')".
-  std::string matches(std::string_view targetColumn, std::string_view rowColumn) const;
+  Sql matches(const SqlName& targetColumn, std::string_view rowColumn) const;
 
   // --- SQL -----------------------------------------------------------------
-  // Runs a statement; false on failure (errorText() tells why).
-  bool exec(std::string_view statement);
+  // Runs a statement; the failure carries the host's error text (which
+  // errorText() also gives).
+  Status exec(const Sql& statement);
   // A "KRONVA: Pytanie" question (Tak/Nie): the given answer, else the
   // user's, else (askUnanswered off) "Nie" with the question kept.
   bool ask(const std::optional<bool>& given, std::string_view question);
   // The first value of a query as an identifier: "0" when there is no row,
   // the value is NULL, not a number or the query failed.
-  std::string lookupId(std::string_view query);
+  SqlId lookupId(const Sql& query);
   // The first value of a query as text; empty when none.
-  std::string lookupText(std::string_view query);
+  std::string lookupText(const Sql& query);
   // The translation of an old identifier through a mapping table (ID_STARE
   // -> ID_NOWE); "0" when absent, not a number or not mapped.
-  std::string translate(std::string_view mappingTable, std::string_view oldId);
+  SqlId translate(const SqlName& mappingTable, std::string_view oldId);
   std::string errorText() const;
 
   // The new identifier for a table that takes max+1: never 0, also on an
   // empty table.
-  std::string nextId(std::string_view table, std::string_view column);
+  SqlId nextId(const SqlName& table, const SqlName& column);
 
   // "INSERT INTO T (own columns, list columns) VALUES (own values, list values)".
-  static std::string insertStatement(std::string_view table, std::string_view ownColumns,
-                                     std::string_view ownValues, const InsertLists& lists,
-                                     std::string_view extraColumns = {}, std::string_view extraValues = {});
+  static Sql insertStatement(const SqlName& table, const Sql& ownColumns, const Sql& ownValues,
+                             const InsertLists& lists, const Sql& extraColumns = {},
+                             const Sql& extraValues = {});
   // Runs "UPDATE T SET items WHERE where"; an empty list is a successful
   // no-op.
-  bool update(std::string_view table, const SqlList& items, std::string_view where);
+  Status update(const SqlName& table, const SqlList& items, const Sql& where);
   // Whether a SET list writes the column.
   static bool sets(const SqlList& items, std::string_view column);
   // Translates the pending references and forgets them.

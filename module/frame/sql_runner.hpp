@@ -1,0 +1,41 @@
+// The module's one door to the host database: every statement the module
+// sends goes through these functions, which take only typed SQL
+// (sql_text.hpp) and hand its text to the host runtime or the gateway.
+// scripts/check_sql_calls.sh keeps other module code from calling the host
+// runtime's or the gateway's own statement functions.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "module/frame/sql_gateway.hpp"
+#include "module/frame/sql_text.hpp"
+#include "module/frame/status.hpp"
+
+namespace travex::sql {
+
+// EXECSQL: runs the statement on VAX and leaves its result open for
+// nextRow(); 0 or the error code (the host keeps code and text).
+int execSql(const Sql& statement);
+// FUNCSQL: the first value of the first row as text; empty when none. A
+// failure leaves its code and text in the host runtime.
+std::string funcSql(const Sql& statement);
+// EXECSQL then CLOSESQL: the statement's outcome with the host's error text.
+Status exec(const Sql& statement);
+
+// The gateway's own calls, for code that reads results through a cursor.
+Result<std::unique_ptr<SqlCursor>> query(SqlGateway& gateway, const Sql& statement);
+Status execute(SqlGateway& gateway, const Sql& statement);
+
+}  // namespace travex::sql
+
+namespace travex {
+
+// A failure that is passed over on purpose; `why` says why, for the reader.
+inline void ignoreFailure(const Status& status, std::string_view why) {
+  (void)status;
+  (void)why;
+}
+
+}  // namespace travex
