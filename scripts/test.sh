@@ -4,6 +4,7 @@
 #   setup       scripts/setup.sh installs what is missing
 #   format      scripts/format.sh --check
 #   includes    scripts/check_includes.py: every include against the arrow
+#   sql-calls   scripts/check_sql_calls.sh: module SQL only through the typed runner
 #   build       build/ with -Werror (RelWithDebInfo)
 #   test        ctest in build/
 #   asan-build  build-asan/ with ASan and UBSan, -Werror (Debug, with assertions)
@@ -57,6 +58,7 @@ run_ctest() { ctest --test-dir "$1" --output-on-failure -j"$JOBS" --timeout 600;
 stage setup scripts/setup.sh
 stage format scripts/format.sh --check
 stage includes scripts/check_includes.py
+stage sql-calls scripts/check_sql_calls.sh
 stage build scripts/build.sh -DTRAVEX_WERROR=ON -DTRAVEX_SANITIZE=OFF
 stage test run_ctest build
 stage asan-build env BUILD_DIR=build-asan BUILD_TYPE=Debug \

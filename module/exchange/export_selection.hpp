@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "module/exchange/export_options.hpp"
-#include "module/frame/sql_text.hpp"
+#include "module/kernel/sql_text.hpp"
 
 namespace travex::exchange {
 

@@ -10,7 +10,7 @@
 
 #include "module/exchange/exchange_modules.hpp"
 #include "module/exchange/export_options.hpp"
-#include "module/frame/sql_text.hpp"
+#include "module/kernel/sql_text.hpp"
 
 namespace travex::exchange {
 

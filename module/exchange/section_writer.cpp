@@ -9,9 +9,9 @@
 #include "module/exchange/exchange_modules.hpp"
 #include "module/exchange/export_progress.hpp"
 #include "module/frame/host_runtime.hpp"
-#include "module/frame/sql_runner.hpp"
 #include "module/frame/text.hpp"
 #include "module/kernel/progress_window.hpp"
+#include "module/kernel/sql_runner.hpp"
 
 namespace travex::exchange {
 namespace {

@@ -35,8 +35,8 @@
 #include "module/exchange/exchange_writer.hpp"
 #include "module/exchange/export_selection.hpp"
 #include "module/frame/sql_gateway.hpp"
-#include "module/frame/sql_text.hpp"
 #include "module/frame/status.hpp"
+#include "module/kernel/sql_text.hpp"
 
 namespace travex {
 class ProgressWindow;

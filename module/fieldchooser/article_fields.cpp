@@ -1,16 +1,15 @@
 #include "module/fieldchooser/article_fields.hpp"
 
-#include "module/frame/host_runtime.hpp"
 #include "module/frame/session.hpp"
-#include "module/frame/sql_literal.hpp"
 #include "module/frame/text.hpp"
+#include "module/kernel/sql_runner.hpp"
 
 namespace travex::fieldchooser {
 
 std::string articleFieldTransferName(std::string_view fieldName) {
   // The name comes from the caller: it enters the statement as a literal.
-  return hostRuntime().funcSql("select dbo.AP_Func_PodajPoleArtykulu(" + idText(session().GLO_ID_FIRMY) +
-                               "," + sqlText(text::trimEnd(fieldName)) + ",2)");
+  return sql::funcSql("select dbo.AP_Func_PodajPoleArtykulu(" + SqlId::ofHost(session().GLO_ID_FIRMY) + "," +
+                      Sql::quoted(text::trimEnd(fieldName)) + ",2)");
 }
 
 }  // namespace travex::fieldchooser

@@ -6,6 +6,7 @@
 #include "module/frame/session.hpp"
 #include "module/frame/sql_literal.hpp"
 #include "module/frame/text.hpp"
+#include "module/kernel/sql_runner.hpp"
 
 namespace travex::import {
 
@@ -32,9 +33,9 @@ ArticleTransferList& articleTransferList() {
 Status loadArticleTransferList() {
   ArticleTransferList& list = articleTransferList();
   list.clear();
-  auto cursor = hostRuntime().gateway().query(
-      "select nazwa from ARTYKUL_POLA_IE with (nolock) where id_firmy=" + idText(session().GLO_ID_FIRMY) +
-      " and import=1");
+  auto cursor =
+      sql::query(hostRuntime().gateway(), "select nazwa from ARTYKUL_POLA_IE with (nolock) where id_firmy=" +
+                                              SqlId::ofHost(session().GLO_ID_FIRMY) + " and import=1");
   if (!cursor) return cursor.status();
   SqlRow row;
   while ((*cursor)->next(row)) {

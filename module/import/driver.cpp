@@ -19,6 +19,7 @@
 #include "module/import/rules/prices_rules.hpp"
 #include "module/import/section_reader.hpp"
 #include "module/kernel/progress_window.hpp"
+#include "module/kernel/sql_runner.hpp"
 
 namespace travex::import {
 namespace {
@@ -39,15 +40,15 @@ constexpr std::string_view kImportText =
 constexpr std::string_view kCheckText = "Sprawdzanie poprawności pliku. Proszę czekać...";
 constexpr std::string_view kCleanupText = "USUWANIE TYMCZASOWYCH INFORMACJI. PROSZĘ CZEKAĆ...";
 
-constexpr std::string_view kDropAccountConstraint =
+const Sql kDropAccountConstraint =
     "alter table rachunek_kontrahenta drop constraint ak_rachkontr_idkontr__rachunek ";
-constexpr std::string_view kDropRelatedIndex =
+const Sql kDropRelatedIndex =
     "if exists (select * from dbo.sysindexes where name = N'SOBA_POWIAZANA_NAZWA' and id = "
     "object_id(N'[dbo].[OSOBA_POWIAZANA]'))  drop index [dbo].[OSOBA_POWIAZANA].[SOBA_POWIAZANA_NAZWA] ";
-constexpr std::string_view kRestoreAccountConstraint =
+const Sql kRestoreAccountConstraint =
     "ALTER TABLE [dbo].[RACHUNEK_KONTRAHENTA] ADD CONSTRAINT [AK_RACHKONTR_IDKONTR__RACHUNEK] UNIQUE  "
     "NONCLUSTERED   (    [ID_KONTRAHENTA],   [NUMER_RACHUNKU]    )  ON [PRIMARY] ";
-constexpr std::string_view kRestoreRelatedIndex =
+const Sql kRestoreRelatedIndex =
     "CREATE  UNIQUE  INDEX [SOBA_POWIAZANA_NAZWA] ON [dbo].[OSOBA_POWIAZANA]([ID_KONTRAHENTA], [FUNKCJA], "
     "[DOKUMENT], [NAZWA]) ON [PRIMARY]";
 
@@ -103,7 +104,7 @@ class ImportJob {
   void close();
   // "SET DATEFORMAT ymd" / "ydm": a failure goes to the log (dates of the
   // file would be read in the server's other order) and the import goes on.
-  void setDateOrder(std::string_view statement);
+  void setDateOrder(const Sql& statement);
   bool approveArticles();
   void setPercent();
 
@@ -305,8 +306,8 @@ void ImportJob::seek() {
     // failed drop is ignored: the constraint or index is then absent already
     // (the index statement checks for itself), and the module's end restores
     // both and reports that failure.
-    (void)host.execSql(kDropAccountConstraint);
-    (void)host.execSql(kDropRelatedIndex);
+    (void)sql::execSql(kDropAccountConstraint);
+    (void)sql::execSql(kDropRelatedIndex);
     host.closeSql();
   }
   if (module_->module == ImportModule::Articles) loadTransferList();
@@ -322,7 +323,7 @@ void ImportJob::seek() {
 
 bool ImportJob::approveArticles() {
   HostRuntime& host = hostRuntime();
-  if (host.execSql("call AL_ZATWIERDZ_ARTYKUL") == 0) {
+  if (sql::execSql("call AL_ZATWIERDZ_ARTYKUL") == 0) {
     host.closeSql();
     articlesApproved() = true;
     return true;
@@ -426,10 +427,10 @@ void ImportJob::endSection() {
 void ImportJob::endModule() {
   HostRuntime& host = hostRuntime();
   if (module_->module == ImportModule::Contractors) {
-    bool ok = host.execSql(kRestoreAccountConstraint) == 0;
+    bool ok = sql::execSql(kRestoreAccountConstraint) == 0;
     std::string error = ok ? std::string() : host.errorText();
     if (ok) {
-      ok = host.execSql(kRestoreRelatedIndex) == 0;
+      ok = sql::execSql(kRestoreRelatedIndex) == 0;
       if (!ok) error = host.errorText();
     }
     host.closeSql();
@@ -500,10 +501,11 @@ void ImportJob::abort(ImportOutcome outcome, std::string message) {
   close();
 }
 
-void ImportJob::setDateOrder(std::string_view statement) {
+void ImportJob::setDateOrder(const Sql& statement) {
   HostRuntime& host = hostRuntime();
-  if (host.execSql(statement) != 0)
-    log_.line("Blad ustawienia formatu daty (" + std::string(statement) + "): " + host.errorText());
+  if (sql::execSql(statement) != 0) {
+    log_.line("Blad ustawienia formatu daty (" + std::string(statement.text()) + "): " + host.errorText());
+  }
   host.closeSql();
 }
 

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "module/frame/host_runtime.hpp"
-#include "module/frame/sql_runner.hpp"
 #include "module/frame/text.hpp"
+#include "module/kernel/sql_runner.hpp"
 
 namespace travex::import {
 namespace {

@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-#include "module/frame/sql_text.hpp"
+#include "module/kernel/sql_text.hpp"
 
 namespace travex::import {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "module/frame/host_runtime.hpp"
-#include "module/frame/sql_runner.hpp"
 #include "module/frame/text.hpp"
 #include "module/import/import_log.hpp"
 #include "module/import/sql_literals.hpp"
+#include "module/kernel/sql_runner.hpp"
 
 namespace travex::import {
 namespace {

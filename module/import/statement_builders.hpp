@@ -37,10 +37,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "module/frame/sql_text.hpp"
 #include "module/frame/status.hpp"
 #include "module/import/row_store.hpp"
 #include "module/import/sql_literals.hpp"
+#include "module/kernel/sql_text.hpp"
 
 namespace travex::import {
 

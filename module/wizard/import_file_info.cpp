@@ -6,6 +6,7 @@
 #include "module/exchange/exchange_header.hpp"
 #include "module/exchange/exchange_reader.hpp"
 #include "module/frame/host_runtime.hpp"
+#include "module/kernel/sql_runner.hpp"
 #include "module/wizard/wizard_texts.hpp"
 
 namespace travex::wizard {
@@ -78,8 +79,6 @@ ImportFileInfo describeImportFile(const std::string& name, std::string_view data
   return info;
 }
 
-std::string databaseVersion() {
-  return hostRuntime().funcSql("SELECT DBWER FROM ZELTADBSTATE WHERE PRGKOD=3");
-}
+std::string databaseVersion() { return sql::funcSql("SELECT DBWER FROM ZELTADBSTATE WHERE PRGKOD=3"); }
 
 }  // namespace travex::wizard

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "module/frame/sql_runner.hpp"
-#include "module/frame/sql_text.hpp"
+#include "module/kernel/sql_runner.hpp"
+#include "module/kernel/sql_text.hpp"
 
 namespace travex {
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "module/frame/host_runtime.hpp"
-#include "module/frame/sql_runner.hpp"
 #include "module/frame/text.hpp"
 #include "module/import/rules/rule_context.hpp"
 #include "module/import/sql_literals.hpp"
+#include "module/kernel/sql_runner.hpp"
 
 namespace travex::import {
 namespace {

@@ -3,10 +3,10 @@
 // row whose article did not arrive is logged and skipped, never inserted as
 // an orphan of identifier 0.
 #include "module/frame/host_runtime.hpp"
-#include "module/frame/sql_runner.hpp"
 #include "module/frame/text.hpp"
 #include "module/import/rules/rule_context.hpp"
 #include "module/import/sql_literals.hpp"
+#include "module/kernel/sql_runner.hpp"
 
 namespace travex::import {
 namespace {

@@ -3,9 +3,9 @@
 // of their own (bar codes keep one only to replace an article's codes once
 // per import).
 #include "module/frame/host_runtime.hpp"
-#include "module/frame/sql_runner.hpp"
 #include "module/import/rules/rule_context.hpp"
 #include "module/import/sql_literals.hpp"
+#include "module/kernel/sql_runner.hpp"
 
 namespace travex::import {
 

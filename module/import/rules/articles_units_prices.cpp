@@ -3,10 +3,10 @@
 // article rule creates them once the article is known.
 #include "module/frame/host_runtime.hpp"
 #include "module/frame/session.hpp"
-#include "module/frame/sql_runner.hpp"
 #include "module/frame/text.hpp"
 #include "module/import/rules/rule_context.hpp"
 #include "module/import/sql_literals.hpp"
+#include "module/kernel/sql_runner.hpp"
 
 namespace travex::import {
 

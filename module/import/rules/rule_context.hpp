@@ -5,7 +5,7 @@
 //
 // Identifiers are SqlId values: plain decimal text ("0" when not found),
 // never a floating-point value, so 18-digit identifiers survive. Statements
-// are Sql (module/frame/sql_text.hpp), so a value of the row reaches SQL only
+// are Sql (module/kernel/sql_text.hpp), so a value of the row reaches SQL only
 // through number(), text(), matches() or the builders.
 #pragma once
 
@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "module/frame/sql_text.hpp"
 #include "module/frame/status.hpp"
 #include "module/import/import_log.hpp"
 #include "module/import/row_store.hpp"
 #include "module/import/statement_builders.hpp"
+#include "module/kernel/sql_text.hpp"
 
 namespace travex::import {
 

@@ -1,4 +1,4 @@
-#include "module/frame/sql_runner.hpp"
+#include "module/kernel/sql_runner.hpp"
 
 #include "module/frame/host_runtime.hpp"
 

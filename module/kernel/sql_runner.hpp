@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "module/frame/sql_gateway.hpp"
-#include "module/frame/sql_text.hpp"
 #include "module/frame/status.hpp"
+#include "module/kernel/sql_text.hpp"
 
 namespace travex::sql {
 

@@ -1,4 +1,4 @@
-#include "module/frame/sql_text.hpp"
+#include "module/kernel/sql_text.hpp"
 
 #include "module/frame/session.hpp"
 #include "module/frame/sql_literal.hpp"
