@@ -51,7 +51,7 @@ def part(path):
     if pieces[0] in ("app", "host"):
         return pieces[0]
     if pieces[0] == "module":
-        # Files at the module's top (module_anchor.cpp) stand with the exports.
+        # A file at the module's top would stand with the exports.
         return "module:" + (pieces[1] if len(pieces) > 2 else "exports")
     return None
 

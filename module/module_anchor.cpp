@@ -1,1 +1,0 @@
-// Keeps the module library non-empty; the subsystems add their own files.
