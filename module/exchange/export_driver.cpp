@@ -283,23 +283,9 @@ ExportResult runMasterDataExport(const ExportRequest& request) {
   progress.setLine(kProgressTextLine, std::string(kExportText));
 
   ExportJob job(request, progress);
-  ProgressWindow::Job steps{
-      .step = [&] { return job.step(); },
-      .stop =
-          [&] {
-            if (!askExportStop()) return false;
-            job.stopByUser();
-            return true;
-          },
-  };
-  if (!progress.run(steps, request.toolkit)) {
-    // Stopped between two ticks (or the window closed by other means): the
-    // rest of the file (the open section's end, the module ends, the end
-    // line) is written without the window.
-    if (!stopCode()) job.stopByUser();
-    while (job.step()) {
-    }
-  }
+  // A stop ends the file properly: the open section's end, the module ends
+  // and the end line are still written.
+  progress.runToEnd(job, askExportStop, request.toolkit);
   return job.result();
 }
 

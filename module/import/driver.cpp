@@ -528,22 +528,7 @@ ImportResult runMasterDataImport(const ImportRequest& request) {
   ProgressWindow progress{std::string(kWindowName), std::string(kWindowTitle)};
   ImportJob job(request, progress);
   if (!job.open()) return job.result();
-  ProgressWindow::Job steps{
-      .step = [&] { return job.step(); },
-      .stop =
-          [&] {
-            if (!askImportStop()) return false;
-            job.stopByUser();
-            return true;
-          },
-  };
-  if (!progress.run(steps, request.toolkit)) {
-    // Stopped between two ticks, or the window closed by other means: the
-    // rest (module end, roll back, clean-up) runs without the window.
-    job.stopByUser();
-    while (job.step()) {
-    }
-  }
+  progress.runToEnd(job, askImportStop, request.toolkit);
   ImportResult result = job.result();
   if (result.outcome == ImportOutcome::Finished) stopCode() = exchange::kRunning;
   return result;

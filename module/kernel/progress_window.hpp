@@ -64,6 +64,29 @@ class ProgressWindow {
   // the window was closed by other means before the end).
   bool run(const Job& job, Toolkit* toolkit = nullptr);
 
+  // Runs a job that the user may stop to its end: in the window while it is
+  // open, a close request asking askStop and a Yes stopping the job. When
+  // the window ends early (stopped between two ticks, or closed by other
+  // means) the job is stopped and the rest of it (section and module ends,
+  // roll back, clean-up) runs without the window. The job has step() and
+  // stopByUser(), which may be called more than once.
+  template <typename StoppableJob>
+  void runToEnd(StoppableJob& job, bool (*askStop)(), Toolkit* toolkit = nullptr) {
+    const Job steps{
+        .step = [&] { return job.step(); },
+        .stop =
+            [&] {
+              if (!askStop()) return false;
+              job.stopByUser();
+              return true;
+            },
+    };
+    if (run(steps, toolkit)) return;
+    job.stopByUser();
+    while (job.step()) {
+    }
+  }
+
  private:
   void publish();
 
