@@ -113,8 +113,10 @@ Result<std::string> readUntil(ExchangeLineReader& reader, std::string_view tag) 
   return endOfFile(reader, quoted(tag));
 }
 
-Result<std::vector<std::string>> readColumnHeader(ExchangeLineReader& reader, std::string_view firstLine) {
-  ColumnHeaderRule rule;
+// Feeds a multi-line rule that begins on firstLine the lines that follow
+// until it is complete; ok, or the rule's or the reader's failure.
+template <typename Rule>
+Status feedRule(Rule& rule, ExchangeLineReader& reader, std::string_view firstLine) {
   Step step = rule.begin(firstLine, reader.lineNumber());
   std::string line;
   while (step == Step::More) {
@@ -125,22 +127,19 @@ Result<std::vector<std::string>> readColumnHeader(ExchangeLineReader& reader, st
     step = rule.feed(line, reader.lineNumber());
   }
   if (step == Step::Failed) return rule.error();
+  return Status::ok();
+}
+
+Result<std::vector<std::string>> readColumnHeader(ExchangeLineReader& reader, std::string_view firstLine) {
+  ColumnHeaderRule rule;
+  if (Status s = feedRule(rule, reader, firstLine); !s) return s;
   return std::move(rule.names());
 }
 
 Result<std::string> readValueBlock(ExchangeLineReader& reader, std::string_view firstLine,
                                    std::size_t maxChars) {
   ValueBlockRule rule(maxChars);
-  Step step = rule.begin(firstLine, reader.lineNumber());
-  std::string line;
-  while (step == Step::More) {
-    if (!reader.next(line)) {
-      if (!reader.status()) return reader.status();
-      return rule.endOfFile(reader.lineNumber());
-    }
-    step = rule.feed(line, reader.lineNumber());
-  }
-  if (step == Step::Failed) return rule.error();
+  if (Status s = feedRule(rule, reader, firstLine); !s) return s;
   return std::string(rule.value());
 }
 
