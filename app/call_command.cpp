@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -29,7 +28,6 @@
 
 namespace kronva {
 namespace {
-namespace fs = std::filesystem;
 
 struct CallOptions {
   SessionOptions session;

@@ -26,17 +26,24 @@ int fail(const std::string& reason, int code) {
 }  // namespace kronva
 
 int main(int argc, char** argv) {
-  CLI::App app{"kronva: the Kronva host program (stand-in) and its data-exchange module"};
-  app.require_subcommand(1);
-  int exitCode = 0;
-  for (auto& spec : kronva::commands()) spec.setup(app, exitCode);
+  // The commands report their failures as a Status; what still escapes
+  // (out of memory, a failed stream or library call) ends the run with one
+  // line, as every other failure, instead of an abort.
   try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) return app.exit(e);
-    // One line, as every other failure.
+    CLI::App app{"kronva: the Kronva host program (stand-in) and its data-exchange module"};
+    app.require_subcommand(1);
+    int exitCode = 0;
+    for (auto& spec : kronva::commands()) spec.setup(app, exitCode);
+    try {
+      app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+      if (e.get_exit_code() == 0) return app.exit(e);
+      std::fprintf(stderr, "kronva: %s\n", e.what());
+      return 2;
+    }
+    return exitCode;
+  } catch (const std::exception& e) {
     std::fprintf(stderr, "kronva: %s\n", e.what());
-    return 2;
+    return 1;
   }
-  return exitCode;
 }

@@ -17,9 +17,9 @@ namespace kronva {
 
 class ModuleLibrary {
  public:
-  // path: the library; empty looks for libtravex.so next to kronva (and in
-  // ../module, ../lib) or takes $TRAVEX_MODULE.
-  static travex::Result<std::unique_ptr<ModuleLibrary>> load(const std::string& path);
+  // given: the library's path; empty looks for libtravex.so next to kronva
+  // (and in ../module, ../lib) or takes $TRAVEX_MODULE.
+  static travex::Result<std::unique_ptr<ModuleLibrary>> load(const std::string& given);
   ~ModuleLibrary();
   ModuleLibrary(const ModuleLibrary&) = delete;
   ModuleLibrary& operator=(const ModuleLibrary&) = delete;

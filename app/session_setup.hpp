@@ -48,7 +48,7 @@ struct HostSession {
 
 // Opens the session; the runtime is attached to the calling thread until
 // the HostSession is destroyed. The database must exist.
-travex::Result<std::unique_ptr<HostSession>> openSession(const SessionOptions& session,
+travex::Result<std::unique_ptr<HostSession>> openSession(const SessionOptions& options,
                                                          const FolderOptions& folders,
                                                          std::unique_ptr<travex::Toolkit> toolkit);
 

@@ -18,7 +18,6 @@
 namespace kronva {
 namespace {
 
-using travex::host::fromQt;
 using travex::host::toQt;
 
 // The module's window procedures, in menu order; each shows only when the

@@ -3,6 +3,7 @@
 // journals, posting schemes, user document types, the links between
 // schemes and document types, and decree definitions.
 #include <map>
+#include <utility>
 
 #include "host/db/demo_context.hpp"
 
@@ -10,7 +11,7 @@ namespace travex::host::db {
 namespace {
 
 DbValue maybe(DemoContext& ctx, int percent, DbValue value) {
-  return ctx.random().chance(percent) ? value : DbValue();
+  return ctx.random().chance(percent) ? std::move(value) : DbValue();
 }
 
 struct TypeDef {

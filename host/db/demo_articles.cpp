@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <utility>
 
 #include "host/db/demo_context.hpp"
 #include "module/frame/text.hpp"
@@ -205,7 +206,7 @@ std::vector<std::string> articleColumns() {
 }
 
 DbValue maybe(DemoContext& ctx, int percent, DbValue value) {
-  return ctx.random().chance(percent) ? value : DbValue();
+  return ctx.random().chance(percent) ? std::move(value) : DbValue();
 }
 
 Status addArticles(DemoContext& ctx) {

@@ -48,7 +48,7 @@ std::string DemoContext::nip(bool dashes) {
     const std::string nine = std::string(random_.pick(kOffices)) + random_.digits(6);
     const std::optional<char> check = nipCheckDigit(nine);
     if (!check) continue;
-    const std::string ten = nine + *check;
+    std::string ten = nine + *check;
     if (!dashes) return ten;
     return ten.substr(0, 3) + "-" + ten.substr(3, 3) + "-" + ten.substr(6, 2) + "-" + ten.substr(8, 2);
   }

@@ -2,6 +2,7 @@
 // their contacts, bank accounts and related persons, and the price lists
 // of contractors and groups and the category prices of groups.
 #include <set>
+#include <utility>
 
 #include "host/db/demo_context.hpp"
 #include "module/frame/text.hpp"
@@ -10,7 +11,7 @@ namespace travex::host::db {
 namespace {
 
 DbValue maybe(DemoContext& ctx, int percent, DbValue value) {
-  return ctx.random().chance(percent) ? value : DbValue();
+  return ctx.random().chance(percent) ? std::move(value) : DbValue();
 }
 
 Status addClassificationsAndGroups(DemoContext& ctx) {

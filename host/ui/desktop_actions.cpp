@@ -14,6 +14,7 @@ bool spawnProgram(std::string_view program, const std::vector<std::string>& args
   storage.push_back(prog);
   for (const auto& a : args) storage.push_back(a);
   std::vector<char*> argv;
+  argv.reserve(storage.size() + 1);
   for (auto& s : storage) argv.push_back(s.data());
   argv.push_back(nullptr);
   pid_t pid = 0;

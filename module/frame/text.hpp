@@ -35,7 +35,7 @@ std::string lower(std::string_view s);
 // '?', and so does a byte sequence that is not valid UTF-8; the rest of the
 // text is always converted.
 std::string toCp1250(std::string_view utf8);
-std::string fromCp1250(std::string_view cp1250);
+std::string fromCp1250(std::string_view bytes);
 
 // True when s is valid UTF-8.
 bool isValidUtf8(std::string_view s);

@@ -359,12 +359,12 @@ void ImportJob::openSection() {
   std::string_view table = head->known() ? head->table : std::string_view();
   std::string shown = head->known() ? std::string(table) : head->fileName;
 
+  // A table whose key columns cannot be read has none.
+  std::vector<std::string> keys;
   if (head->known()) {
-    auto keys = readKeyColumns(table, module_->module == ImportModule::Prices);
-    builder_.beginSection(keys ? std::move(*keys) : std::vector<std::string>());
-  } else {
-    builder_.beginSection({});
+    if (auto read = readKeyColumns(table, module_->module == ImportModule::Prices)) keys = std::move(*read);
   }
+  builder_.beginSection(keys);
   log_.line("Import tabeli " + shown);
   progress_.setLine(kTableLine, "Import tabeli " + shown);
   if (head->known()) {
@@ -394,8 +394,8 @@ void ImportJob::openSection() {
 }
 
 void ImportJob::setPercent() {
-  progress_.setPercent(static_cast<long long>(moduleDone_ + reader_->rowsRead()),
-                       static_cast<long long>(moduleTotal_));
+  const std::uint64_t done = moduleDone_ + reader_->rowsRead();
+  progress_.setPercent(static_cast<long long>(done), static_cast<long long>(moduleTotal_));
 }
 
 void ImportJob::readRow() {

@@ -23,7 +23,7 @@ FileCheck::FileCheck(ImportLog& log) : log_(log), parser_(*this) {
   log_.line("Sprawdzanie poprawnosci pliku importu");
 }
 
-void FileCheck::fail(std::string text) {
+void FileCheck::fail(std::string_view text) {
   log_.line(text);
   invalid_ = true;
   over_ = true;

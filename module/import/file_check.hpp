@@ -51,7 +51,7 @@ class FileCheck : private exchange::ExchangeEvents {
   void onFileEnd(int n) override;
   void onError(const exchange::ParseError& error) override;
 
-  void fail(std::string text);
+  void fail(std::string_view text);
 
   ImportLog& log_;
   exchange::ExchangeParser parser_;

@@ -7,10 +7,10 @@ namespace {
 const std::string kEmpty;
 }
 
-void RowStore::setColumns(std::vector<std::string> names) {
+void RowStore::setColumns(const std::vector<std::string>& names) {
   clear();
   entries_.reserve(names.size());
-  for (std::string& name : names) {
+  for (const std::string& name : names) {
     std::string trimmed = text::trim(name);
     index_.emplace(text::upper(trimmed), entries_.size());
     entries_.push_back({std::move(trimmed), std::string()});

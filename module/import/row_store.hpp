@@ -24,7 +24,7 @@ class RowStore {
   };
 
   // Empties the store and makes one entry per name, values empty.
-  void setColumns(std::vector<std::string> names);
+  void setColumns(const std::vector<std::string>& names);
   // Overwrites the values in column order; extra values are dropped and
   // missing ones left empty.
   void setValues(std::vector<std::string> values);

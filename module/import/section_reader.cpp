@@ -54,7 +54,7 @@ void SectionReader::onTableBegin(std::string_view name, int line) {
 
 void SectionReader::onColumns(std::vector<std::string>& names, int /*line*/) {
   if (want_ != Want::Table) return;
-  store_.setColumns(std::move(names));
+  store_.setColumns(names);
   reached_ = true;
 }
 

@@ -56,8 +56,8 @@ Sql literalOrNull(std::string_view value, char flag);
 Sql textLiteral(std::string_view text);
 
 // The plain decimal form of a number as described above; nullopt when the
-// trimmed text is not exactly one number. Binary values are not numbers here.
-std::optional<std::string> plainNumber(std::string_view text);
+// trimmed input is not exactly one number. Binary values are not numbers here.
+std::optional<std::string> plainNumber(std::string_view input);
 // The same as a number literal.
 std::optional<Sql> numberLiteral(std::string_view text);
 
@@ -69,7 +69,7 @@ SqlId plainId(std::string_view text);
 SqlId idFromNumber(std::string_view text);
 
 // "0x" followed by hex digits only.
-bool isBinaryLiteral(std::string_view text);
+bool isBinaryLiteral(std::string_view input);
 
 // "brak" after trimming.
 bool isAbsentValue(std::string_view value);

@@ -54,9 +54,9 @@ std::optional<SqlId> positiveId(const std::string& value) {
 
 }  // namespace
 
-void StatementBuilder::beginSection(std::vector<std::string> keyColumns) {
+void StatementBuilder::beginSection(const std::vector<std::string>& keyColumns) {
   keys_.clear();
-  for (std::string& key : keyColumns) {
+  for (const std::string& key : keyColumns) {
     std::string trimmed = text::trim(key);
     if (!trimmed.empty() && keys_.size() < kMaxKeyColumns) keys_.push_back(std::move(trimmed));
   }

@@ -80,7 +80,7 @@ class StatementBuilder {
 
   // A new section: its table's key columns (at most five, from sp_pkeys);
   // the catalogue answers of the previous section are forgotten.
-  void beginSection(std::vector<std::string> keyColumns);
+  void beginSection(const std::vector<std::string>& keyColumns);
   const std::vector<std::string>& keyColumns() const { return keys_; }
 
   CompanyPair& company() { return company_; }

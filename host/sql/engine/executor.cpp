@@ -83,6 +83,9 @@ Result<std::unique_ptr<SqlCursor>> Executor::run(std::string_view text, bool wan
     batch->statements = std::move(*parsed);
     cache_.put(batch);
   }
+  // This copy keeps the batch alive while its statements run (a procedure
+  // may run other texts that evict it from the cache); the functions below
+  // take it by reference.
   return block(batch->statements, batch, wantRows);
 }
 
@@ -254,10 +257,6 @@ Executor::CursorResult Executor::translated(const Statement& s, const std::share
     if (Status st = runSchemaChange(*t); !st) return st;
     return std::unique_ptr<SqlCursor>();
   }
-  if (t == &fresh) return runTranslation(fresh, stream);
-  // The batch stays alive while the statement runs (a procedure may run
-  // other texts that evict it from the cache).
-  std::shared_ptr<CachedBatch> keep = batch;
   return runTranslation(*t, stream);
 }
 

@@ -106,16 +106,16 @@ Status SqliteGateway::rollback() {
 
 bool SqliteGateway::inTransaction() const { return sqlite3_get_autocommit(impl_->db) == 0; }
 
-void SqliteGateway::registerProcedure(std::string name, ProcedureFn fn) {
+void SqliteGateway::registerProcedure(std::string_view name, ProcedureFn fn) {
   impl_->state.procedures[sql::routineKey(name)] = std::move(fn);
 }
 
-void SqliteGateway::registerScalarFunction(std::string name, ScalarFn fn) {
+void SqliteGateway::registerScalarFunction(std::string_view name, ScalarFn fn) {
   impl_->state.scalarFunctions[sql::routineKey(name)] = std::move(fn);
   impl_->executor->schemaChanged();
 }
 
-void SqliteGateway::registerTableFunction(std::string name, TableFn fn) {
+void SqliteGateway::registerTableFunction(std::string_view name, TableFn fn) {
   impl_->state.tableFunctions[sql::routineKey(name)] = std::move(fn);
 }
 

@@ -70,9 +70,9 @@ class SqliteGateway : public SqlGateway {
   bool inTransaction() const override;
 
   // Names are matched case-insensitively, with or without "dbo.".
-  void registerProcedure(std::string name, ProcedureFn fn);
-  void registerScalarFunction(std::string name, ScalarFn fn);
-  void registerTableFunction(std::string name, TableFn fn);
+  void registerProcedure(std::string_view name, ProcedureFn fn);
+  void registerScalarFunction(std::string_view name, ScalarFn fn);
+  void registerTableFunction(std::string_view name, TableFn fn);
 
   // Native SQL on the engine itself, for host code only (schema creation,
   // demo data). Never reached by module text.

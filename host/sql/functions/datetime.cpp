@@ -144,20 +144,21 @@ std::optional<DateFormat> parseDateFormat(std::string_view name) {
   return std::nullopt;
 }
 
-bool isCanonicalDateTime(std::string_view s) {
-  if (s.size() != 23) return false;
+bool isCanonicalDateTime(std::string_view text) {
+  if (text.size() != 23) return false;
   static const char kShape[] = "dddd-dd-dd dd:dd:dd.ddd";
   for (std::size_t i = 0; i < 23; ++i) {
-    if (kShape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(s[i])) : s[i] != kShape[i]) return false;
+    if (kShape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != kShape[i])
+      return false;
   }
   DateTime v;
-  v.year = toInt(s.substr(0, 4));
-  v.month = toInt(s.substr(5, 2));
-  v.day = toInt(s.substr(8, 2));
-  v.hour = toInt(s.substr(11, 2));
-  v.minute = toInt(s.substr(14, 2));
-  v.second = toInt(s.substr(17, 2));
-  v.millis = toInt(s.substr(20, 3));
+  v.year = toInt(text.substr(0, 4));
+  v.month = toInt(text.substr(5, 2));
+  v.day = toInt(text.substr(8, 2));
+  v.hour = toInt(text.substr(11, 2));
+  v.minute = toInt(text.substr(14, 2));
+  v.second = toInt(text.substr(17, 2));
+  v.millis = toInt(text.substr(20, 3));
   return valid(v);
 }
 
@@ -179,7 +180,7 @@ std::optional<DateTime> parseDateTime(std::string_view text, DateFormat format) 
   std::string_view datePart = s;
   std::string_view timePart;
   bool iso = false;
-  if (const std::size_t t = s.find('T'); t != std::string_view::npos && t == 10) {
+  if (const std::size_t t = s.find('T'); t == 10) {
     datePart = s.substr(0, t);
     timePart = s.substr(t + 1);
     iso = true;

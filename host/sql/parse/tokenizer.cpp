@@ -37,16 +37,16 @@ std::size_t characterPosition(std::string_view text, std::size_t byteOffset) {
   return text::length(text.substr(0, std::min(byteOffset, text.size()))) + 1;
 }
 
-Result<std::vector<Token>> tokenize(std::string_view s) {
+Result<std::vector<Token>> tokenize(std::string_view source) {
   std::vector<Token> tokens;
   std::size_t i = 0;
-  const std::size_t n = s.size();
-  auto at = [&](std::size_t k) -> unsigned char { return k < n ? static_cast<unsigned char>(s[k]) : 0; };
+  const std::size_t n = source.size();
+  auto at = [&](std::size_t k) -> unsigned char { return k < n ? static_cast<unsigned char>(source[k]) : 0; };
   // Reads a quoted text from just after its opening quote up to the closing
   // one, where a doubled quote stands for one; false when the text ends first.
   auto quoted = [&](char close, std::string& value) {
     while (i < n) {
-      if (s[i] == close) {
+      if (source[i] == close) {
         if (at(i + 1) == static_cast<unsigned char>(close)) {
           value.push_back(close);
           i += 2;
@@ -55,7 +55,7 @@ Result<std::vector<Token>> tokenize(std::string_view s) {
         ++i;
         return true;
       }
-      value.push_back(s[i++]);
+      value.push_back(source[i++]);
     }
     return false;
   };
@@ -66,16 +66,16 @@ Result<std::vector<Token>> tokenize(std::string_view s) {
     const unsigned char c = at(i);
     // Comments.
     if (c == '-' && at(i + 1) == '-') {
-      while (i < n && s[i] != '\n') ++i;
+      while (i < n && source[i] != '\n') ++i;
       continue;
     }
     if (c == '/' && at(i + 1) == '*') {
       int depth = 0;
       while (i < n) {
-        if (s[i] == '/' && at(i + 1) == '*') {
+        if (source[i] == '/' && at(i + 1) == '*') {
           ++depth;
           i += 2;
-        } else if (s[i] == '*' && at(i + 1) == '/') {
+        } else if (source[i] == '*' && at(i + 1) == '/') {
           --depth;
           i += 2;
           if (depth == 0) break;
@@ -83,7 +83,7 @@ Result<std::vector<Token>> tokenize(std::string_view s) {
           ++i;
         }
       }
-      if (depth != 0) return unclosed(s, start, start + 2, "comment");
+      if (depth != 0) return unclosed(source, start, start + 2, "comment");
       continue;
     }
     Token t;
@@ -96,7 +96,7 @@ Result<std::vector<Token>> tokenize(std::string_view s) {
       }
       ++i;
       std::string value;
-      if (!quoted('\'', value)) return unclosed(s, start, start + (t.unicode ? 2 : 1), "quotation mark");
+      if (!quoted('\'', value)) return unclosed(source, start, start + (t.unicode ? 2 : 1), "quotation mark");
       t.kind = TokenKind::String;
       t.text = std::move(value);
       tokens.push_back(std::move(t));
@@ -108,7 +108,7 @@ Result<std::vector<Token>> tokenize(std::string_view s) {
       ++i;
       std::string value;
       if (!quoted(close, value))
-        return unclosed(s, start, start + 1, c == '[' ? "bracket" : "quoted identifier");
+        return unclosed(source, start, start + 1, c == '[' ? "bracket" : "quoted identifier");
       t.kind = TokenKind::QuotedName;
       t.text = std::move(value);
       tokens.push_back(std::move(t));
@@ -119,7 +119,7 @@ Result<std::vector<Token>> tokenize(std::string_view s) {
       i += 2;
       while (i < n && std::isxdigit(at(i))) ++i;
       t.kind = TokenKind::Binary;
-      t.text = std::string(s.substr(start + 2, i - start - 2));
+      t.text = std::string(source.substr(start + 2, i - start - 2));
       tokens.push_back(std::move(t));
       continue;
     }
@@ -136,7 +136,7 @@ Result<std::vector<Token>> tokenize(std::string_view s) {
         while (i < n && std::isdigit(at(i))) ++i;
       }
       t.kind = TokenKind::Number;
-      t.text = std::string(s.substr(start, i - start));
+      t.text = std::string(source.substr(start, i - start));
       tokens.push_back(std::move(t));
       continue;
     }
@@ -146,7 +146,7 @@ Result<std::vector<Token>> tokenize(std::string_view s) {
       if (at(i) == '@') ++i;
       while (i < n && isWordChar(at(i))) ++i;
       t.kind = TokenKind::Variable;
-      t.text = std::string(s.substr(start, i - start));
+      t.text = std::string(source.substr(start, i - start));
       tokens.push_back(std::move(t));
       continue;
     }
@@ -154,7 +154,7 @@ Result<std::vector<Token>> tokenize(std::string_view s) {
     if (isWordStart(c)) {
       while (i < n && isWordChar(at(i))) ++i;
       t.kind = TokenKind::Word;
-      t.text = std::string(s.substr(start, i - start));
+      t.text = std::string(source.substr(start, i - start));
       tokens.push_back(std::move(t));
       continue;
     }
@@ -173,9 +173,9 @@ Result<std::vector<Token>> tokenize(std::string_view s) {
     if (!two) {
       static const std::string_view kOne = "(),.;=<>+-*/%&|^~{}";
       if (kOne.find(static_cast<char>(c)) == std::string_view::npos) {
-        return serverError(kSyntaxError, "Incorrect syntax near '" + text::left(s.substr(start), 1) +
-                                             "' (position " + std::to_string(characterPosition(s, start)) +
-                                             ").");
+        return serverError(kSyntaxError, "Incorrect syntax near '" + text::left(source.substr(start), 1) +
+                                             "' (position " +
+                                             std::to_string(characterPosition(source, start)) + ").");
       }
       t.text = std::string(1, static_cast<char>(c));
       ++i;

@@ -37,9 +37,9 @@ struct Token {
   bool isName() const { return kind == TokenKind::Word || kind == TokenKind::QuotedName; }
 };
 
-// The tokens of text, ending with one End token. Fails on an unclosed
+// The tokens of source, ending with one End token. Fails on an unclosed
 // string, quoted name or comment, and on a character that starts no token.
-Result<std::vector<Token>> tokenize(std::string_view text);
+Result<std::vector<Token>> tokenize(std::string_view source);
 
 // The 1-based character position of a byte offset, for error texts.
 std::size_t characterPosition(std::string_view text, std::size_t byteOffset);

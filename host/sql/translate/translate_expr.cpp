@@ -211,11 +211,11 @@ Value Rewriter::expr(const Expr& e, const Scope& scope) {
       }
       Value l = expr(*e.args[0], scope);
       Value r = expr(*e.args[1], scope);
-      if (op == "+") return plus(std::move(l), std::move(r));
+      if (op == "+") return plus(l, r);
       if (op == "-" || op == "*" || op == "/" || op == "%" || op == "&" || op == "|" || op == "^") {
-        return arithmetic(op, std::move(l), std::move(r));
+        return arithmetic(op, l, r);
       }
-      return compare(op, std::move(l), std::move(r));
+      return compare(op, l, r);
     }
     case ExprKind::Function:
       return function(e, scope);
@@ -401,7 +401,7 @@ std::pair<std::string, std::string> Rewriter::coerce(const Value& l, const Value
   return {l.sql, r.sql};
 }
 
-Value Rewriter::compare(const std::string& op, Value l, Value r) {
+Value Rewriter::compare(const std::string& op, const Value& l, const Value& r) {
   std::string sqlOp = op;
   if (op == "!=") sqlOp = "<>";
   if (op == "!<") sqlOp = ">=";
@@ -445,7 +445,7 @@ std::string Rewriter::toText(const Value& v) {
          std::to_string(v.type.scale) + ", -1, 0, 0)";
 }
 
-Value Rewriter::plus(Value l, Value r) {
+Value Rewriter::plus(const Value& l, const Value& r) {
   using K = SqlType::Kind;
   Value v;
   const bool lNull = l.literal == Value::Literal::Null;
@@ -464,7 +464,7 @@ Value Rewriter::plus(Value l, Value r) {
     v.type = SqlType::of(K::DateTime);
     return v;
   }
-  if (l.type.isNumeric() && r.type.isNumeric()) return arithmetic("+", std::move(l), std::move(r));
+  if (l.type.isNumeric() && r.type.isNumeric()) return arithmetic("+", l, r);
   const bool lString = l.literal == Value::Literal::String;
   const bool rString = r.literal == Value::Literal::String;
   if (lString || rString || (l.type.isText() && r.type.isText())) {
@@ -472,8 +472,8 @@ Value Rewriter::plus(Value l, Value r) {
     v.type = SqlType::text(l.type.length >= 0 && r.type.length >= 0 ? l.type.length + r.type.length : -1);
     return v;
   }
-  if (l.type.isText() && r.type.isNumeric()) return arithmetic("+", l, std::move(r));
-  if (r.type.isText() && l.type.isNumeric()) return arithmetic("+", std::move(l), r);
+  if (l.type.isText() && r.type.isNumeric()) return arithmetic("+", l, r);
+  if (r.type.isText() && l.type.isNumeric()) return arithmetic("+", l, r);
   // Types seen only at run time: the helper decides as the server would.
   v.sql = "tsql_plus(" + l.sql + ", " + r.sql + ")";
   if (l.type.isText() || r.type.isText()) v.type = SqlType::text();
@@ -531,7 +531,7 @@ SqlType arithmeticType(const std::string& op, SqlType l, SqlType r) {
 
 }  // namespace
 
-Value Rewriter::arithmetic(const std::string& op, Value l, Value r) {
+Value Rewriter::arithmetic(const std::string& op, const Value& l, const Value& r) {
   using K = SqlType::Kind;
   Value v;
   const std::string ls = numeric(l);
@@ -561,10 +561,10 @@ Value Rewriter::arithmetic(const std::string& op, Value l, Value r) {
 std::string Rewriter::assigned(const Value& v, const SqlType& t) {
   using K = SqlType::Kind;
   if (v.literal == Value::Literal::Null) return "NULL";
-  const std::string wrap = "tsql_assign(" + v.sql + ", " + std::to_string(kindCode(t.kind)) + ", " +
-                           std::to_string(t.scale) + ", " + std::to_string(t.length) + ", " +
-                           (t.exact ? "1" : "0") + ", " + std::to_string(kindCode(v.type.kind)) + ", " +
-                           std::to_string(v.type.scale) + ")";
+  std::string wrap = "tsql_assign(" + v.sql + ", " + std::to_string(kindCode(t.kind)) + ", " +
+                     std::to_string(t.scale) + ", " + std::to_string(t.length) + ", " +
+                     (t.exact ? "1" : "0") + ", " + std::to_string(kindCode(v.type.kind)) + ", " +
+                     std::to_string(v.type.scale) + ")";
   switch (t.kind) {
     case K::Integer:
     case K::Decimal:

@@ -193,7 +193,7 @@ std::string Rewriter::tableRef(const TableRef& ref, Scope& scope, const TableRef
       return "(" + sub + ") AS " + quote(ref.alias);
     }
     case TableKind::Join: {
-      const std::string left = tableRef(*ref.left, scope, skip, moved);
+      std::string left = tableRef(*ref.left, scope, skip, moved);
       std::string right = tableRef(*ref.right, scope, skip, moved);
       if (ref.right->kind == TableKind::Join && !right.empty()) right = "(" + right + ")";
       std::string on = ref.on ? expr(*ref.on, scope).sql : std::string();

@@ -67,10 +67,10 @@ class Rewriter {
   Value function(const Expr& e, const Scope& scope);
   Value cast(const Expr& e, const Scope& scope);
   Value column(const Expr& e, const Scope& scope);
-  Value compare(const std::string& op, Value l, Value r);
+  Value compare(const std::string& op, const Value& l, const Value& r);
   std::pair<std::string, std::string> coerce(const Value& l, const Value& r);
-  Value plus(Value l, Value r);
-  Value arithmetic(const std::string& op, Value l, Value r);
+  Value plus(const Value& l, const Value& r);
+  Value arithmetic(const std::string& op, const Value& l, const Value& r);
   std::string toText(const Value& v);
   std::string numeric(const Value& v);
   std::string dateArg(const Value& v);
