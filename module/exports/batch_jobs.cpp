@@ -105,8 +105,6 @@ extern "C" void travex_import_job(const travex::ImportJobRequest* request,
     outcome->message = result.message;
     outcome->logPath = result.logPath;
     outcome->unansweredQuestion = result.unansweredQuestion;
-    for (const travex::import::TableStats& t : result.tables) {
-      outcome->tables.push_back({t.module, t.table, t.read, t.inserted, t.updated, t.failed});
-    }
+    outcome->tables = result.tables;
   });
 }

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "module/frame/batch_jobs.hpp"
 #include "module/frame/status.hpp"
 #include "module/import/import_log.hpp"
 #include "module/import/row_store.hpp"
@@ -36,15 +37,9 @@ struct ImportOptions {
   bool askUnanswered = true;
 };
 
-// Rows of one table section: read from the file, and how they landed.
-struct TableStats {
-  std::string module;
-  std::string table;
-  std::uint64_t read = 0;
-  std::uint64_t inserted = 0;
-  std::uint64_t updated = 0;
-  std::uint64_t failed = 0;
-};
+// Rows of one table section: read from the file, and how they landed (the
+// counts the command-line job hands back as they are).
+using TableStats = ImportTableCounts;
 
 // A reference to a row that may come later in the same section (a base
 // price, a product article): translated when the section ends, NULL with a
