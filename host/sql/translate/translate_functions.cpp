@@ -18,6 +18,14 @@ namespace {
 
 using K = SqlType::Kind;
 
+// A value the engine computes: its SQL and its type, nothing else known.
+Value computed(std::string sql, SqlType type) {
+  Value v;
+  v.sql = std::move(sql);
+  v.type = type;
+  return v;
+}
+
 // The date part named by DATEADD/DATEDIFF/DATEPART's first argument.
 std::string datePart(const Expr& e) {
   std::string word;
@@ -165,10 +173,8 @@ Value iif(Call& c) {
 
 Value length(Call& c) {
   c.arity(1, 1);
-  Value v;
-  v.sql = (c.name == "LEN" ? "tsql_len(" : "tsql_datalength(") + c.t.toText(c.arg(0)) + ")";
-  v.type = SqlType::of(K::Integer);
-  return v;
+  return computed((c.name == "LEN" ? "tsql_len(" : "tsql_datalength(") + c.t.toText(c.arg(0)) + ")",
+                  SqlType::of(K::Integer));
 }
 
 Value leftRight(Call& c) {
@@ -211,26 +217,21 @@ Value textOfText(Call& c) {
 Value replace(Call& c) {
   c.arity(3, 3);
   Value a = c.arg(0);
-  Value v;
-  v.sql = "tsql_replace(" + c.t.toText(a) + ", " + c.t.toText(c.arg(1)) + ", " + c.t.toText(c.arg(2)) + ")";
-  v.type = SqlType::text();
-  return v;
+  return computed(
+      "tsql_replace(" + c.t.toText(a) + ", " + c.t.toText(c.arg(1)) + ", " + c.t.toText(c.arg(2)) + ")",
+      SqlType::text());
 }
 
 Value character(Call& c) {
   c.arity(1, 1);
-  Value v;
-  v.sql = (c.name == "CHAR" ? "tsql_char(" : "tsql_nchar(") + c.t.numeric(c.arg(0)) + ")";
-  v.type = SqlType::text(1);
-  return v;
+  return computed((c.name == "CHAR" ? "tsql_char(" : "tsql_nchar(") + c.t.numeric(c.arg(0)) + ")",
+                  SqlType::text(1));
 }
 
 Value characterCode(Call& c) {
   c.arity(1, 1);
-  Value v;
-  v.sql = (c.name == "ASCII" ? "tsql_ascii(" : "unicode(") + c.t.toText(c.arg(0)) + ")";
-  v.type = SqlType::of(K::Integer);
-  return v;
+  return computed((c.name == "ASCII" ? "tsql_ascii(" : "unicode(") + c.t.toText(c.arg(0)) + ")",
+                  SqlType::of(K::Integer));
 }
 
 Value charIndex(Call& c) {
@@ -245,18 +246,13 @@ Value charIndex(Call& c) {
 
 Value space(Call& c) {
   c.arity(1, 1);
-  Value v;
-  v.sql = "tsql_replicate(' ', " + c.t.numeric(c.arg(0)) + ")";
-  v.type = SqlType::text();
-  return v;
+  return computed("tsql_replicate(' ', " + c.t.numeric(c.arg(0)) + ")", SqlType::text());
 }
 
 Value replicate(Call& c) {
   c.arity(2, 2);
-  Value v;
-  v.sql = "tsql_replicate(" + c.t.toText(c.arg(0)) + ", " + c.t.numeric(c.arg(1)) + ")";
-  v.type = SqlType::text();
-  return v;
+  return computed("tsql_replicate(" + c.t.toText(c.arg(0)) + ", " + c.t.numeric(c.arg(1)) + ")",
+                  SqlType::text());
 }
 
 Value str(Call& c) {
@@ -322,28 +318,21 @@ Value round(Call& c) {
 
 Value pi(Call& c) {
   c.arity(0, 0);
-  Value v;
-  v.sql = "3.141592653589793";
-  v.type = SqlType::of(K::Float);
-  return v;
+  return computed("3.141592653589793", SqlType::of(K::Float));
 }
 
 Value isNumeric(Call& c) {
   c.arity(1, 1);
-  Value v;
-  v.sql = "tsql_isnumeric(" + c.arg(0).sql + ")";
-  v.type = SqlType::of(K::Integer);
-  return v;
+  return computed("tsql_isnumeric(" + c.arg(0).sql + ")", SqlType::of(K::Integer));
 }
 
 // Dates.
 
 Value now(Call& c) {
   c.arity(0, 0);
-  Value v;
-  v.sql = (c.name == "GETUTCDATE" || c.name == "SYSUTCDATETIME") ? "tsql_getutcdate()" : "tsql_getdate()";
-  v.type = SqlType::of(K::DateTime);
-  return v;
+  return computed(
+      (c.name == "GETUTCDATE" || c.name == "SYSUTCDATETIME") ? "tsql_getutcdate()" : "tsql_getdate()",
+      SqlType::of(K::DateTime));
 }
 
 // DATEADD, DATEDIFF, DATEPART, DATENAME: a date part, then dates and numbers.
@@ -379,26 +368,17 @@ Value dateFunction(Call& c) {
 Value datePartOf(Call& c) {
   c.arity(1, 1);
   const std::string part = c.name == "YEAR" ? "year" : c.name == "MONTH" ? "month" : "day";
-  Value v;
-  v.sql = "tsql_datepart('" + part + "', " + c.t.dateArg(c.arg(0)) + ")";
-  v.type = SqlType::of(K::Integer);
-  return v;
+  return computed("tsql_datepart('" + part + "', " + c.t.dateArg(c.arg(0)) + ")", SqlType::of(K::Integer));
 }
 
 Value isDate(Call& c) {
   c.arity(1, 1);
-  Value v;
-  v.sql = "tsql_isdate(" + c.arg(0).sql + ")";
-  v.type = SqlType::of(K::Integer);
-  return v;
+  return computed("tsql_isdate(" + c.arg(0).sql + ")", SqlType::of(K::Integer));
 }
 
 Value newId(Call& c) {
   c.arity(0, 0);
-  Value v;
-  v.sql = "tsql_newid()";
-  v.type = SqlType::of(K::Guid);
-  return v;
+  return computed("tsql_newid()", SqlType::of(K::Guid));
 }
 
 // The catalogue: the answer depends on the named object, so the text does too.
