@@ -35,8 +35,21 @@ int HostRuntime::execSql(std::string_view statement) {
   return errorCode_;
 }
 
+int HostRuntime::execSql(std::string_view statement, const SqlParams& params) {
+  errorCode_ = vax_.exec(gateway(), statement, params);
+  errorText_ = vax_.errorText();
+  return errorCode_;
+}
+
 std::string HostRuntime::funcSql(std::string_view statement) {
-  auto result = gateway().query(statement);
+  return firstValue(gateway().query(statement));
+}
+
+std::string HostRuntime::funcSql(std::string_view statement, const SqlParams& params) {
+  return firstValue(gateway().queryBound(statement, params));
+}
+
+std::string HostRuntime::firstValue(Result<std::unique_ptr<SqlCursor>> result) {
   if (!result) {
     errorCode_ = result.status().code();
     errorText_ = result.status().message();

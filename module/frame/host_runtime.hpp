@@ -48,6 +48,9 @@ class HostRuntime {
   // FUNCSQL: first column of the first row as text; empty when no row.
   // A failure leaves its code and text in errorCode()/errorText().
   std::string funcSql(std::string_view statement);
+  // The same two for a statement with parameter markers and their values.
+  int execSql(std::string_view statement, const SqlParams& params);
+  std::string funcSql(std::string_view statement, const SqlParams& params);
   // CLOSESQL: closes the open result of VAX.
   void closeSql() { vax_.close(); }
   int errorCode() const { return errorCode_; }
@@ -186,6 +189,7 @@ class HostRuntime {
   std::string errorText_;
 
  private:
+  std::string firstValue(Result<std::unique_ptr<SqlCursor>> result);
   Session* session_;
   PassthroughRecord vax_{PassthroughRecord::kVaxFields};
   PassthroughRecord vax2_{PassthroughRecord::kVax2Fields};

@@ -6,7 +6,15 @@ namespace travex {
 
 int PassthroughRecord::exec(SqlGateway& gateway, std::string_view statement) {
   close();
-  auto result = gateway.query(statement);
+  return open(gateway.query(statement));
+}
+
+int PassthroughRecord::exec(SqlGateway& gateway, std::string_view statement, const SqlParams& params) {
+  close();
+  return open(gateway.queryBound(statement, params));
+}
+
+int PassthroughRecord::open(Result<std::unique_ptr<SqlCursor>> result) {
   if (!result) {
     errorCode_ = result.status().code();
     errorText_ = result.status().message();

@@ -23,6 +23,8 @@ class PassthroughRecord {
   // Runs the statement on gateway; the previous result is closed first.
   // Returns 0 on success, else the error code (errorText() tells why).
   int exec(SqlGateway& gateway, std::string_view statement);
+  // The same for a statement with parameter markers and their values.
+  int exec(SqlGateway& gateway, std::string_view statement, const SqlParams& params);
   // Reads the next row into the fields: columns in order, NULL as empty
   // text, each cut to kFieldChars characters; columns beyond fieldCount()
   // are dropped, missing ones left empty. Returns 0, or non-zero past the
@@ -40,6 +42,7 @@ class PassthroughRecord {
   const std::string& errorText() const { return errorText_; }
 
  private:
+  int open(Result<std::unique_ptr<SqlCursor>> result);
   std::vector<std::string> fields_;
   std::unique_ptr<SqlCursor> cursor_;
   SqlRow row_;

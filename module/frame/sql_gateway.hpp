@@ -19,6 +19,26 @@ namespace travex {
 using SqlValue = std::optional<std::string>;
 using SqlRow = std::vector<SqlValue>;
 
+// A value bound to a parameter marker ('?') of a statement text. The marker
+// stands where the value's literal would stand; a marker inside a quoted
+// text, a bracketed name or a comment is no marker.
+struct SqlParam {
+  enum class Kind {
+    Null,    // NULL
+    Text,    // a text: value is the text itself, not quoted
+    Number,  // a number in plain decimal form ("-12", "0.50")
+    Binary,  // a binary value: "0x" and hex digits
+  };
+  Kind kind = Kind::Null;
+  std::string value;
+  bool operator==(const SqlParam&) const = default;
+};
+using SqlParams = std::vector<SqlParam>;
+
+// The statement with every marker replaced by its value's literal; nullopt
+// when the markers and the values do not pair up.
+std::optional<std::string> renderSql(std::string_view tsql, const SqlParams& params);
+
 // Rows of one result. The cursor stays valid while other statements run on
 // the same gateway; it must be destroyed before the gateway.
 class SqlCursor {
@@ -48,6 +68,13 @@ class SqlGateway {
 
   // Runs a T-SQL text and discards any rows.
   virtual Status execute(std::string_view tsql) = 0;
+
+  // The same for a text with parameter markers and their values. A gateway
+  // that cannot bind them itself runs the text with the literals put in
+  // (renderSql), which is what these do unless overridden; one that can
+  // prepares a statement once per text and binds the values for each call.
+  virtual Result<std::unique_ptr<SqlCursor>> queryBound(std::string_view tsql, const SqlParams& params);
+  virtual Status executeBound(std::string_view tsql, const SqlParams& params);
 
   // Transactions on the connection; DDL inside one rolls back with the data.
   virtual Status begin(TransactionKind kind = TransactionKind::Deferred) = 0;

@@ -504,7 +504,7 @@ void ImportJob::abort(ImportOutcome outcome, std::string message) {
 void ImportJob::setDateOrder(const Sql& statement) {
   HostRuntime& host = hostRuntime();
   if (sql::execSql(statement) != 0) {
-    log_.line("Blad ustawienia formatu daty (" + std::string(statement.text()) + "): " + host.errorText());
+    log_.line("Blad ustawienia formatu daty (" + statement.literalText() + "): " + host.errorText());
   }
   host.closeSql();
 }

@@ -1,7 +1,6 @@
 #include "module/kernel/sql_text.hpp"
 
 #include "module/frame/session.hpp"
-#include "module/frame/sql_literal.hpp"
 
 namespace travex {
 namespace {
@@ -35,27 +34,40 @@ std::string& Sql::own() {
 
 Sql& Sql::operator+=(const Sql& more) {
   if (more.empty()) return *this;
-  if (empty() && !owned_) {
+  if (empty() && !owned_ && params_.empty()) {
     *this = more;
     return *this;
   }
-  own().append(more.text());
+  own().append(more.markedText());
+  params_.insert(params_.end(), more.params_.begin(), more.params_.end());
   return *this;
 }
 
-Sql Sql::quoted(std::string_view value) { return Sql(Owned{}, sqlText(value)); }
+Sql Sql::bound(SqlParam::Kind kind, std::string value) {
+  Sql out(Owned{}, "?");
+  out.params_.push_back(SqlParam{kind, std::move(value)});
+  return out;
+}
 
-Sql Sql::integer(long long value) { return Sql(Owned{}, std::to_string(value)); }
+std::string Sql::literalText() const {
+  if (params_.empty()) return std::string(markedText());
+  // The markers are the module's own: every value came with one.
+  return renderSql(markedText(), params_).value_or(std::string());
+}
+
+Sql Sql::quoted(std::string_view value) { return bound(SqlParam::Kind::Text, std::string(value)); }
+
+Sql Sql::integer(long long value) { return Sql::bound(SqlParam::Kind::Number, std::to_string(value)); }
 
 std::optional<Sql> Sql::decimal(std::string plain) {
   if (plain.size() >= 2 && plain[0] == '0' && (plain[1] == 'x' || plain[1] == 'X')) {
     for (std::size_t i = 2; i < plain.size(); ++i) {
       if (!isHexDigit(plain[i])) return std::nullopt;
     }
-    return Sql(Owned{}, std::move(plain));
+    return bound(SqlParam::Kind::Binary, std::move(plain));
   }
   if (!isPlainDecimal(plain)) return std::nullopt;
-  return Sql(Owned{}, std::move(plain));
+  return bound(SqlParam::Kind::Number, std::move(plain));
 }
 
 Sql operator+(const Sql& a, const Sql& b) {

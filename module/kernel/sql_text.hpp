@@ -14,6 +14,13 @@
 // const char*, so a value from a file or the database cannot reach SQL
 // unquoted by mistake: it does not compile.
 //
+// A value (a quoted text, a number, an identifier) does not stand in the
+// text itself: the text holds a parameter marker '?' in its place and the
+// value travels beside it, so statements that differ only in their values
+// have one text, which the gateway prepares once and binds for each call.
+// literalText() gives the text with the literals put in, for log lines and
+// tests.
+//
 // A literal costs nothing until it is joined; joining copies once, like the
 // strings it replaces.
 #pragma once
@@ -23,6 +30,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "module/frame/sql_gateway.hpp"
 
 namespace travex {
 
@@ -50,9 +59,16 @@ class Sql {
   static std::optional<Sql> decimal(std::string plain);
   static Sql null() { return Sql("NULL"); }
 
-  std::string_view text() const { return owned_ ? std::string_view(*owned_) : constant_; }
-  bool empty() const { return text().empty(); }
-  bool operator==(const Sql& other) const { return text() == other.text(); }
+  // The text, with a marker in place of each value.
+  std::string_view markedText() const { return owned_ ? std::string_view(*owned_) : constant_; }
+  // The values of the markers, in order.
+  const SqlParams& params() const { return params_; }
+  // The text with the literals in place of the markers.
+  std::string literalText() const;
+  bool empty() const { return markedText().empty(); }
+  bool operator==(const Sql& other) const {
+    return markedText() == other.markedText() && params_ == other.params_;
+  }
 
   Sql& operator+=(const Sql& more);
 
@@ -67,10 +83,13 @@ class Sql {
   friend class exchange::SectionWriter;
   struct Owned {};
   Sql(Owned, std::string text) : owned_(std::move(text)) {}
+  // A marker with its value.
+  static Sql bound(SqlParam::Kind kind, std::string value);
   std::string& own();
 
   std::string_view constant_;
   std::optional<std::string> owned_;
+  SqlParams params_;
 };
 
 Sql operator+(const Sql& a, const Sql& b);
@@ -82,7 +101,7 @@ class SqlName {
   template <std::size_t N>
   consteval SqlName(const char (&name)[N]) : sql_(name) {}  // NOLINT: implicit by design
 
-  std::string_view text() const { return sql_.text(); }
+  std::string_view text() const { return sql_.markedText(); }
   operator const Sql&() const { return sql_; }          // NOLINT: a name is SQL
   operator std::string_view() const { return text(); }  // NOLINT: for log lines and lookups
   bool operator==(std::string_view other) const { return text() == other; }
@@ -106,22 +125,24 @@ class SqlName {
 // SQL as it is.
 class SqlId {
  public:
-  SqlId() : sql_(Sql("0")) {}
+  SqlId() : digits_("0"), sql_(Sql::bound(SqlParam::Kind::Number, "0")) {}
   static SqlId of(long long value);
   // A host identifier (a real number in the host) as a whole number.
   static SqlId ofHost(double id);
   // The text when it is a number in plain decimal form.
   static std::optional<SqlId> parse(std::string digits);
 
-  std::string_view text() const { return sql_.text(); }
-  std::string str() const { return std::string(text()); }
+  std::string_view text() const { return digits_; }
+  std::string str() const { return digits_; }
   operator const Sql&() const { return sql_; }          // NOLINT: an identifier is SQL
   operator std::string_view() const { return text(); }  // NOLINT: for log lines
   bool operator==(const SqlId& other) const { return text() == other.text(); }
   bool operator==(std::string_view other) const { return text() == other; }
 
  private:
-  explicit SqlId(std::string digits) : sql_(Sql::Owned{}, std::move(digits)) {}
+  explicit SqlId(std::string digits)
+      : digits_(std::move(digits)), sql_(Sql::bound(SqlParam::Kind::Number, digits_)) {}
+  std::string digits_;
   Sql sql_;
 };
 
@@ -132,7 +153,8 @@ class SqlList {
   // Puts an item first (a rule's own key columns).
   void prepend(const Sql& item);
   const Sql& sql() const { return text_; }
-  std::string_view text() const { return text_.text(); }
+  std::string_view markedText() const { return text_.markedText(); }
+  std::string literalText() const { return text_.literalText(); }
   bool empty() const { return count_ == 0; }
   std::size_t count() const { return count_; }
 

@@ -3,6 +3,7 @@
 // Sql, SqlName or SqlId, and the runner takes nothing else.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -93,14 +94,14 @@ TEST(SqlText, LiteralsAndJoins) {
       {"SELECT * FROM " + Sql(table) + " WHERE ID=" + SqlId::of(7), "SELECT * FROM KRAJE WHERE ID=7"},
       {Sql("A") + "" + "B", "AB"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.sql.text(), c.text);
+  for (const Case& c : cases) EXPECT_EQ(c.sql.literalText(), c.text);
 }
 
 TEST(SqlText, DecimalAcceptsOnlyPlainNumbers) {
   for (std::string_view ok : {"0", "-12", "12.50", "0.5", "123456789012345678", "0x1F", "0XAB", "0x"}) {
     auto sql = Sql::decimal(std::string(ok));
     ASSERT_TRUE(sql) << ok;
-    EXPECT_EQ(sql->text(), ok);
+    EXPECT_EQ(sql->literalText(), ok);
   }
   for (std::string_view bad :
        {"", "-", "+1", "1.", ".5", "1e5", "12abc", "5 OR 1=1", "1,5", "0xZ", " 1", "0x1;"}) {
@@ -126,11 +127,43 @@ TEST(SqlText, ListsSeparateItems) {
   list.add("A=1");
   list.add("B=" + Sql::quoted("x"));
   list.prepend("ID=" + SqlId::of(5));
-  EXPECT_EQ(list.text(), "ID=5, A=1, B='x'");
+  EXPECT_EQ(list.literalText(), "ID=5, A=1, B='x'");
   EXPECT_EQ(list.count(), 3u);
   SqlList one;
   one.prepend("K");
-  EXPECT_EQ(one.text(), "K");
+  EXPECT_EQ(one.literalText(), "K");
+}
+
+TEST(SqlText, ValuesTravelBesideTheTextAsMarkers) {
+  const Sql s = "UPDATE T SET A=" + Sql::quoted("it's") + ", B=" + SqlId::of(-5) + ", C=" + Sql::null() +
+                ", D=" + *Sql::decimal("0x0AFF") + " WHERE E='?'";
+  EXPECT_EQ(s.markedText(), "UPDATE T SET A=?, B=?, C=NULL, D=? WHERE E='?'");
+  using K = SqlParam::Kind;
+  const SqlParams expected = {{K::Text, "it's"}, {K::Number, "-5"}, {K::Binary, "0x0AFF"}};
+  EXPECT_EQ(s.params(), expected);
+  EXPECT_EQ(s.literalText(), "UPDATE T SET A='it''s', B=-5, C=NULL, D=0x0AFF WHERE E='?'");
+  // Statements that differ only in values share their text.
+  EXPECT_EQ(("X=" + Sql::quoted("a")).markedText(), ("X=" + Sql::quoted("b")).markedText());
+  EXPECT_NE("X=" + Sql::quoted("a"), "X=" + Sql::quoted("b"));
+}
+
+TEST(SqlText, RenderingSkipsQuestionMarksThatAreNoMarkers) {
+  using K = SqlParam::Kind;
+  struct Case {
+    std::string_view text;
+    SqlParams params;
+    std::optional<std::string> rendered;
+  };
+  const Case cases[] = {
+      {"A=? AND B='?''?' AND [c?]=? -- ?\n",
+       {{K::Text, "x"}, {K::Null, ""}},
+       "A='x' AND B='?''?' AND [c?]=NULL -- ?\n"},
+      {"/* ? */ \"q?\"=?", {{K::Number, "1"}}, "/* ? */ \"q?\"=1"},
+      {"A=?", {}, std::nullopt},
+      {"A=1", {{K::Number, "1"}}, std::nullopt},
+      {"A='unclosed ?", {}, "A='unclosed ?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(renderSql(c.text, c.params), c.rendered) << c.text;
 }
 
 }  // namespace

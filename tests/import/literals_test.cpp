@@ -20,7 +20,7 @@ TEST_P(LiteralRules, ValueBecomesLiteralOrIsLeftOut) {
   const LiteralCase& c = GetParam();
   Literal literal = sqlLiteral(c.value, c.flag);
   EXPECT_EQ(literal.outcome, c.outcome) << "value [" << c.value << "] flag " << c.flag;
-  EXPECT_EQ(literal.sql.text(), c.sql) << "value [" << c.value << "] flag " << c.flag;
+  EXPECT_EQ(literal.sql.literalText(), c.sql) << "value [" << c.value << "] flag " << c.flag;
 }
 
 const LiteralCase kCases[] = {
@@ -76,12 +76,12 @@ const LiteralCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, LiteralRules, ::testing::ValuesIn(kCases));
 
 TEST(LiteralRules, RuleStatementsNeverStoreTheWordBrak) {
-  EXPECT_EQ(literalOrNull("brak", '1').text(), "NULL");
-  EXPECT_EQ(literalOrNull("abc", '0').text(), "NULL");
-  EXPECT_EQ(literalOrNull("O'Brien", '1').text(), "'O''Brien'");
-  EXPECT_EQ(literalOrNull("10", '0').text(), "10");
+  EXPECT_EQ(literalOrNull("brak", '1').literalText(), "NULL");
+  EXPECT_EQ(literalOrNull("abc", '0').literalText(), "NULL");
+  EXPECT_EQ(literalOrNull("O'Brien", '1').literalText(), "'O''Brien'");
+  EXPECT_EQ(literalOrNull("10", '0').literalText(), "10");
   // A name compared as text is quoted whatever it says.
-  EXPECT_EQ(textLiteral("brak").text(), "'brak'");
+  EXPECT_EQ(textLiteral("brak").literalText(), "'brak'");
 }
 
 TEST(LiteralRules, LongExponentsStayExact) {

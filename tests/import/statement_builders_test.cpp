@@ -99,17 +99,17 @@ TEST_F(StatementBuildersTest, InsertListsCarryOnlyWhatTheTargetTakes) {
   std::string flags = load(kArticleRow);
   InsertLists lists = builder_.insertLists(flags, "ARTYKUL", row_);
   EXPECT_FALSE(lists.warehouseMissing);
-  EXPECT_EQ(lists.columns.text(),
+  EXPECT_EQ(lists.columns.literalText(),
             "UWAGI, NAZWA, CENA_ZAKUPU, STAN, ID_DOSTAWCY, ZNACZNIKI, OPIS, ID_MAGAZYNU, ID_KATEGORII_TREE");
-  EXPECT_EQ(lists.values.text(),
+  EXPECT_EQ(lists.values.literalText(),
             "'Uwaga: tylko do wnętrz', 'O''Brien', 12.50, 3, 123456789012345678, 0x1F, "
             "'12abc', 2, 5");
 
   // The rule puts its own key first; the row then reaches the database as the file had it.
   lists.columns.prepend("ID_ARTYKULU");
   lists.values.prepend("100");
-  exec("INSERT INTO ARTYKUL (" + std::string(lists.columns.text()) + ") VALUES (" +
-       std::string(lists.values.text()) + ")");
+  exec("INSERT INTO ARTYKUL (" + std::string(lists.columns.literalText()) + ") VALUES (" +
+       std::string(lists.values.literalText()) + ")");
   auto r = rows(
       "SELECT NAZWA, CENA_ZAKUPU, ID_DOSTAWCY, ID_MAGAZYNU, ID_KATEGORII_TREE, MARZA, WAGA, STAN "
       "FROM ARTYKUL WHERE ID_ARTYKULU=100");
@@ -128,19 +128,19 @@ TEST_F(StatementBuildersTest, ArticleUpdateSetsOnlyTransferredColumnsAndNeverThe
   startSection("ARTYKUL");
   std::string flags = load(kArticleRow);
   // Without a transfer list an update of an article sets no column of the file.
-  EXPECT_EQ(builder_.setList(flags, "ARTYKUL", row_).items.text(), "ID_MAGAZYNU=2");
+  EXPECT_EQ(builder_.setList(flags, "ARTYKUL", row_).items.literalText(), "ID_MAGAZYNU=2");
 
   std::set<std::string> transfer = {"NAZWA", "STAN", "ID_KATEGORII_TREE", "OPIS", "NOWA_KOLUMNA"};
   builder_.setArticleTransferList(
       [&](std::string_view name) { return transfer.count(std::string(name)) > 0; });
   SetList set = builder_.setList(flags, "ARTYKUL", row_);
-  EXPECT_EQ(set.items.text(), "NAZWA='O''Brien', OPIS='12abc', ID_MAGAZYNU=2");
+  EXPECT_EQ(set.items.literalText(), "NAZWA='O''Brien', OPIS='12abc', ID_MAGAZYNU=2");
 
   exec(
       "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, NAZWA, OPIS, STAN, CENA_ZAKUPU, ID_KATEGORII_TREE) "
       "VALUES "
       "(100, 1, 'stara', 'stary', 8, 1, 1)");
-  exec("UPDATE ARTYKUL SET " + std::string(set.items.text()) + " WHERE ID_ARTYKULU=100");
+  exec("UPDATE ARTYKUL SET " + std::string(set.items.literalText()) + " WHERE ID_ARTYKULU=100");
   EXPECT_EQ(rows("SELECT NAZWA, OPIS, ID_MAGAZYNU, STAN, CENA_ZAKUPU, ID_KATEGORII_TREE FROM ARTYKUL")[0],
             (std::vector<std::string>{"O'Brien", "12abc", "2", "8.0000", "1.0000", "1"}));
 }
@@ -155,9 +155,9 @@ TEST_F(StatementBuildersTest, CompanyIsAddedWhereTheTableNeedsIt) {
                             {"PRZELICZNIK", '0', "1.000000"},
                             {"PODZIELNA", '0', "brak"}});
   InsertLists insert = builder_.insertLists(flags, "JEDNOSTKA", row_);
-  EXPECT_EQ(insert.columns.text(), "NAZWA, SKROT, PRZELICZNIK, ID_FIRMY");
-  EXPECT_EQ(insert.values.text(), "'sztuka', 'szt', 1.000000, 1");
-  EXPECT_EQ(builder_.setList(flags, "JEDNOSTKA", row_).items.text(),
+  EXPECT_EQ(insert.columns.literalText(), "NAZWA, SKROT, PRZELICZNIK, ID_FIRMY");
+  EXPECT_EQ(insert.values.literalText(), "'sztuka', 'szt', 1.000000, 1");
+  EXPECT_EQ(builder_.setList(flags, "JEDNOSTKA", row_).items.literalText(),
             "NAZWA='sztuka', SKROT='szt', PRZELICZNIK=1.000000, ID_FIRMY=1");
 
   // A document type gets the company on insert only.
@@ -166,17 +166,17 @@ TEST_F(StatementBuildersTest, CompanyIsAddedWhereTheTableNeedsIt) {
                 {"ID_FIRMY", '0', "9"},
                 {"SYM_TYP_DOK_UZ", '1', "FV"},
                 {"NAZWA", '1', "Faktura"}});
-  EXPECT_EQ(builder_.insertLists(flags, "TYP_DOK", row_).columns.text(), "SYM_TYP_DOK_UZ, NAZWA, ID_FIRMY");
-  EXPECT_EQ(builder_.setList(flags, "TYP_DOK", row_).items.text(), "SYM_TYP_DOK_UZ='FV', NAZWA='Faktura'");
+  EXPECT_EQ(builder_.insertLists(flags, "TYP_DOK", row_).columns.literalText(), "SYM_TYP_DOK_UZ, NAZWA, ID_FIRMY");
+  EXPECT_EQ(builder_.setList(flags, "TYP_DOK", row_).items.literalText(), "SYM_TYP_DOK_UZ='FV', NAZWA='Faktura'");
 
   // Before the company is known nothing is written for it.
   builder_.company().reset();
-  EXPECT_EQ(builder_.setList(flags, "TYP_DOK", row_).items.text(), "SYM_TYP_DOK_UZ='FV', NAZWA='Faktura'");
+  EXPECT_EQ(builder_.setList(flags, "TYP_DOK", row_).items.literalText(), "SYM_TYP_DOK_UZ='FV', NAZWA='Faktura'");
   startSection("JEDNOSTKA");
   flags = load({{"ID_JEDNOSTKI", '0', "44"}, {"NAZWA", '1', "brak"}, {"SKROT", '1', "brak"}});
   SetList nothing = builder_.setList(flags, "JEDNOSTKA", row_);
   EXPECT_TRUE(nothing.items.empty());
-  EXPECT_EQ(nothing.items.text(), "");
+  EXPECT_EQ(nothing.items.literalText(), "");
 }
 
 TEST_F(StatementBuildersTest, UntranslatedWarehouseIsNeverWritten) {
@@ -186,10 +186,10 @@ TEST_F(StatementBuildersTest, UntranslatedWarehouseIsNeverWritten) {
         load({{"ID_KATEGORII", '0', "3"}, {"ID_MAGAZYNU", '0', warehouse}, {"NAZWA", '1', "Narzędzia"}});
     InsertLists insert = builder_.insertLists(flags, "KATEGORIA_ARTYKULU", row_);
     EXPECT_TRUE(insert.warehouseMissing) << warehouse;
-    EXPECT_EQ(insert.columns.text(), "NAZWA") << warehouse;
+    EXPECT_EQ(insert.columns.literalText(), "NAZWA") << warehouse;
     SetList set = builder_.setList(flags, "KATEGORIA_ARTYKULU", row_);
     EXPECT_TRUE(set.warehouseMissing) << warehouse;
-    EXPECT_EQ(set.items.text(), "NAZWA='Narzędzia'") << warehouse;
+    EXPECT_EQ(set.items.literalText(), "NAZWA='Narzędzia'") << warehouse;
   }
 }
 
@@ -227,8 +227,8 @@ TEST_F(StatementBuildersTest, KeyColumnsComeFromSpPkeys) {
   // Keys are left out of both lists whatever their case in the file.
   builder_.beginSection(*readKeyColumns("ZAMIENNIK", false));
   std::string flags = load({{"id_artykulu", '0', "1"}, {"ID_ZAMIENNIKA", '0', "2"}, {"KOLEJNOSC", '0', "3"}});
-  EXPECT_EQ(builder_.insertLists(flags, "ZAMIENNIK", row_).columns.text(), "KOLEJNOSC");
-  EXPECT_EQ(builder_.setList(flags, "ZAMIENNIK", row_).items.text(), "KOLEJNOSC=3");
+  EXPECT_EQ(builder_.insertLists(flags, "ZAMIENNIK", row_).columns.literalText(), "KOLEJNOSC");
+  EXPECT_EQ(builder_.setList(flags, "ZAMIENNIK", row_).items.literalText(), "KOLEJNOSC=3");
 }
 
 }  // namespace

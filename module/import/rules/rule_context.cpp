@@ -87,7 +87,7 @@ Status RuleContext::update(const SqlName& table, const SqlList& items, const Sql
 }
 
 bool RuleContext::sets(const SqlList& items, std::string_view column) {
-  std::string_view t = items.text();
+  std::string_view t = items.markedText();
   std::string item = std::string(column) + "=";
   std::size_t at = 0;
   while ((at = t.find(item, at)) != std::string::npos) {
