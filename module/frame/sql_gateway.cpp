@@ -4,7 +4,9 @@
 
 namespace travex {
 
-std::optional<std::string> renderSql(std::string_view tsql, const SqlParams& params) {
+std::optional<std::string> renderSql(std::string_view tsql, const SqlParams& params,
+                                     std::vector<std::size_t>* at) {
+  if (at) at->clear();
   std::string out;
   out.reserve(tsql.size() + 16 * params.size());
   std::size_t next = 0;
@@ -49,6 +51,12 @@ std::optional<std::string> renderSql(std::string_view tsql, const SqlParams& par
     } else if (c == '?') {
       if (next >= params.size()) return std::nullopt;
       const SqlParam& p = params[next++];
+      if (at) at->push_back(out.size());
+      if (p.null) {
+        out += "NULL";
+        ++i;
+        continue;
+      }
       switch (p.kind) {
         case SqlParam::Kind::Null:
           out += "NULL";
@@ -74,7 +82,7 @@ std::optional<std::string> renderSql(std::string_view tsql, const SqlParams& par
 namespace {
 
 Status unpaired() {
-  return Status::error("The statement's parameter markers and values do not pair up.", 8144);
+  return Status::error("The statement's parameter markers and values do not pair up.", 8178);
 }
 
 }  // namespace

@@ -31,13 +31,19 @@ struct SqlParam {
   };
   Kind kind = Kind::Null;
   std::string value;
+  // NULL of a text or number column (kind says which; value is unused),
+  // so that a statement binds it where the column's other values go.
+  bool null = false;
+  bool isNull() const { return null || kind == Kind::Null; }
   bool operator==(const SqlParam&) const = default;
 };
 using SqlParams = std::vector<SqlParam>;
 
 // The statement with every marker replaced by its value's literal; nullopt
-// when the markers and the values do not pair up.
-std::optional<std::string> renderSql(std::string_view tsql, const SqlParams& params);
+// when the markers and the values do not pair up. `at`, when given, receives
+// the offset of each value's literal in the result.
+std::optional<std::string> renderSql(std::string_view tsql, const SqlParams& params,
+                                     std::vector<std::size_t>* at = nullptr);
 
 // Rows of one result. The cursor stays valid while other statements run on
 // the same gateway; it must be destroyed before the gateway.

@@ -61,6 +61,21 @@ void StatementBuilder::beginSection(const std::vector<std::string>& keyColumns) 
     if (!trimmed.empty() && keys_.size() < kMaxKeyColumns) keys_.push_back(std::move(trimmed));
   }
   catalogue_.clear();
+  withoutDefault_.clear();
+}
+
+bool StatementBuilder::withoutDefault(std::string_view table, std::string_view column) {
+  std::string cacheKey = text::upper(table) + '.' + text::upper(text::trim(column));
+  auto it = withoutDefault_.find(cacheKey);
+  if (it != withoutDefault_.end()) return it->second;
+  HostRuntime& host = hostRuntime();
+  std::string answer =
+      sql::funcSql("SELECT count(*) FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME=" + textLiteral(table) +
+                   " AND COLUMN_NAME=" + textLiteral(text::trim(column)) + " AND COLUMN_DEFAULT IS NULL");
+  // A server that cannot tell leaves such columns out, as it always could.
+  const bool none = host.errorCode() == 0 && text::trim(answer) == "1";
+  withoutDefault_.emplace(std::move(cacheKey), none);
+  return none;
 }
 
 bool StatementBuilder::isKey(std::string_view column) const {
@@ -115,15 +130,19 @@ InsertLists StatementBuilder::insertLists(std::string_view flags, std::string_vi
   std::size_t count = std::min(flags.size(), row.size());
   for (std::size_t i = 0; i < count; ++i) {
     const RowStore::Entry& entry = row.entry(i);
-    // The cheap tests first; the catalogue is asked only for a column that
-    // would otherwise be written.
-    if (among(kInsertSkipped, entry.name) || isKey(entry.name) || isAbsentValue(entry.value)) continue;
+    // The cheap tests first.
+    if (among(kInsertSkipped, entry.name) || isKey(entry.name)) continue;
     const SqlName* column = checkedColumn(table, entry.name);
     if (!column) continue;
-    Literal literal = literalFor(table, entry, flags[i]);
-    if (!literal.ok() || literal.sql.empty()) continue;
-    out.columns.add(*column);
-    out.values.add(literal.sql);
+    std::optional<Literal> literal;
+    if (!isAbsentValue(entry.value)) literal = literalFor(table, entry, flags[i]);
+    if (literal && literal->ok() && !literal->sql.empty()) {
+      out.columns.add(*column);
+      out.values.add(literal->sql);
+    } else if (withoutDefault(table, entry.name)) {
+      out.columns.add(*column);
+      out.values.add(Sql::nullValue(flags[i] == kNumberFlag));
+    }
   }
 
   if (among(kInsertWithCompany, table)) {

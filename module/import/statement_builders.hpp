@@ -13,6 +13,11 @@
 //   - the target table has it: the catalogue check asks INFORMACJE_KOLUMNY,
 //     the column name given only as a text literal, once per column per
 //     section (the answers are kept until beginSection).
+// An insert writes NULL for a column whose value is left out and which has
+// no default (INFORMATION_SCHEMA.COLUMNS, asked once per column per
+// section): the row gets the NULL it would get anyway, and the rows of a
+// section that lack different values make one statement text instead of
+// one per combination. A column with a default is left out as before.
 // Only a name that passed the catalogue check is written into SQL (the
 // check is what makes a column name an SqlName); values reach SQL only as
 // literals. The table name reaches SQL here only as a text literal; the
@@ -104,6 +109,9 @@ class StatementBuilder {
   const SqlName* checkedColumn(std::string_view table, std::string_view column);
   // Catalogue questions sent so far (tests check the caching).
   std::size_t catalogueQueries() const { return catalogueQueries_; }
+  // Whether the target table's column has no default, so a value left out
+  // is NULL (cached for the section; false when the question fails).
+  bool withoutDefault(std::string_view table, std::string_view column);
 
   // The target warehouse of the row: ID_NOWE of the MAGAZYN_TYM row whose
   // ID_STARE is the row's ID_MAGAZYNU; nullopt when there is none (or it is
@@ -125,6 +133,7 @@ class StatementBuilder {
   // the target lacks it.
   std::unordered_map<std::string, std::optional<SqlName>> catalogue_;
   std::optional<SqlName> lastChecked_;
+  std::unordered_map<std::string, bool> withoutDefault_;  // upper-case "TABLE.COLUMN"
   std::size_t catalogueQueries_ = 0;
 };
 

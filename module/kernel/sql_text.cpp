@@ -49,6 +49,12 @@ Sql Sql::bound(SqlParam::Kind kind, std::string value) {
   return out;
 }
 
+Sql Sql::nullValue(bool number) {
+  Sql out = bound(number ? SqlParam::Kind::Number : SqlParam::Kind::Text, {});
+  out.params_.back().null = true;
+  return out;
+}
+
 std::string Sql::literalText() const {
   if (params_.empty()) return std::string(markedText());
   // The markers are the module's own: every value came with one.

@@ -58,6 +58,9 @@ class Sql {
   // anything else.
   static std::optional<Sql> decimal(std::string plain);
   static Sql null() { return Sql("NULL"); }
+  // NULL as the value of a number or a text column (a marker): statements
+  // that differ only in which of their values are NULL share their text.
+  static Sql nullValue(bool number);
 
   // The text, with a marker in place of each value.
   std::string_view markedText() const { return owned_ ? std::string_view(*owned_) : constant_; }

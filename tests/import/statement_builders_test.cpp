@@ -99,11 +99,17 @@ TEST_F(StatementBuildersTest, InsertListsCarryOnlyWhatTheTargetTakes) {
   std::string flags = load(kArticleRow);
   InsertLists lists = builder_.insertLists(flags, "ARTYKUL", row_);
   EXPECT_FALSE(lists.warehouseMissing);
-  EXPECT_EQ(lists.columns.literalText(),
-            "UWAGI, NAZWA, CENA_ZAKUPU, STAN, ID_DOSTAWCY, ZNACZNIKI, OPIS, ID_MAGAZYNU, ID_KATEGORII_TREE");
+  // Values left out of columns without a default are written as the NULL
+  // they would get anyway (MARZA, WAGA: not numbers; KOD_VAT: "brak").
+  EXPECT_EQ(
+      lists.columns.literalText(),
+      "UWAGI, NAZWA, CENA_ZAKUPU, MARZA, WAGA, STAN, KOD_VAT, ID_DOSTAWCY, ZNACZNIKI, OPIS, ID_MAGAZYNU, "
+      "ID_KATEGORII_TREE");
   EXPECT_EQ(lists.values.literalText(),
-            "'Uwaga: tylko do wnętrz', 'O''Brien', 12.50, 3, 123456789012345678, 0x1F, "
+            "'Uwaga: tylko do wnętrz', 'O''Brien', 12.50, NULL, NULL, 3, NULL, 123456789012345678, 0x1F, "
             "'12abc', 2, 5");
+  // Rows that lack other values share the statement text.
+  EXPECT_EQ(lists.values.markedText(), "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
 
   // The rule puts its own key first; the row then reaches the database as the file had it.
   lists.columns.prepend("ID_ARTYKULU");
@@ -122,6 +128,12 @@ TEST_F(StatementBuildersTest, InsertListsCarryOnlyWhatTheTargetTakes) {
                             "  Pominieto nieprawidlowa wartosc liczbowa w ARTYKUL, MARZA=abc",
                             "  Pominieto nieprawidlowa wartosc liczbowa w ARTYKUL, WAGA=5 OR 1=1",
                         }));
+
+  // A column with a default (STAN) keeps it: its absent value is left out.
+  row_.setValue(7, "brak");
+  const std::string columns = builder_.insertLists(flags, "ARTYKUL", row_).columns.literalText();
+  EXPECT_EQ(columns.find("STAN"), std::string::npos) << columns;
+  EXPECT_NE(columns.find("KOD_VAT"), std::string::npos) << columns;
 }
 
 TEST_F(StatementBuildersTest, ArticleUpdateSetsOnlyTransferredColumnsAndNeverTheCounters) {
@@ -166,12 +178,15 @@ TEST_F(StatementBuildersTest, CompanyIsAddedWhereTheTableNeedsIt) {
                 {"ID_FIRMY", '0', "9"},
                 {"SYM_TYP_DOK_UZ", '1', "FV"},
                 {"NAZWA", '1', "Faktura"}});
-  EXPECT_EQ(builder_.insertLists(flags, "TYP_DOK", row_).columns.literalText(), "SYM_TYP_DOK_UZ, NAZWA, ID_FIRMY");
-  EXPECT_EQ(builder_.setList(flags, "TYP_DOK", row_).items.literalText(), "SYM_TYP_DOK_UZ='FV', NAZWA='Faktura'");
+  EXPECT_EQ(builder_.insertLists(flags, "TYP_DOK", row_).columns.literalText(),
+            "SYM_TYP_DOK_UZ, NAZWA, ID_FIRMY");
+  EXPECT_EQ(builder_.setList(flags, "TYP_DOK", row_).items.literalText(),
+            "SYM_TYP_DOK_UZ='FV', NAZWA='Faktura'");
 
   // Before the company is known nothing is written for it.
   builder_.company().reset();
-  EXPECT_EQ(builder_.setList(flags, "TYP_DOK", row_).items.literalText(), "SYM_TYP_DOK_UZ='FV', NAZWA='Faktura'");
+  EXPECT_EQ(builder_.setList(flags, "TYP_DOK", row_).items.literalText(),
+            "SYM_TYP_DOK_UZ='FV', NAZWA='Faktura'");
   startSection("JEDNOSTKA");
   flags = load({{"ID_JEDNOSTKI", '0', "44"}, {"NAZWA", '1', "brak"}, {"SKROT", '1', "brak"}});
   SetList nothing = builder_.setList(flags, "JEDNOSTKA", row_);
@@ -199,8 +214,8 @@ TEST_F(StatementBuildersTest, CatalogueIsAskedOncePerColumnPerSection) {
   builder_.insertLists(flags, "ARTYKUL", row_);
   std::size_t first = builder_.catalogueQueries();
   // Asked only for columns that pass the cheap tests: not the key, not the
-  // skipped ones, not "brak".
-  EXPECT_EQ(first, 10u);
+  // skipped ones.
+  EXPECT_EQ(first, 11u);
   builder_.insertLists(flags, "ARTYKUL", row_);
   builder_.setList(flags, "ARTYKUL", row_);
   EXPECT_EQ(builder_.catalogueQueries(), first);

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,12 +27,22 @@ constexpr const char* kCreateTable =
     " KLUCZ INTEGER NOT NULL,"
     " TYP TEXT NOT NULL,"
     " KOD_TYPU INTEGER NOT NULL,"
+    " DOMYSLNA TEXT,"
+    " NULLE INTEGER NOT NULL DEFAULT 1,"
     " PRIMARY KEY (TABELA, KOLUMNA)) WITHOUT ROWID";
 
 constexpr const char* kCreateView =
     "CREATE VIEW IF NOT EXISTS INFORMACJE_KOLUMNY AS"
     " SELECT KOLUMNA AS name, TABELA AS Expr1, KLUCZ AS expr2, KOD_TYPU AS xtype,"
     " KOLEJNOSC AS colid, TYP AS typ FROM TRAVEX_KOLUMNY";
+
+// INFORMATION_SCHEMA.COLUMNS as the server has it (the columns clients
+// read), under the name the translator maps it to.
+constexpr const char* kCreateInformationSchema =
+    "CREATE VIEW IF NOT EXISTS TRAVEX_INFORMATION_SCHEMA_COLUMNS AS"
+    " SELECT 'dbo' AS TABLE_SCHEMA, TABELA AS TABLE_NAME, KOLUMNA AS COLUMN_NAME,"
+    " KOLEJNOSC AS ORDINAL_POSITION, DOMYSLNA AS COLUMN_DEFAULT,"
+    " CASE WHEN NULLE = 0 THEN 'NO' ELSE 'YES' END AS IS_NULLABLE, TYP AS DATA_TYPE FROM TRAVEX_KOLUMNY";
 
 class Stmt {
  public:
@@ -46,6 +57,9 @@ class Stmt {
     sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
   }
   void bindInt(int i, sqlite3_int64 v) { sqlite3_bind_int64(stmt_, i, v); }
+  void bindNull(int i) { sqlite3_bind_null(stmt_, i); }
+  bool isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+  sqlite3_int64 integer(int i) const { return sqlite3_column_int64(stmt_, i); }
   int step() { return sqlite3_step(stmt_); }
   void reset() {
     sqlite3_reset(stmt_);
@@ -89,15 +103,21 @@ bool isInternal(std::string_view table) {
 struct Column {
   std::string name;
   std::string type;
+  std::optional<std::string> defaultValue;
+  bool nullable = true;
 };
 
 Result<std::vector<Column>> columnsOf(sqlite3* db, const std::string& table) {
-  Stmt info(db, "SELECT name, type FROM pragma_table_info(?1) ORDER BY cid");
+  Stmt info(db, "SELECT name, type, dflt_value, \"notnull\" FROM pragma_table_info(?1) ORDER BY cid");
   if (!info.ok()) return info.error("column catalogue");
   info.bindText(1, table);
   std::vector<Column> columns;
   int rc;
-  while ((rc = info.step()) == SQLITE_ROW) columns.push_back({info.text(0), info.text(1)});
+  while ((rc = info.step()) == SQLITE_ROW) {
+    Column c{info.text(0), info.text(1), std::nullopt, info.integer(3) == 0};
+    if (!info.isNull(2)) c.defaultValue = "(" + info.text(2) + ")";
+    columns.push_back(std::move(c));
+  }
   if (rc != SQLITE_DONE) return info.error("column catalogue");
   return columns;
 }
@@ -115,6 +135,12 @@ Status fillTable(sqlite3* db, Stmt& insert, const std::string& table) {
     insert.bindInt(4, count - ordinal + 1);
     insert.bindText(5, c.type);
     insert.bindInt(6, sqlServerTypeCode(c.type));
+    if (c.defaultValue) {
+      insert.bindText(7, *c.defaultValue);
+    } else {
+      insert.bindNull(7);
+    }
+    insert.bindInt(8, c.nullable ? 1 : 0);
     const int rc = insert.step();
     insert.reset();
     if (rc != SQLITE_DONE) return insert.error("column catalogue");
@@ -124,8 +150,8 @@ Status fillTable(sqlite3* db, Stmt& insert, const std::string& table) {
 
 Status refreshInside(sqlite3* db, std::string_view table) {
   Stmt insert(db,
-              "INSERT INTO TRAVEX_KOLUMNY (TABELA, KOLUMNA, KOLEJNOSC, KLUCZ, TYP, KOD_TYPU)"
-              " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+              "INSERT INTO TRAVEX_KOLUMNY (TABELA, KOLUMNA, KOLEJNOSC, KLUCZ, TYP, KOD_TYPU, DOMYSLNA, NULLE)"
+              " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   if (!insert.ok()) return insert.error("column catalogue");
 
   if (table.empty()) {
@@ -164,18 +190,31 @@ Status refreshInside(sqlite3* db, std::string_view table) {
 }  // namespace
 
 Status ensureColumnCatalog(sqlite3* db) {
+  // Whether the catalogue table exists, and with the defaults it has had
+  // since they were added.
   bool existed = false;
+  bool current = false;
   {
-    Stmt probe(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'TRAVEX_KOLUMNY'");
+    Stmt probe(db,
+               "SELECT count(*) FROM pragma_table_info('TRAVEX_KOLUMNY') WHERE name IN ('KOLUMNA', 'NULLE')");
     if (!probe.ok()) return probe.error("column catalogue");
-    const int rc = probe.step();
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return probe.error("column catalogue");
-    existed = rc == SQLITE_ROW;
+    if (probe.step() != SQLITE_ROW) return probe.error("column catalogue");
+    existed = probe.integer(0) > 0;
+    current = probe.integer(0) == 2;
   }
-  if (existed) return exec(db, kCreateView);
-  // A database made before the catalogue existed gets it filled at once.
+  if (current) {
+    if (Status s = exec(db, kCreateView); !s) return s;
+    return exec(db, kCreateInformationSchema);
+  }
+  // A database made before the catalogue (or its defaults) existed gets it
+  // made and filled at once; it holds nothing but what the schema says.
+  if (existed) {
+    if (Status s = exec(db, "DROP VIEW IF EXISTS INFORMACJE_KOLUMNY; DROP TABLE TRAVEX_KOLUMNY"); !s)
+      return s;
+  }
   if (Status s = exec(db, kCreateTable); !s) return s;
   if (Status s = exec(db, kCreateView); !s) return s;
+  if (Status s = exec(db, kCreateInformationSchema); !s) return s;
   return refreshColumnCatalog(db, {});
 }
 

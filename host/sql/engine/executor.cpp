@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <unordered_map>
 #include <utility>
 
 #include "host/sql/engine/column_catalog.hpp"
 #include "host/sql/engine/server_errors.hpp"
 #include "host/sql/parse/parser.hpp"
 #include "host/sql/parse/tokenizer.hpp"
+#include "module/frame/text.hpp"
 
 namespace travex::host::sql {
 namespace {
@@ -34,6 +36,17 @@ void trace(const Translation& t, const std::vector<Param>& params) {
   }
 }
 
+// Hex digits as bytes; an odd count has a leading zero digit.
+std::string hexBytes(std::string_view hex) {
+  auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+  std::string out;
+  out.reserve(hex.size() / 2 + 1);
+  std::size_t i = 0;
+  if (hex.size() % 2) out.push_back(static_cast<char>(digit(hex[i++])));
+  for (; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>(digit(hex[i]) * 16 + digit(hex[i + 1])));
+  return out;
+}
+
 }  // namespace
 
 Translator Executor::translator(std::string_view text) {
@@ -57,7 +70,10 @@ Result<std::unique_ptr<SqlCursor>> Executor::run(std::string_view text, bool wan
     std::shared_ptr<ShapeEntry> shape = shaped ? shapes_.find(key) : nullptr;
     if (shape && shape->usable && shape->generation == schema_.generation()) {
       std::vector<Param> params;
-      if (bindShape(*shape, *tokens, literals, params)) {
+      std::vector<std::string_view> texts;
+      texts.reserve(literals.size());
+      for (std::size_t k : literals) texts.emplace_back((*tokens)[k].text);
+      if (bindShape(*shape, texts, params)) {
         trace(shape->translation, params);
         return rowsOrEmpty(runTranslation(shape->translation, params, wantRows));
       }
@@ -87,6 +103,172 @@ Result<std::unique_ptr<SqlCursor>> Executor::run(std::string_view text, bool wan
   // may run other texts that evict it from the cache); the functions below
   // take it by reference.
   return block(batch->statements, batch, wantRows);
+}
+
+std::shared_ptr<ShapeEntry> Executor::shapeOf(std::string_view text, std::vector<Token>& tokens,
+                                              std::vector<std::size_t>& literals) {
+  auto tokenized = tokenize(text);
+  if (!tokenized) return nullptr;
+  tokens = std::move(*tokenized);
+  std::string key;
+  if (!shapeKey(tokens, static_cast<int>(state_.dateFormat), key, literals)) return nullptr;
+  std::shared_ptr<ShapeEntry> shape = shapes_.find(key);
+  if (shape && !shape->usable) return shape;
+  if (shape && shape->generation == schema_.generation()) {
+    std::vector<std::string_view> texts;
+    texts.reserve(literals.size());
+    for (std::size_t k : literals) texts.emplace_back(tokens[k].text);
+    std::vector<Param> params;
+    if (bindShape(*shape, texts, params)) return shape;
+  }
+  auto parsed = parseBatch(text);
+  if (!parsed || parsed->size() != 1) return nullptr;
+  const Statement& s = *(*parsed)[0];
+  if (s.kind != StatementKind::Select && s.kind != StatementKind::Insert && s.kind != StatementKind::Update &&
+      s.kind != StatementKind::Delete) {
+    return nullptr;
+  }
+  Result<Translation> r = translator(text).statement(s);
+  if (!r) return nullptr;
+  shape = makeShape(std::move(key), tokens, literals, s, *r, schema_.generation());
+  shapes_.put(shape);
+  return shape;
+}
+
+Result<std::unique_ptr<SqlCursor>> Executor::runBound(std::string_view text, const SqlParams& values,
+                                                      bool wantRows) {
+  std::string key;
+  for (const SqlParam& v : values) {
+    valueClass(v, key);
+    key.push_back('\x1f');
+  }
+  key += std::to_string(static_cast<int>(state_.dateFormat));
+  key.push_back('\x1e');
+  key.append(text);
+  std::shared_ptr<BoundEntry> entry = bound_.find(key);
+  if (entry && entry->generation != schema_.generation()) entry = nullptr;
+
+  std::vector<std::string_view> texts;
+  std::vector<char> nullAt;
+  auto literalsOf = [&] {
+    texts.assign(entry->value.size(), std::string_view());
+    nullAt.assign(entry->value.size(), 0);
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      if (entry->value[k] < 0) {
+        texts[k] = entry->constants[k];
+        continue;
+      }
+      const SqlParam& v = values[static_cast<std::size_t>(entry->value[k])];
+      nullAt[k] = v.isNull() ? 1 : 0;
+      texts[k] = valueToken(v);
+    }
+  };
+  // What the shape depends on of the measured literals (a text's length, a
+  // number's form), which picks the shape.
+  auto signature = [&] {
+    std::string out;
+    for (std::size_t k : entry->measured) {
+      const SqlParam& v = values[static_cast<std::size_t>(entry->value[k])];
+      if (nullAt[k]) {
+        out += "Z";
+      } else if (v.kind == SqlParam::Kind::Number) {
+        numberForm(v, out);
+      } else {
+        out += std::to_string(text::length(texts[k]));
+      }
+      out.push_back(',');
+    }
+    return out;
+  };
+  // The shape of the text with the values in, NULLs of a column kind
+  // standing in as values of their kind.
+  auto shapeForValues = [&](std::vector<Token>& tokens, std::vector<std::size_t>& literals,
+                            std::vector<std::size_t>& at) -> std::shared_ptr<ShapeEntry> {
+    std::optional<std::string> rendered = renderSql(text, standIns(values), &at);
+    if (!rendered) return nullptr;
+    std::shared_ptr<ShapeEntry> shape = shapeOf(*rendered, tokens, literals);
+    return shape && shape->usable ? shape : nullptr;
+  };
+
+  if (!entry) {
+    // The first run of this text with values of these kinds: where each of
+    // its values goes in the shape.
+    entry = std::make_shared<BoundEntry>();
+    entry->key = std::move(key);
+    entry->generation = schema_.generation();
+    std::vector<Token> tokens;
+    std::vector<std::size_t> literals;
+    std::vector<std::size_t> at;
+    if (std::shared_ptr<ShapeEntry> shape = shapeForValues(tokens, literals, at)) {
+      // The value whose literal starts at the token (a negative number's
+      // sign is a token of its own).
+      std::unordered_map<std::size_t, int> byOffset;
+      for (std::size_t i = 0; i < at.size(); ++i) {
+        const SqlParam& v = values[i];
+        if (v.kind == SqlParam::Kind::Null) continue;
+        const bool negative = v.kind == SqlParam::Kind::Number && !v.null && v.value.starts_with('-');
+        byOffset[at[i] + (negative ? 1 : 0)] = static_cast<int>(i);
+      }
+      bool fits = shape->lengths.size() == literals.size();
+      for (std::size_t k : literals) {
+        const Token& t = tokens[k];
+        auto it = byOffset.find(t.pos);
+        if (it != byOffset.end() && valueToken(values[static_cast<std::size_t>(it->second)]) != t.text)
+          fits = false;
+        entry->value.push_back(it == byOffset.end() ? -1 : it->second);
+        entry->constants.push_back(it == byOffset.end() ? t.text : std::string());
+      }
+      if (fits) {
+        entry->shaped = true;
+        for (std::size_t k = 0; k < literals.size(); ++k) {
+          if (entry->value[k] < 0) continue;
+          const bool number =
+              values[static_cast<std::size_t>(entry->value[k])].kind == SqlParam::Kind::Number;
+          if (shape->lengths[k] >= 0 || (number && !shape->anyNumber[k])) entry->measured.push_back(k);
+        }
+        literalsOf();
+        entry->shapes[signature()] = std::move(shape);
+      }
+    }
+    bound_.put(entry);
+  }
+
+  if (entry->shaped) {
+    literalsOf();
+    const std::string sig = signature();
+    auto it = entry->shapes.find(sig);
+    std::shared_ptr<ShapeEntry> shape = it == entry->shapes.end() ? nullptr : it->second;
+    if (!shape || shape->generation != schema_.generation()) {
+      // Values of another length or form than before.
+      std::vector<Token> tokens;
+      std::vector<std::size_t> literals;
+      std::vector<std::size_t> at;
+      shape = shapeForValues(tokens, literals, at);
+      if (shape && shape->lengths.size() == entry->value.size()) {
+        // A statement compared with texts of many lengths keeps the latest few.
+        constexpr std::size_t kShapesKept = 64;
+        if (entry->shapes.size() >= kShapesKept) entry->shapes.clear();
+        entry->shapes[sig] = shape;
+      } else {
+        shape = nullptr;
+      }
+    }
+    std::vector<Param> params;
+    if (shape && bindShape(*shape, texts, params, &nullAt)) {
+      trace(shape->translation, params);
+      CursorResult r = runTranslation(shape->translation, params, wantRows);
+      if (r && !*r) return std::unique_ptr<SqlCursor>(std::make_unique<RowsCursor>());
+      return r;
+    }
+  }
+  // Not a statement with a shape (a call, a batch), or values its shape
+  // does not take (NULL where the value is compared): the text with the
+  // literals in runs as any text does.
+  std::optional<std::string> rendered = renderSql(text, values);
+  if (!rendered) {
+    return serverError(kParameterMismatch, "The statement's parameter markers and values do not pair up.");
+  }
+  return run(*rendered, wantRows);
 }
 
 Executor::CursorResult Executor::block(const std::vector<StatementPtr>& body,
@@ -279,6 +461,14 @@ Executor::CursorResult Executor::runTranslation(const Translation& t, const std:
       case Param::Kind::Text:
         sqlite3_bind_text(stmt, n, p.text.data(), static_cast<int>(p.text.size()), SQLITE_TRANSIENT);
         break;
+      case Param::Kind::Null:
+        sqlite3_bind_null(stmt, n);
+        break;
+      case Param::Kind::Blob: {
+        const std::string bytes = hexBytes(p.text);
+        sqlite3_bind_blob(stmt, n, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        break;
+      }
     }
   }
   // The statement goes back to the pool when its rows are read.

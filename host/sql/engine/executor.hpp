@@ -10,7 +10,9 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "host/sql/engine/connection_state.hpp"
 #include "host/sql/engine/cursors.hpp"
@@ -27,6 +29,9 @@ class Executor {
       : db_(db), state_(state), schema_(schema), live_(live), gateway_(gateway), prepared_(db) {}
 
   Result<std::unique_ptr<SqlCursor>> run(std::string_view text, bool wantRows);
+  // A text with parameter markers and their values: prepared once for
+  // values of the same classes (shape_cache.hpp), bound for each call.
+  Result<std::unique_ptr<SqlCursor>> runBound(std::string_view text, const SqlParams& values, bool wantRows);
 
   // The schema changed behind the translator's back (native SQL, rollback).
   void schemaChanged() {
@@ -36,6 +41,8 @@ class Executor {
   void clearCache() {
     cache_.clear();
     shapes_.clear();
+    bound_.clear();
+
     prepared_.clear();
   }
 
@@ -57,6 +64,10 @@ class Executor {
   Result<SqlValue> evaluate(const Expr& e, std::string_view text);
 
   Translator translator(std::string_view text);
+  // The shape of a single DML statement whose literals bind to it, made now
+  // when none does; null for other texts. Nothing runs.
+  std::shared_ptr<ShapeEntry> shapeOf(std::string_view text, std::vector<Token>& tokens,
+                                      std::vector<std::size_t>& literals);
   Status failure(int rc) { return state_.failure(db_, rc); }
 
   sqlite3* db_;
@@ -66,6 +77,7 @@ class Executor {
   SqlGateway& gateway_;
   StatementCache cache_;
   ShapeCache shapes_;
+  BoundCache bound_;
   PreparedPool prepared_;
 };
 

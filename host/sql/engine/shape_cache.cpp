@@ -15,6 +15,68 @@ void upper(std::string& s) {
 
 }  // namespace
 
+void numberClass(std::string_view digits, std::string& key) {
+  if (digits.find_first_of("eE") != std::string_view::npos) {
+    key.push_back('E');
+    return;
+  }
+  std::size_t count = 0;
+  for (char c : digits) count += c >= '0' && c <= '9';
+  const std::size_t dot = digits.find('.');
+  if (dot == std::string_view::npos) {
+    key += "I" + std::to_string(count > 9 ? count : 0);
+  } else {
+    key += "D" + std::to_string(count) + "." + std::to_string(digits.size() - dot - 1);
+  }
+}
+
+void valueClass(const SqlParam& value, std::string& key) {
+  switch (value.kind) {
+    case SqlParam::Kind::Null:
+      key.push_back('Z');
+      return;
+    case SqlParam::Kind::Text:
+      key.push_back('S');
+      return;
+    case SqlParam::Kind::Binary:
+      key.push_back('B');
+      return;
+    case SqlParam::Kind::Number:
+      if (!value.null && value.value.starts_with('-')) key.push_back('-');
+      key.push_back('N');
+      return;
+  }
+}
+
+void numberForm(const SqlParam& value, std::string& key) { numberClass(valueToken(value), key); }
+
+std::string_view valueToken(const SqlParam& value) {
+  std::string_view v = value.value;
+  switch (value.kind) {
+    case SqlParam::Kind::Number:
+      if (value.null) return "0";
+      if (v.starts_with('-')) v.remove_prefix(1);
+      return v;
+    case SqlParam::Kind::Binary:
+      if (value.null) return {};
+      return v.size() >= 2 ? v.substr(2) : std::string_view();
+    default:
+      return value.null ? std::string_view() : v;
+  }
+}
+
+SqlParams standIns(const SqlParams& values) {
+  SqlParams out = values;
+  for (SqlParam& v : out) {
+    if (!v.null) continue;
+    v.null = false;
+    if (v.kind == SqlParam::Kind::Number) v.value = "0";
+    if (v.kind == SqlParam::Kind::Binary) v.value = "0x";
+    if (v.kind == SqlParam::Kind::Text) v.value.clear();
+  }
+  return out;
+}
+
 bool shapeKey(const std::vector<Token>& tokens, int dateFormat, std::string& key,
               std::vector<std::size_t>& literals) {
   if (tokens.empty()) return false;
@@ -31,23 +93,14 @@ bool shapeKey(const std::vector<Token>& tokens, int dateFormat, std::string& key
         key.push_back(t.unicode ? 'N' : 'S');
         literals.push_back(i);
         continue;
-      case TokenKind::Number: {
-        // The literal's type follows its form: int, numeric(p, s), float.
+      case TokenKind::Number:
         literals.push_back(i);
-        if (t.text.find_first_of("eE") != std::string::npos) {
-          key.push_back('E');
-          continue;
-        }
-        std::size_t digits = 0;
-        for (char c : t.text) digits += c >= '0' && c <= '9';
-        const std::size_t dot = t.text.find('.');
-        if (dot == std::string::npos) {
-          key += "I" + std::to_string(digits > 9 ? digits : 0);
-        } else {
-          key += "D" + std::to_string(digits) + "." + std::to_string(t.text.size() - dot - 1);
-        }
+        numberClass(t.text, key);
         continue;
-      }
+      case TokenKind::Binary:
+        key.push_back('B');
+        literals.push_back(i);
+        continue;
       default:
         key.push_back(static_cast<char>('a' + static_cast<int>(t.kind)));
         key += t.text;
@@ -97,11 +150,26 @@ std::shared_ptr<ShapeEntry> makeShape(std::string key, const std::vector<Token>&
   }
   for (const Assignment& a : s.assignments) direct.insert(a.value->pos);
   e->lengths.assign(literals.size(), -1);
+  e->direct.assign(literals.size(), 0);
   for (std::size_t k = 0; k < literals.size(); ++k) {
     const Token& tok = tokens[literals[k]];
+    e->direct[k] = direct.count(tok.pos) ? 1 : 0;
     if (tok.kind == TokenKind::String && !direct.count(tok.pos)) {
       e->lengths[k] = static_cast<int>(text::length(tok.text));
     }
+  }
+  e->anyNumber.assign(literals.size(), 0);
+  std::vector<char> other(literals.size(), 0);
+  for (std::size_t i = 0; i < t.params.size(); ++i) {
+    const std::size_t k = e->slots[i].literal;
+    if (t.params[i].anyNumber) {
+      e->anyNumber[k] = 1;
+    } else {
+      other[k] = 1;
+    }
+  }
+  for (std::size_t k = 0; k < literals.size(); ++k) {
+    if (other[k]) e->anyNumber[k] = 0;
   }
   e->translation = t;
   e->generation = generation;
@@ -109,11 +177,15 @@ std::shared_ptr<ShapeEntry> makeShape(std::string key, const std::vector<Token>&
   return e;
 }
 
-bool bindShape(const ShapeEntry& e, const std::vector<Token>& tokens,
-               const std::vector<std::size_t>& literals, std::vector<Param>& params) {
+bool bindShape(const ShapeEntry& e, const std::vector<std::string_view>& literals, std::vector<Param>& params,
+               const std::vector<char>* nulls) {
   if (literals.size() != e.lengths.size()) return false;
   for (std::size_t k = 0; k < literals.size(); ++k) {
-    if (e.lengths[k] >= 0 && text::length(tokens[literals[k]].text) != static_cast<std::size_t>(e.lengths[k]))
+    if (nulls && (*nulls)[k]) {
+      if (!e.direct[k]) return false;
+      continue;
+    }
+    if (e.lengths[k] >= 0 && text::length(literals[k]) != static_cast<std::size_t>(e.lengths[k]))
       return false;
   }
   const std::vector<Param>& model = e.translation.params;
@@ -121,16 +193,21 @@ bool bindShape(const ShapeEntry& e, const std::vector<Token>& tokens,
   for (std::size_t i = 0; i < model.size(); ++i) {
     const ShapeEntry::Slot& slot = e.slots[i];
     Param& p = params[i];
-    p.kind = model[i].kind;
     p.text.clear();
+    if (nulls && (*nulls)[slot.literal]) {
+      p.kind = Param::Kind::Null;
+      continue;
+    }
+    p.kind = model[i].kind;
     if (slot.sign) p.text.push_back(slot.sign);
-    p.text += tokens[literals[slot.literal]].text;
+    p.text += literals[slot.literal];
     p.upperAscii = model[i].upperAscii;
     if (p.upperAscii) upper(p.text);
     if (model[i].maxLength >= 0 && text::length(p.text) > static_cast<std::size_t>(model[i].maxLength))
       return false;
-    if (p.kind == Param::Kind::Text) continue;
+    if (p.kind == Param::Kind::Text || p.kind == Param::Kind::Blob) continue;
     auto n = parseNumber(p.text);
+    if (n && e.anyNumber[slot.literal]) p.kind = n->isInteger ? Param::Kind::Integer : Param::Kind::Real;
     if (!n || n->isInteger != (p.kind == Param::Kind::Integer)) return false;
     if (n->isInteger) {
       p.integer = n->integer;
@@ -139,32 +216,6 @@ bool bindShape(const ShapeEntry& e, const std::vector<Token>& tokens,
     }
   }
   return true;
-}
-
-std::shared_ptr<ShapeEntry> ShapeCache::find(const std::string& key) {
-  auto it = index_.find(key);
-  if (it == index_.end()) return nullptr;
-  order_.splice(order_.begin(), order_, it->second);
-  return *it->second;
-}
-
-void ShapeCache::put(std::shared_ptr<ShapeEntry> e) {
-  if (capacity_ == 0) return;
-  if (auto it = index_.find(e->key); it != index_.end()) {
-    order_.erase(it->second);
-    index_.erase(it);
-  }
-  order_.push_front(std::move(e));
-  index_[order_.front()->key] = order_.begin();
-  while (order_.size() > capacity_) {
-    index_.erase(order_.back()->key);
-    order_.pop_back();
-  }
-}
-
-void ShapeCache::clear() {
-  index_.clear();
-  order_.clear();
 }
 
 }  // namespace travex::host::sql

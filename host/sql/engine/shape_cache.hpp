@@ -17,6 +17,7 @@
 #include "host/sql/parse/ast.hpp"
 #include "host/sql/parse/tokenizer.hpp"
 #include "host/sql/translate/translator.hpp"
+#include "module/frame/sql_gateway.hpp"
 
 namespace travex::host::sql {
 
@@ -29,12 +30,19 @@ struct ShapeEntry {
     std::size_t literal = 0;  // index into the shape's literals
     char sign = 0;            // a folded '-' or '+' before a number
   };
-  std::vector<Slot> slots;   // one per parameter
-  std::vector<int> lengths;  // per literal: characters it must have, -1 any
+  std::vector<Slot> slots;      // one per parameter
+  std::vector<int> lengths;     // per literal: characters it must have, -1 any
+  std::vector<char> direct;     // per literal: assigned straight to a column (NULL may take its place)
+  std::vector<char> anyNumber;  // per literal: a number whose form does not matter
 };
 
+// The key of a number literal's type, which follows its form (int,
+// numeric(p, s), float), appended to key; digits without a sign.
+void numberClass(std::string_view digits, std::string& key);
+
 // The key of a DML statement's tokens and the indexes of its literal
-// tokens; false for anything else (DDL, SET, IF, calls, batches).
+// tokens (texts, numbers, binary values); false for anything else (DDL,
+// SET, IF, calls, batches).
 bool shapeKey(const std::vector<Token>& tokens, int dateFormat, std::string& key,
               std::vector<std::size_t>& literals);
 
@@ -43,21 +51,86 @@ std::shared_ptr<ShapeEntry> makeShape(std::string key, const std::vector<Token>&
                                       const std::vector<std::size_t>& literals, const Statement& s,
                                       const Translation& t, unsigned long long generation);
 
-// The parameters for other values of the shape; false when they do not fit.
-bool bindShape(const ShapeEntry& e, const std::vector<Token>& tokens,
-               const std::vector<std::size_t>& literals, std::vector<Param>& params);
+// The parameters for other values of the shape, given the texts of its
+// literals (as the tokens hold them); false when they do not fit. nulls,
+// when given, marks literals whose value is NULL instead, which only a
+// literal assigned straight to a column may be.
+bool bindShape(const ShapeEntry& e, const std::vector<std::string_view>& literals, std::vector<Param>& params,
+               const std::vector<char>* nulls = nullptr);
 
-class ShapeCache {
+// A statement with parameter markers, for one key class of each of its
+// values: the shape its text with the literals in has, and where each
+// literal of that shape takes its text from.
+struct BoundEntry {
+  std::string key;
+  unsigned long long generation = 0;   // the schema's when the entry was made
+  bool shaped = false;                 // false: the text is run with the literals in
+  std::vector<int> value;              // per literal of the shape: the value's index, -1 when fixed
+  std::vector<std::string> constants;  // per literal: its text when fixed by the statement
+  // Literals whose length or form the shape depends on (texts that are not
+  // simply assigned to a column, numbers whose form counts), and the shapes
+  // by those lengths and forms.
+  std::vector<std::size_t> measured;
+  std::unordered_map<std::string, std::shared_ptr<ShapeEntry>> shapes;
+};
+
+// The key class of a bound value: its kind and, for a number, its sign
+// (the sign is a token of its own). A number's form is keyed by
+// numberForm() where the shape depends on it.
+void valueClass(const SqlParam& value, std::string& key);
+// A number value's form as shapeKey keys its literal.
+void numberForm(const SqlParam& value, std::string& key);
+// The text a bound value's literal token holds (its stand-in's for a
+// NULL of a column kind).
+std::string_view valueToken(const SqlParam& value);
+// The values with a stand-in value of its kind for each NULL of a column
+// kind (0, '', 0x): the text they make has the shape that binds NULL there.
+SqlParams standIns(const SqlParams& values);
+
+// The entries most recently used, by key; the least recently used dropped
+// beyond the capacity.
+template <typename Entry>
+class LruCache {
  public:
-  explicit ShapeCache(std::size_t capacity = 300) : capacity_(capacity) {}
-  std::shared_ptr<ShapeEntry> find(const std::string& key);
-  void put(std::shared_ptr<ShapeEntry> e);
-  void clear();
+  explicit LruCache(std::size_t capacity) : capacity_(capacity) {}
+  std::shared_ptr<Entry> find(const std::string& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, it->second);
+    return *it->second;
+  }
+  void put(std::shared_ptr<Entry> e) {
+    if (capacity_ == 0) return;
+    if (auto it = index_.find(e->key); it != index_.end()) {
+      order_.erase(it->second);
+      index_.erase(it);
+    }
+    order_.push_front(std::move(e));
+    index_[order_.front()->key] = order_.begin();
+    while (order_.size() > capacity_) {
+      index_.erase(order_.back()->key);
+      order_.pop_back();
+    }
+  }
+  void clear() {
+    index_.clear();
+    order_.clear();
+  }
 
  private:
   std::size_t capacity_;
-  std::list<std::shared_ptr<ShapeEntry>> order_;  // most recent first
-  std::unordered_map<std::string_view, std::list<std::shared_ptr<ShapeEntry>>::iterator> index_;
+  std::list<std::shared_ptr<Entry>> order_;  // most recent first
+  std::unordered_map<std::string_view, typename std::list<std::shared_ptr<Entry>>::iterator> index_;
+};
+
+class ShapeCache : public LruCache<ShapeEntry> {
+ public:
+  explicit ShapeCache(std::size_t capacity = 2000) : LruCache(capacity) {}
+};
+
+class BoundCache : public LruCache<BoundEntry> {
+ public:
+  explicit BoundCache(std::size_t capacity = 2000) : LruCache(capacity) {}
 };
 
 }  // namespace travex::host::sql

@@ -76,6 +76,15 @@ Status SqliteGateway::execute(std::string_view tsql) {
   return result ? Status::ok() : result.status();
 }
 
+Result<std::unique_ptr<SqlCursor>> SqliteGateway::queryBound(std::string_view tsql, const SqlParams& params) {
+  return impl_->executor->runBound(tsql, params, true);
+}
+
+Status SqliteGateway::executeBound(std::string_view tsql, const SqlParams& params) {
+  auto result = impl_->executor->runBound(tsql, params, false);
+  return result ? Status::ok() : result.status();
+}
+
 Status SqliteGateway::begin(TransactionKind kind) {
   if (inTransaction()) {
     return sql::serverError(sql::kTransaction, "A transaction is already active on this connection.");

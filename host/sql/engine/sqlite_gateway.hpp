@@ -64,6 +64,9 @@ class SqliteGateway : public SqlGateway {
 
   Result<std::unique_ptr<SqlCursor>> query(std::string_view tsql) override;
   Status execute(std::string_view tsql) override;
+  // Prepared once per text (and classes of values), bound for each call.
+  Result<std::unique_ptr<SqlCursor>> queryBound(std::string_view tsql, const SqlParams& params) override;
+  Status executeBound(std::string_view tsql, const SqlParams& params) override;
   Status begin(TransactionKind kind = TransactionKind::Deferred) override;
   Status commit() override;
   Status rollback() override;

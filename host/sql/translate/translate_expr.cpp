@@ -170,9 +170,18 @@ Value Rewriter::expr(const Expr& e, const Scope& scope) {
       v.literal = Value::Literal::String;
       return v;
     case ExprKind::Binary: {
-      std::string hex = e.text;
-      if (hex.size() % 2) hex.insert(hex.begin(), '0');
-      v.sql = "X'" + hex + "'";
+      if (inlineLiterals_) {
+        std::string hex = e.text;
+        if (hex.size() % 2) hex.insert(hex.begin(), '0');
+        v.sql = "X'" + hex + "'";
+      } else {
+        Param p;
+        p.kind = Param::Kind::Blob;
+        p.text = e.text;
+        p.source = e.pos;
+        out_->params.push_back(std::move(p));
+        v.sql = "?" + std::to_string(out_->params.size());
+      }
       v.type = SqlType::of(SqlType::Kind::Binary);
       return v;
     }
@@ -570,6 +579,15 @@ std::string Rewriter::assigned(const Value& v, const SqlType& t) {
     case K::Decimal:
     case K::Float:
     case K::Bit: {
+      if (v.literal == Value::Literal::Number && !inlineLiterals_ && v.sql.starts_with('?')) {
+        // The number converts to the column when the statement runs (the
+        // source's type does not matter for a numeric column), so the text
+        // holds for every other number.
+        out_->params.at(std::stoul(v.sql.substr(1)) - 1).anyNumber = true;
+        return "tsql_assign(" + v.sql + ", " + std::to_string(kindCode(t.kind)) + ", " +
+               std::to_string(t.scale) + ", " + std::to_string(t.length) + ", " + (t.exact ? "1" : "0") +
+               ", 0, 0)";
+      }
       if (v.literal == Value::Literal::String) {
         valueDecides();
         auto n = parseNumber(v.text);

@@ -309,6 +309,11 @@ std::string Rewriter::objectName(const Name& name, std::size_t pos) const {
   if (name.size() > 3) unsupported(pos, "four-part names");
   if (name.size() >= 2) {
     const std::string& owner = name[name.size() - 2];
+    // The server's standard catalogue views live under the catalogue's own
+    // names here.
+    if (sameName(owner, "INFORMATION_SCHEMA") && sameName(name.back(), "COLUMNS")) {
+      return "TRAVEX_INFORMATION_SCHEMA_COLUMNS";
+    }
     if (!owner.empty() && !sameName(owner, "dbo") && !sameName(owner, "sys")) {
       fail(kInvalidObject, "Invalid object name '" + written + "'.");
     }

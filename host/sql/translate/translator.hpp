@@ -27,7 +27,7 @@ namespace travex::host::sql {
 // statement travel this way, so texts that differ only in their values
 // share one prepared engine statement.
 struct Param {
-  enum class Kind { Text, Integer, Real };
+  enum class Kind { Text, Integer, Real, Blob, Null };  // Blob: text holds hex digits
   Kind kind = Kind::Text;
   std::string text;
   long long integer = 0;
@@ -38,6 +38,9 @@ struct Param {
   // The value fitted a column of this many characters (-1: no limit).
   int maxLength = -1;
   bool upperAscii = false;  // the literal in upper case (uniqueidentifier)
+  // A number assigned to a numeric column: it converts when the statement
+  // runs, so any other number may take its place.
+  bool anyNumber = false;
 };
 
 struct Translation {
