@@ -463,6 +463,8 @@ void ImportJob::finish() {
   setDateOrder("SET DATEFORMAT ydm");
   if (request_.dryRun) {
     Status rolledBack = host.gateway().rollback();
+    // What the import kept about its tables went back with them.
+    sql::forgetTableVersions();
     if (!rolledBack) {
       log_.line("Blad wycofania transakcji: " + rolledBack.message());
       return abort(ImportOutcome::Failed, "Nie udało się wycofać importu: " + rolledBack.message());
@@ -491,7 +493,10 @@ void ImportJob::abort(ImportOutcome outcome, std::string message) {
   HostRuntime& host = hostRuntime();
   host.closeSql();
   // The abort's own reason is the one to report.
-  if (transaction_ && host.gateway().inTransaction()) (void)host.gateway().rollback();
+  if (transaction_ && host.gateway().inTransaction()) {
+    (void)host.gateway().rollback();
+    sql::forgetTableVersions();
+  }
   transaction_ = false;
   setDateOrder("SET DATEFORMAT ydm");
   if (outcome == ImportOutcome::Failed) log_.line("Import przerwany: " + message);

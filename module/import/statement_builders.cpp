@@ -118,10 +118,10 @@ std::optional<SqlId> StatementBuilder::newCompany() const { return positiveId(co
 std::optional<SqlId> StatementBuilder::targetWarehouse(const RowStore& row) {
   std::optional<Sql> old = numberLiteral(row.value("ID_MAGAZYNU"));
   if (!old) return std::nullopt;
-  HostRuntime& host = hostRuntime();
-  std::string found = text::trim(sql::funcSql("SELECT ID_NOWE FROM MAGAZYN_TYM WHERE ID_STARE=" + *old));
-  if (host.errorCode() != 0) return std::nullopt;
-  return positiveId(found);
+  std::optional<std::string> found = answers_.ask("MAGAZYN_TYM", true, "ID_NOWE " + old->literalText(),
+                                                  "SELECT ID_NOWE FROM MAGAZYN_TYM WHERE ID_STARE=" + *old);
+  if (!found) return std::nullopt;
+  return positiveId(text::trim(*found));
 }
 
 InsertLists StatementBuilder::insertLists(std::string_view flags, std::string_view table,
@@ -159,12 +159,12 @@ InsertLists StatementBuilder::insertLists(std::string_view flags, std::string_vi
       out.columns.add("ID_MAGAZYNU");
       out.values.add(*warehouse);
       if (text::equalsIgnoreCase(table, "ARTYKUL")) {
-        HostRuntime& host = hostRuntime();
-        std::string root = text::trim(sql::funcSql(
+        std::optional<std::string> root = answers_.ask(
+            "KATEGORIA_ARTYKULU_TREE", false, warehouse->str(),
             "SELECT min(ID_KATEGORII_TREE) FROM KATEGORIA_ARTYKULU_TREE WHERE ID_MAGAZYNU=" + *warehouse +
-            " AND POZIOM=0"));
-        if (host.errorCode() == 0) {
-          if (std::optional<SqlId> tree = positiveId(root)) {
+                " AND POZIOM=0");
+        if (root) {
+          if (std::optional<SqlId> tree = positiveId(text::trim(*root))) {
             out.columns.add("ID_KATEGORII_TREE");
             out.values.add(*tree);
           }

@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "module/frame/status.hpp"
+#include "module/import/remembered_answers.hpp"
 #include "module/import/row_store.hpp"
 #include "module/import/sql_literals.hpp"
 #include "module/kernel/sql_text.hpp"
@@ -118,6 +119,9 @@ class StatementBuilder {
   // not positive).
   std::optional<SqlId> targetWarehouse(const RowStore& row);
 
+  // Answers about the import's own tables, kept while they are unchanged.
+  RememberedAnswers& answers() { return answers_; }
+
  private:
   bool isKey(std::string_view column) const;
   // The literal of entry i; not ok when the value is left out.
@@ -133,7 +137,8 @@ class StatementBuilder {
   // the target lacks it.
   std::unordered_map<std::string, std::optional<SqlName>> catalogue_;
   std::optional<SqlName> lastChecked_;
-  std::unordered_map<std::string, bool> withoutDefault_;  // upper-case "TABLE.COLUMN"
+  std::unordered_map<std::string, bool> withoutDefault_;
+  RememberedAnswers answers_;  // upper-case "TABLE.COLUMN"
   std::size_t catalogueQueries_ = 0;
 };
 

@@ -5,6 +5,7 @@
 // runtime's or the gateway's own statement functions.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,16 @@ int execSql(const Sql& statement);
 std::string funcSql(const Sql& statement);
 // EXECSQL then CLOSESQL: the statement's outcome with the host's error text.
 Status exec(const Sql& statement);
+
+// Versions of tables the module keeps answers about (the import's mapping
+// tables): every statement sent through these functions that may write a
+// watched table moves its version on: an INSERT, UPDATE or DELETE naming
+// it, and any other statement but a SELECT, except that a procedure call
+// leaves the module's own tables (own: made by the module, unknown to the
+// host's procedures) alone. The first question about a table starts
+// watching it. forgetTableVersions() moves them all on (a rollback).
+std::uint64_t tableVersion(std::string_view table, bool own);
+void forgetTableVersions();
 
 // The gateway's own calls, for code that reads results through a cursor.
 Result<std::unique_ptr<SqlCursor>> query(SqlGateway& gateway, const Sql& statement);

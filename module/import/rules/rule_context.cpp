@@ -52,7 +52,11 @@ bool RuleContext::ask(const std::optional<bool>& given, std::string_view questio
 SqlId RuleContext::translate(const SqlName& mappingTable, std::string_view oldId) {
   std::optional<Sql> n = numberLiteral(oldId);
   if (!n) return SqlId();
-  return lookupId("SELECT ID_NOWE FROM " + mappingTable + " WHERE ID_STARE=" + *n);
+  std::optional<std::string> found =
+      builder.answers().ask(mappingTable.text(), true, "ID_NOWE " + n->literalText(),
+                            "SELECT ID_NOWE FROM " + mappingTable + " WHERE ID_STARE=" + *n);
+  if (!found) return SqlId();
+  return idFromNumber(text::trim(*found));
 }
 
 std::string RuleContext::errorText() const { return hostRuntime().errorText(); }
