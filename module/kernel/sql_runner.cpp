@@ -35,17 +35,39 @@ bool startsWithWord(std::string_view text, std::string_view word) {
   return i + word.size() == text.size() || !isNameChar(text[i + word.size()]);
 }
 
-// Whether the upper-case name stands in the text as a whole name.
-bool namesTable(std::string_view text, std::string_view name) {
-  if (name.empty() || text.size() < name.size()) return false;
-  for (std::size_t i = 0; i + name.size() <= text.size(); ++i) {
-    if (upperAscii(text[i]) != name[0]) continue;
-    if (i > 0 && isNameChar(text[i - 1])) continue;
-    std::size_t k = 1;
-    while (k < name.size() && upperAscii(text[i + k]) == name[k]) ++k;
-    if (k == name.size() && (i + k == text.size() || !isNameChar(text[i + k]))) return true;
+// Blanks from `at` on skipped.
+std::size_t skipBlanks(std::string_view text, std::size_t at) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n'))
+    ++at;
+  return at;
+}
+
+// The table an INSERT, UPDATE or DELETE writes, upper case and without its
+// owner ("[dbo].[X]", "dbo.X" and "X" give "X"); empty when it cannot tell.
+std::string targetTable(std::string_view text) {
+  std::size_t at = skipBlanks(text, 0);
+  while (at < text.size() && isNameChar(text[at])) ++at;  // the verb
+  at = skipBlanks(text, at);
+  if (startsWithWord(text.substr(at), "INTO") || startsWithWord(text.substr(at), "FROM")) {
+    at = skipBlanks(text, at + 4);
   }
-  return false;
+  std::string name;
+  for (;;) {
+    name.clear();
+    if (at < text.size() && text[at] == '[') {
+      const std::size_t end = text.find(']', at);
+      if (end == std::string_view::npos) return {};
+      for (std::size_t k = at + 1; k < end; ++k) name.push_back(upperAscii(text[k]));
+      at = end + 1;
+    } else {
+      while (at < text.size() && isNameChar(text[at])) name.push_back(upperAscii(text[at++]));
+    }
+    if (at < text.size() && text[at] == '.') {
+      ++at;
+      continue;
+    }
+    return name;
+  }
 }
 
 void noteStatement(const Sql& statement) {
@@ -56,8 +78,13 @@ void noteStatement(const Sql& statement) {
       startsWithWord(text, "INSERT") || startsWithWord(text, "UPDATE") || startsWithWord(text, "DELETE");
   const bool call =
       startsWithWord(text, "CALL") || startsWithWord(text, "EXEC") || startsWithWord(text, "EXECUTE");
+  // The module's own tables have no triggers and the host's procedures do
+  // not know them: only a statement that writes one by name changes it.
+  // A host table may change with any statement that writes.
+  const std::string target = dml ? targetTable(text) : std::string();
   for (Watched& w : tWatched) {
-    if (dml ? namesTable(text, w.name) : !(call && w.own)) w.version = ++tNextVersion;
+    const bool changed = !w.own || (dml ? target.empty() || target == w.name : !call);
+    if (changed) w.version = ++tNextVersion;
   }
 }
 

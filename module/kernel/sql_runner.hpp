@@ -27,11 +27,12 @@ Status exec(const Sql& statement);
 
 // Versions of tables the module keeps answers about (the import's mapping
 // tables): every statement sent through these functions that may write a
-// watched table moves its version on: an INSERT, UPDATE or DELETE naming
-// it, and any other statement but a SELECT, except that a procedure call
-// leaves the module's own tables (own: made by the module, unknown to the
-// host's procedures) alone. The first question about a table starts
-// watching it. forgetTableVersions() moves them all on (a rollback).
+// watched table moves its version on. A table the module made itself (own)
+// changes only with an INSERT, UPDATE or DELETE of that table or a
+// statement that is no DML, call nor SELECT (DDL); it has no triggers and
+// the host's procedures do not know it. Any other table changes with any
+// statement but a SELECT. The first question about a table starts watching
+// it. forgetTableVersions() moves them all on (a rollback).
 std::uint64_t tableVersion(std::string_view table, bool own);
 void forgetTableVersions();
 

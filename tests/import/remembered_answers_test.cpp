@@ -37,12 +37,15 @@ TEST_F(RememberedAnswersTest, AskedAgainOnlyAfterAStatementThatMayWriteTheTable)
   const Case cases[] = {
       {"SELECT count(*) FROM M_TYM", false, false},
       {"  select 1 from H_TAB", false, false},
-      {"UPDATE M_TYM SET ID_NOWE=ID_NOWE WHERE 1=0", true, false},
-      {"update m_tym set ID_NOWE=ID_NOWE where 1=0", true, false},
+      // A host table may change with any write (its triggers).
+      {"UPDATE M_TYM SET ID_NOWE=ID_NOWE WHERE 1=0", true, true},
+      {"update m_tym set ID_NOWE=ID_NOWE where 1=0", true, true},
+      {"UPDATE [dbo].[M_TYM] SET ID_NOWE=ID_NOWE WHERE 1=0", true, true},
+      {"INSERT INTO dbo.M_TYM (ID_STARE) SELECT 1 WHERE 1=0", true, true},
       {"DELETE FROM H_TAB WHERE 1=0", false, true},
-      {"INSERT INTO OTHER_TYM (A) VALUES (1)", false, false},
-      {"UPDATE M_TYMX SET A=1", false, false},
-      {"UPDATE K SET A=1 WHERE B IN (SELECT ID_NOWE FROM M_TYM)", true, false},
+      {"INSERT INTO OTHER_TYM (A) VALUES (1)", false, true},
+      {"UPDATE M_TYMX SET A=1", false, true},
+      {"UPDATE K SET A=1 WHERE B IN (SELECT ID_NOWE FROM M_TYM)", false, true},
       // The host's procedures do not know the import's own tables.
       {"call RM_SynchroKategorie(1,2)", false, true},
       {"CREATE TABLE T_NEW (A int)", true, true},
