@@ -1,5 +1,7 @@
 #include "module/import/row_store.hpp"
 
+#include <algorithm>
+
 #include "module/frame/text.hpp"
 
 namespace travex::import {
@@ -35,7 +37,12 @@ void RowStore::clear() {
 }
 
 const RowStore::Entry* RowStore::find(std::string_view name) const {
-  auto it = index_.find(text::upper(text::trim(name)));
+  // The rules name columns in upper case without blanks: looked up as they are.
+  const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u > ' ' && u < 0x80 && !(u >= 'a' && u <= 'z');
+  });
+  auto it = plain ? index_.find(name) : index_.find(text::upper(text::trim(name)));
   return it == index_.end() ? nullptr : &entries_[it->second];
 }
 

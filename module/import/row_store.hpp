@@ -49,8 +49,13 @@ class RowStore {
  private:
   const Entry* find(std::string_view name) const;
 
+  // Looked up by string_view, so that a name already in upper case needs no copy.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::size_t> index_;  // upper-case name -> first entry
+  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> index_;  // upper-case name -> first entry
 };
 
 }  // namespace travex::import

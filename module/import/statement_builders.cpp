@@ -62,6 +62,8 @@ void StatementBuilder::beginSection(const std::vector<std::string>& keyColumns) 
   }
   catalogue_.clear();
   withoutDefault_.clear();
+  insertPlan_.clear();
+  insertPlanTable_.clear();
 }
 
 bool StatementBuilder::withoutDefault(std::string_view table, std::string_view column) {
@@ -128,19 +130,42 @@ InsertLists StatementBuilder::insertLists(std::string_view flags, std::string_vi
                                           const RowStore& row) {
   InsertLists out;
   std::size_t count = std::min(flags.size(), row.size());
+  // The plan holds for the rows of one table with the same columns.
+  bool samePlan = insertPlanTable_ == table && insertPlan_.size() == row.size();
+  for (std::size_t i = 0; samePlan && i < row.size(); ++i)
+    samePlan = insertPlan_[i].name == row.entry(i).name;
+  if (!samePlan) {
+    insertPlanTable_ = std::string(table);
+    insertPlan_.assign(row.size(), InsertColumn{});
+    for (std::size_t i = 0; i < row.size(); ++i) insertPlan_[i].name = row.entry(i).name;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     const RowStore::Entry& entry = row.entry(i);
-    // The cheap tests first.
-    if (among(kInsertSkipped, entry.name) || isKey(entry.name)) continue;
-    const SqlName* column = checkedColumn(table, entry.name);
-    if (!column) continue;
+    InsertColumn& plan = insertPlan_[i];
+    if (!plan.known) {
+      // The cheap tests first.
+      plan.skipped = among(kInsertSkipped, entry.name) || isKey(entry.name);
+      if (!plan.skipped) {
+        const std::size_t asked = catalogueQueries_;
+        const SqlName* column = checkedColumn(table, entry.name);
+        if (column) plan.column = *column;
+        // A failed question is asked again with the next row.
+        plan.known = column || asked == catalogueQueries_ || hostRuntime().errorCode() == 0;
+      } else {
+        plan.known = true;
+      }
+    }
+    if (plan.skipped || !plan.column) continue;
     std::optional<Literal> literal;
     if (!isAbsentValue(entry.value)) literal = literalFor(table, entry, flags[i]);
     if (literal && literal->ok() && !literal->sql.empty()) {
-      out.columns.add(*column);
+      out.columns.add(*plan.column);
       out.values.add(literal->sql);
-    } else if (withoutDefault(table, entry.name)) {
-      out.columns.add(*column);
+      continue;
+    }
+    if (!plan.noDefault) plan.noDefault = withoutDefault(table, entry.name);
+    if (*plan.noDefault) {
+      out.columns.add(*plan.column);
       out.values.add(Sql::nullValue(flags[i] == kNumberFlag));
     }
   }

@@ -138,6 +138,18 @@ class StatementBuilder {
   std::unordered_map<std::string, std::optional<SqlName>> catalogue_;
   std::optional<SqlName> lastChecked_;
   std::unordered_map<std::string, bool> withoutDefault_;
+  // What the insert-list builder found out about each column of the
+  // section's rows (the same columns row after row), so that it asks and
+  // compares once per column, not once per value.
+  struct InsertColumn {
+    std::string name;               // as the row names it
+    bool known = false;             // false: not settled (a catalogue question failed)
+    bool skipped = false;           // a key, or a column the builder never copies
+    std::optional<SqlName> column;  // the target's column; none when it lacks it
+    std::optional<bool> noDefault;  // asked when first needed
+  };
+  std::string insertPlanTable_;
+  std::vector<InsertColumn> insertPlan_;
   RememberedAnswers answers_;  // upper-case "TABLE.COLUMN"
   std::size_t catalogueQueries_ = 0;
 };
