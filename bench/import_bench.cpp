@@ -1,19 +1,28 @@
 // The master-data import against a plain SQLite copy of the same tables,
 // whole processes:
 //
-//   build/bench/bench_import_bench [--scale N] [--runs R] [--kronva PATH] [--work DIR]
+//   build/bench/bench_import_bench [--scale N] [--max-scale M] [--runs R] [--instructions]
+//                                  [--kronva PATH] [--work DIR]
 //
-// For demo databases at scale N and 2N (made and exported with `kronva
-// export --modules kontrahent,ceny,artykuly`, not timed) it times `kronva
-// import` of the file into a fresh `kronva db init` database, R times, each
-// on a new copy of the empty target. In the same run it times a plain copy of
-// the file's tables from the demo database into an empty copy of the target
-// schema (ATTACH, then one INSERT ... SELECT per table in one transaction).
-// Reported: the best wall and CPU times, rows per second of each (the import
-// counts the file's data rows, the copy the rows it copied), the import's
-// speed against the copy's, time(2N)/time(N) and the peak memory of the import
-// process (ru_maxrss of the child, from wait4). Goals: at least a tenth of
-// the copy's speed, a 2N/N ratio of at most 2.2, peak memory flat in N.
+// For demo databases at scales N, 2N, 4N ... up to M (default 1, 2, 4, 8;
+// made and exported with `kronva export --modules kontrahent,ceny,artykuly
+// --all-warehouses`, not timed) it times `kronva import` of the file into a
+// fresh `kronva db init` database (the file's extra warehouses added), R
+// times (default 1), each on a new copy of the empty target. In the same run
+// it times a plain copy of the file's tables from the demo database into an
+// empty copy of the target schema (ATTACH, then one INSERT ... SELECT per
+// table in one transaction). Reported: the best wall and CPU times, rows per
+// second of each (the import counts the file's data rows, the copy the rows
+// it copied), the import's speed against the copy's, time(2N)/time(N) for
+// every doubling and the peak memory of the import process (ru_maxrss of the
+// child, from wait4); then one line per goal, met or not: at least a tenth
+// of the copy's speed at scale 8, time(2N)/time(N) at most 2.1 for every
+// doubling (judged on wall time), peak memory flat (the peak at the largest
+// scale at most 1.5 times the peak at the smallest).
+//
+// --instructions runs each import under `valgrind --tool=callgrind` instead
+// of timing it and reports the instructions, per row and per doubling
+// (default scales 1, 2, 4): steady figures on a busy machine.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -104,21 +113,11 @@ struct Measure {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int scale = 1;
-  int runs = 1;
-  std::string kronva = (fs::path(argv[0]).parent_path() / ".." / "app" / "kronva").string();
-  std::string work = (fs::temp_directory_path() / "travex_import_bench").string();
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string opt = argv[i];
-    if (opt == "--scale")
-      scale = std::max(1, std::atoi(argv[i + 1]));
-    else if (opt == "--runs")
-      runs = std::max(1, std::atoi(argv[i + 1]));
-    else if (opt == "--kronva")
-      kronva = argv[i + 1];
-    else if (opt == "--work")
-      work = argv[i + 1];
-  }
+  Options o;
+  if (!parseOptions(argc, argv, "travex_import_bench", o)) return 2;
+  const std::string& kronva = o.kronva;
+  const std::string& work = o.work;
+  const std::vector<int> scales = o.scales();
   fs::create_directories(work);
   const std::vector<std::string> session = {"--temp-dir", work,    "--documents-dir",
                                             work,         "--ini", work + "/kronva.ini"};
@@ -136,7 +135,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> tables = fileTables();
 
   std::vector<Measure> measures;
-  for (int s : {scale, 2 * scale}) {
+  std::vector<long long> instructions;
+  for (int s : scales) {
     Measure m;
     m.scale = s;
     const std::string demo = work + "/demo_" + std::to_string(s) + ".db";
@@ -147,15 +147,31 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kronva db init --demo failed\n");
       return 1;
     }
-    if (!quiet(with(
-            {kronva, "export", "--db", demo, "--file", file, "--modules", "kontrahent,ceny,artykuly"}))) {
+    if (!quiet(with({kronva, "export", "--db", demo, "--file", file, "--modules", "kontrahent,ceny,artykuly",
+                     "--all-warehouses"}))) {
       std::fprintf(stderr, "kronva export failed on %s\n", demo.c_str());
       return 1;
     }
     m.fileRows = countRows(file);
-    for (int i = 0; i < runs; ++i) {
+    const std::vector<std::string> import =
+        with({kronva, "import", "--db", target, "--file", file, "--answer-warehouse", "tak"});
+    if (o.instructions) {
       fs::copy_file(empty, target, fs::copy_options::overwrite_existing);
-      Run r = spawnAndWait(with({kronva, "import", "--db", target, "--file", file}));
+      const std::string report = work + "/callgrind_" + std::to_string(s) + ".txt";
+      const long long n = countInstructions(import, report);
+      if (n < 0) {
+        std::fprintf(stderr,
+                     "valgrind --tool=callgrind of kronva import failed (is valgrind installed?); see %s\n",
+                     report.c_str());
+        return 1;
+      }
+      instructions.push_back(n);
+      measures.push_back(m);
+      continue;
+    }
+    for (int i = 0; i < o.runs; ++i) {
+      fs::copy_file(empty, target, fs::copy_options::overwrite_existing);
+      Run r = spawnAndWait(import);
       if (r.status != 0) {
         std::fprintf(stderr, "kronva import failed (exit %d); run it by hand on %s\n", r.status,
                      file.c_str());
@@ -169,29 +185,48 @@ int main(int argc, char** argv) {
     measures.push_back(m);
   }
 
-  std::printf("%-6s %9s %10s %10s %11s %9s %10s %10s %11s %10s %12s\n", "scale", "rows", "import s", "cpu s",
-              "rows/s", "copy rows", "copy s", "cpu s", "rows/s", "speed/copy", "peak RSS MB");
+  if (o.instructions) {
+    std::vector<long> rows;
+    rows.reserve(measures.size());
+    for (const Measure& m : measures) rows.push_back(m.fileRows);
+    printInstructions("import", scales, instructions, rows);
+    return 0;
+  }
+
   auto speed = [](long rows, double seconds) {
     return seconds > 0 ? static_cast<double>(rows) / seconds : 0;
   };
-  for (const Measure& m : measures) {
-    const double importSpeed = speed(m.fileRows, m.importRun.seconds);
+  auto against = [&](const Measure& m) {
     const double copySpeed = speed(m.copyRows, m.copyRun.seconds);
-    std::printf("%-6d %9ld %10.3f %10.3f %11.0f %9ld %10.3f %10.3f %11.0f %10.4f %12.1f\n", m.scale,
-                m.fileRows, m.importRun.seconds, m.importRun.cpuSeconds, importSpeed, m.copyRows,
-                m.copyRun.seconds, m.copyRun.cpuSeconds, copySpeed,
-                copySpeed > 0 ? importSpeed / copySpeed : 0,
+    return copySpeed > 0 ? speed(m.fileRows, m.importRun.seconds) / copySpeed : 0;
+  };
+  std::printf("%-6s %9s %10s %10s %11s %9s %10s %10s %11s %10s %10s %10s %12s\n", "scale", "rows", "import s",
+              "cpu s", "rows/s", "copy rows", "copy s", "cpu s", "rows/s", "speed/copy", "2N/N wall",
+              "2N/N cpu", "peak RSS MB");
+  for (std::size_t i = 0; i < measures.size(); ++i) {
+    const Measure& m = measures[i];
+    char wall[16] = "", cpu[16] = "";
+    if (i > 0) {
+      std::snprintf(wall, sizeof wall, "%.2f", m.importRun.seconds / measures[i - 1].importRun.seconds);
+      std::snprintf(cpu, sizeof cpu, "%.2f", m.importRun.cpuSeconds / measures[i - 1].importRun.cpuSeconds);
+    }
+    std::printf("%-6d %9ld %10.3f %10.3f %11.0f %9ld %10.3f %10.3f %11.0f %10.4f %10s %10s %12.1f\n", m.scale,
+                m.fileRows, m.importRun.seconds, m.importRun.cpuSeconds,
+                speed(m.fileRows, m.importRun.seconds), m.copyRows, m.copyRun.seconds, m.copyRun.cpuSeconds,
+                speed(m.copyRows, m.copyRun.seconds), against(m), wall, cpu,
                 static_cast<double>(m.importRun.maxRssKb) / 1024.0);
   }
-  const Measure& n = measures[0];
-  const Measure& n2 = measures[1];
-  std::printf("time(2N)/time(N) = %.2f wall, %.2f cpu (goal <= 2.2)\n",
-              n2.importRun.seconds / n.importRun.seconds, n2.importRun.cpuSeconds / n.importRun.cpuSeconds);
-  std::printf("speed against the copy (rows/s): %.4f at N, %.4f at 2N (goal >= 0.1)\n",
-              speed(n.fileRows, n.importRun.seconds) / speed(n.copyRows, n.copyRun.seconds),
-              speed(n2.fileRows, n2.importRun.seconds) / speed(n2.copyRows, n2.copyRun.seconds));
-  std::printf("peak memory of the import: %.1f MB at N, %.1f MB at 2N\n",
-              static_cast<double>(n.importRun.maxRssKb) / 1024.0,
-              static_cast<double>(n2.importRun.maxRssKb) / 1024.0);
+
+  const int at8 = indexOf(scales, 8);
+  if (at8 < 0) {
+    std::printf("goal: import speed >= 0.1x the copy at scale 8: not measured (scale 8 not run)\n");
+  } else {
+    const double r = against(measures[static_cast<std::size_t>(at8)]);
+    std::printf("goal: import speed >= 0.1x the copy at scale 8: %.4f: %s\n", r, metText(r >= 0.1));
+  }
+  printDoublingGoal("import", scales,
+                    worstDoubling(scales, [&](std::size_t i) { return measures[i].importRun.seconds; }),
+                    worstDoubling(scales, [&](std::size_t i) { return measures[i].importRun.cpuSeconds; }));
+  printMemoryGoal("import", scales, measures.front().importRun.maxRssKb, measures.back().importRun.maxRssKb);
   return 0;
 }

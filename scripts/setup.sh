@@ -5,9 +5,10 @@ set -euo pipefail
 # the optional desktop toolkit and its tests, fonts-dejavu-core the font of
 # their screenshots; clang with libclang-rt-dev (libFuzzer and the sanitizer
 # runtimes) builds the fuzz targets; clang-format and clang-tidy check the
-# sources.
+# sources; valgrind (callgrind) counts instructions for the benchmarks'
+# --instructions mode.
 packages=(g++ cmake ninja-build libsqlite3-dev sqlite3 libgtest-dev libcli11-dev qt6-base-dev
-          fonts-dejavu-core clang libclang-rt-dev clang-format clang-tidy)
+          fonts-dejavu-core clang libclang-rt-dev clang-format clang-tidy valgrind)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
