@@ -474,7 +474,7 @@ Executor::CursorResult Executor::runTranslation(const Translation& t, const std:
   // The statement goes back to the pool when its rows are read.
   PreparedPool* pool = &prepared_;
   const unsigned long long generation = prepared_.generation();
-  auto release = [pool, sql, generation](sqlite3_stmt* s) { pool->release(sql, s, generation); };
+  auto release = [pool, generation](sqlite3_stmt* s) { pool->release(s, generation); };
   if (!t.returnsRows) {
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {

@@ -44,9 +44,14 @@ SqliteGateway::~SqliteGateway() = default;
 
 Result<std::unique_ptr<SqliteGateway>> SqliteGateway::open(const std::string& path) {
   std::unique_ptr<SqliteGateway> gateway(new SqliteGateway());
+  // The engine's memory statistics take a global lock on every allocation;
+  // nothing here reads them. Only possible before the engine's first use.
+  static const int kNoMemoryStatus = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)kNoMemoryStatus;
   Impl& impl = *gateway->impl_;
   impl.state.gateway = gateway.get();
-  const int rc = sqlite3_open_v2(path.c_str(), &impl.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_open_v2(path.c_str(), &impl.db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = impl.db ? sqlite3_errmsg(impl.db) : "out of memory";
     return Status::error("Cannot open database \"" + path + "\": " + message, sql::kEngine);

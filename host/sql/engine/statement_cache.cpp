@@ -49,18 +49,18 @@ sqlite3_stmt* PreparedPool::acquire(const std::string& sql, int& rc) {
   return stmt;
 }
 
-void PreparedPool::release(const std::string& sql, sqlite3_stmt* stmt, unsigned long long generation) {
+void PreparedPool::release(sqlite3_stmt* stmt, unsigned long long generation) {
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
   if (capacity_ == 0 || generation != generation_) {
     sqlite3_finalize(stmt);
     return;
   }
-  order_.push_front(Idle{sql, stmt});
-  index_.emplace(order_.front().sql, order_.begin());
+  order_.push_front(Idle{stmt});
+  index_.emplace(order_.front().sql(), order_.begin());
   while (order_.size() > capacity_) {
     const Idle& last = order_.back();
-    auto range = index_.equal_range(last.sql);
+    auto range = index_.equal_range(last.sql());
     for (auto it = range.first; it != range.second; ++it) {
       if (it->second == std::prev(order_.end())) {
         index_.erase(it);

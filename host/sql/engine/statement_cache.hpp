@@ -57,7 +57,7 @@ class StatementCache {
 // second user of the same text gets a statement of its own.
 class PreparedPool {
  public:
-  explicit PreparedPool(sqlite3* db, std::size_t capacity = 200) : db_(db), capacity_(capacity) {}
+  explicit PreparedPool(sqlite3* db, std::size_t capacity = 1000) : db_(db), capacity_(capacity) {}
   ~PreparedPool();
   PreparedPool(const PreparedPool&) = delete;
   PreparedPool& operator=(const PreparedPool&) = delete;
@@ -66,7 +66,7 @@ class PreparedPool {
   sqlite3_stmt* acquire(const std::string& sql, int& rc);
   // Back into the pool, reset and unbound, when it was acquired in the
   // current generation.
-  void release(const std::string& sql, sqlite3_stmt* stmt, unsigned long long generation);
+  void release(sqlite3_stmt* stmt, unsigned long long generation);
   // Finalizes every idle statement and starts a new generation: after a
   // schema change a statement is prepared anew, so that its result columns
   // (SELECT *) are the table's columns now.
@@ -75,8 +75,9 @@ class PreparedPool {
 
  private:
   struct Idle {
-    std::string sql;
     sqlite3_stmt* stmt;
+    // The text it was prepared from, which the statement keeps.
+    std::string_view sql() const { return sqlite3_sql(stmt); }
   };
   sqlite3* db_;
   std::size_t capacity_;
