@@ -43,6 +43,22 @@ Sql& Sql::operator+=(const Sql& more) {
   return *this;
 }
 
+Sql& Sql::operator+=(Sql&& more) {
+  if (more.empty()) return *this;
+  if (empty() && !owned_ && params_.empty()) {
+    *this = std::move(more);
+    return *this;
+  }
+  own().append(more.markedText());
+  if (params_.empty()) {
+    params_ = std::move(more.params_);
+  } else {
+    params_.insert(params_.end(), std::make_move_iterator(more.params_.begin()),
+                   std::make_move_iterator(more.params_.end()));
+  }
+  return *this;
+}
+
 Sql Sql::bound(SqlParam::Kind kind, std::string value) {
   Sql out(Owned{}, "?");
   out.params_.push_back(SqlParam{kind, std::move(value)});
@@ -84,6 +100,17 @@ Sql operator+(const Sql& a, const Sql& b) {
 
 Sql operator+(Sql&& a, const Sql& b) {
   a += b;
+  return std::move(a);
+}
+
+Sql operator+(const Sql& a, Sql&& b) {
+  Sql out = a;
+  out += std::move(b);
+  return out;
+}
+
+Sql operator+(Sql&& a, Sql&& b) {
+  a += std::move(b);
   return std::move(a);
 }
 

@@ -74,6 +74,7 @@ class Sql {
   }
 
   Sql& operator+=(const Sql& more);
+  Sql& operator+=(Sql&& more);
 
  private:
   friend class SqlName;
@@ -97,6 +98,8 @@ class Sql {
 
 Sql operator+(const Sql& a, const Sql& b);
 Sql operator+(Sql&& a, const Sql& b);
+Sql operator+(const Sql& a, Sql&& b);
+Sql operator+(Sql&& a, Sql&& b);
 
 // A table or column name that may stand in SQL as it is.
 class SqlName {
