@@ -393,7 +393,14 @@ const std::vector<std::string> kDropDekrety = {"FIRMA_TYM",
                                                "DEFINICJA_DEKRETU_TYM",
                                                "INTER_SCHEMAT_TYPDOK_TYM"};
 
-std::string bracketed(std::string_view name) { return "[" + std::string(name) + "]"; }
+std::string bracketed(std::string_view name) {
+  std::string out;
+  out.reserve(name.size() + 2);
+  out += '[';
+  out += name;
+  out += ']';
+  return out;
+}
 
 std::string bracketedList(const std::vector<std::string>& columns) {
   std::string out;

@@ -1,16 +1,18 @@
 // The query plans of a whole import: the demo database exported with every
-// master-data module (kontrahent,ceny,artykuly and the decrees file),
-// imported twice into a plain host database with every statement the
-// engine starts recorded through SQLite's statement trace, and each
-// distinct statement shape put through EXPLAIN QUERY PLAN the moment it
-// first runs, while the mapping tables exist and the uniqueness rules the
-// contractors module suspends are away. No statement that runs for every
-// row may scan a table that grows with the file: those are the mapping
-// tables (*_TYM) and the tables the import writes. Such a scan makes the
-// import quadratic in the size of the file.
+// master-data module (kontrahent,ceny,artykuly of all warehouses, and the
+// decrees file), imported twice into a plain host database (the second
+// time every row is found in it) with every statement the engine starts
+// recorded through SQLite's statement trace, and each distinct statement
+// shape put through EXPLAIN QUERY PLAN the moment it first runs: while the
+// mapping tables exist and the uniqueness rules the contractors module
+// suspends are away. No statement that runs more than once in an import
+// may read whole a table that grows with the file, the mapping tables
+// (*_TYM) and the tables the import writes: such a statement makes the
+// import quadratic in the size of the file. One that runs once per import
+// (the approval of the new articles) reads each row once.
 //
-// The same import leaves the schema as it found it: every table, index
-// and trigger has the definition it had before.
+// The same imports leave the schema as they found it: every table, index
+// and trigger is what it was before.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
