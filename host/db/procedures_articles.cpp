@@ -13,10 +13,12 @@
 //                                   ID_KATEGORII_TREE becomes its category's
 //                                   node, else its warehouse's root node.
 // The mode argument (2: called by an import) is accepted and not used.
-// Arguments are bound as values, never pasted into SQL.
+// Arguments are bound as values, never pasted into SQL; each statement is
+// prepared once per connection and kept.
 #include <sqlite3.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "host/db/host_objects.hpp"
@@ -24,23 +26,51 @@
 namespace travex::host::db {
 namespace {
 
+// A statement of a procedure, prepared on its first call and kept for the
+// connection's life: the import calls these procedures for every row.
+class KeptStatement {
+ public:
+  explicit KeptStatement(const char* sql) : sql_(sql) {}
+  ~KeptStatement() { sqlite3_finalize(stmt_); }
+  KeptStatement(const KeptStatement&) = delete;
+  KeptStatement& operator=(const KeptStatement&) = delete;
+
+  // Null when it cannot be prepared (tried again on the next call); the
+  // engine's message is then the connection's.
+  sqlite3_stmt* get(sqlite3* db) {
+    if (stmt_ == nullptr) {
+      sqlite3_prepare_v3(db, sql_, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    }
+    return stmt_;
+  }
+
+ private:
+  const char* sql_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// One run of a kept statement: bound, stepped to the end, then reset and
+// unbound for the next call.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) : db_(db) {
-    ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK;
+  Statement(sqlite3* db, KeptStatement& kept) : db_(db), stmt_(kept.get(db)) {}
+  ~Statement() {
+    if (stmt_ == nullptr) return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
   Statement& bind(std::initializer_list<std::string> values) {
+    if (stmt_ == nullptr) return *this;
     int i = 1;
     for (const std::string& v : values) sqlite3_bind_text(stmt_, i++, v.c_str(), -1, SQLITE_TRANSIENT);
     return *this;
   }
   // Runs to the end; the first column of the first row, if any.
   Result<SqlValue> run(const char* procedure) {
-    if (!ok_) return fail(procedure);
+    if (stmt_ == nullptr) return fail(procedure);
     SqlValue first;
     bool seen = false;
     int rc;
@@ -59,8 +89,35 @@ class Statement {
     return Status::error(std::string(procedure) + ": " + sqlite3_errmsg(db_));
   }
   sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
-  bool ok_ = false;
+  sqlite3_stmt* stmt_;
+};
+
+// The statements of the procedures, kept per connection.
+struct ArticleStatements {
+  KeptStatement approve{"UPDATE ARTYKUL SET SEMAFOR = 0 WHERE SEMAFOR IS NULL"};
+  KeptStatement findRoot{
+      "SELECT min(ID_KATEGORII_TREE) FROM KATEGORIA_ARTYKULU_TREE WHERE ID_MAGAZYNU = ?1 AND POZIOM = 0"};
+  KeptStatement makeRoot{
+      "INSERT INTO KATEGORIA_ARTYKULU_TREE (ID_KATEGORII_TREE, ID_MAGAZYNU, POZIOM, NAZWA, KOLEJNOSC) SELECT "
+      "coalesce(max(ID_KATEGORII_TREE), 0) + 1, ?1, 0, 'Wszystkie', 0 FROM KATEGORIA_ARTYKULU_TREE"};
+  KeptStatement lastNode{"SELECT max(ID_KATEGORII_TREE) FROM KATEGORIA_ARTYKULU_TREE"};
+  KeptStatement categoryWarehouse{"SELECT ID_MAGAZYNU FROM KATEGORIA_ARTYKULU WHERE ID_KATEGORII = ?1"};
+  KeptStatement categoryNode{
+      "SELECT min(ID_KATEGORII_TREE) FROM KATEGORIA_ARTYKULU_TREE WHERE ID_KATEGORII = ?1"};
+  KeptStatement renameNode{
+      "UPDATE KATEGORIA_ARTYKULU_TREE SET NAZWA = (SELECT NAZWA FROM KATEGORIA_ARTYKULU WHERE ID_KATEGORII = "
+      "?1) WHERE ID_KATEGORII = ?1"};
+  KeptStatement makeNode{
+      "INSERT INTO KATEGORIA_ARTYKULU_TREE (ID_KATEGORII_TREE, ID_MAGAZYNU, ID_KATEGORII, ID_RODZICA, "
+      "POZIOM, "
+      "NAZWA, KOLEJNOSC) SELECT (SELECT coalesce(max(ID_KATEGORII_TREE), 0) + 1 FROM "
+      "KATEGORIA_ARTYKULU_TREE), k.ID_MAGAZYNU, k.ID_KATEGORII, ?2, 1, k.NAZWA, 0 FROM KATEGORIA_ARTYKULU k "
+      "WHERE k.ID_KATEGORII = ?1"};
+  KeptStatement placeArticle{
+      "UPDATE ARTYKUL SET ID_KATEGORII_TREE = coalesce((SELECT min(t.ID_KATEGORII_TREE) FROM "
+      "KATEGORIA_ARTYKULU_TREE t WHERE t.ID_KATEGORII = ARTYKUL.ID_KATEGORII), (SELECT "
+      "min(t.ID_KATEGORII_TREE) FROM KATEGORIA_ARTYKULU_TREE t WHERE t.ID_MAGAZYNU = ARTYKUL.ID_MAGAZYNU AND "
+      "t.POZIOM = 0), ID_KATEGORII_TREE) WHERE ID_ARTYKULU = ?1"};
 };
 
 Result<std::string> idArgument(ProcedureCall& call, const char* procedure) {
@@ -71,82 +128,46 @@ Result<std::string> idArgument(ProcedureCall& call, const char* procedure) {
   return *call.args[0];
 }
 
-Result<ProcedureResult> approveArticles(ProcedureCall& call) {
-  Statement s(call.gateway->handle(), "UPDATE ARTYKUL SET SEMAFOR = 0 WHERE SEMAFOR IS NULL");
-  if (auto r = s.run("AL_ZATWIERDZ_ARTYKUL"); !r) return r.status();
+Result<ProcedureResult> approveArticles(ArticleStatements& kept, ProcedureCall& call) {
+  if (auto r = Statement(call.gateway->handle(), kept.approve).run("AL_ZATWIERDZ_ARTYKUL"); !r) {
+    return r.status();
+  }
   return ProcedureResult{};
 }
 
 // The warehouse's root node, made when missing.
-Result<SqlValue> rootNode(sqlite3* db, const std::string& warehouse, const char* procedure) {
-  auto found = Statement(db,
-                         "SELECT min(ID_KATEGORII_TREE) FROM KATEGORIA_ARTYKULU_TREE WHERE ID_MAGAZYNU = ?1 "
-                         "AND POZIOM = 0")
-                   .bind({warehouse})
-                   .run(procedure);
+Result<SqlValue> rootNode(ArticleStatements& kept, sqlite3* db, const std::string& warehouse,
+                          const char* procedure) {
+  auto found = Statement(db, kept.findRoot).bind({warehouse}).run(procedure);
   if (!found || *found) return found;
-  auto made =
-      Statement(db,
-                "INSERT INTO KATEGORIA_ARTYKULU_TREE (ID_KATEGORII_TREE, ID_MAGAZYNU, POZIOM, NAZWA, "
-                "KOLEJNOSC) SELECT coalesce(max(ID_KATEGORII_TREE), 0) + 1, ?1, 0, 'Wszystkie', 0 FROM "
-                "KATEGORIA_ARTYKULU_TREE")
-          .bind({warehouse})
-          .run(procedure);
+  auto made = Statement(db, kept.makeRoot).bind({warehouse}).run(procedure);
   if (!made) return made.status();
-  return Statement(db, "SELECT max(ID_KATEGORII_TREE) FROM KATEGORIA_ARTYKULU_TREE").run(procedure);
+  return Statement(db, kept.lastNode).run(procedure);
 }
 
-Result<ProcedureResult> synchroCategories(ProcedureCall& call) {
+Result<ProcedureResult> synchroCategories(ArticleStatements& kept, ProcedureCall& call) {
   const char* name = "RM_SynchroKategorie";
   auto id = idArgument(call, name);
   if (!id) return id.status();
   sqlite3* db = call.gateway->handle();
-  auto warehouse = Statement(db, "SELECT ID_MAGAZYNU FROM KATEGORIA_ARTYKULU WHERE ID_KATEGORII = ?1")
-                       .bind({*id})
-                       .run(name);
+  auto warehouse = Statement(db, kept.categoryWarehouse).bind({*id}).run(name);
   if (!warehouse) return warehouse.status();
   if (!*warehouse) return ProcedureResult{};  // no such category: nothing to do
-  auto root = rootNode(db, **warehouse, name);
+  auto root = rootNode(kept, db, **warehouse, name);
   if (!root) return root.status();
-  auto node =
-      Statement(db, "SELECT min(ID_KATEGORII_TREE) FROM KATEGORIA_ARTYKULU_TREE WHERE ID_KATEGORII = ?1")
-          .bind({*id})
-          .run(name);
+  auto node = Statement(db, kept.categoryNode).bind({*id}).run(name);
   if (!node) return node.status();
-  Result<SqlValue> done = SqlValue();
-  if (*node) {
-    done = Statement(db,
-                     "UPDATE KATEGORIA_ARTYKULU_TREE SET NAZWA = (SELECT NAZWA FROM KATEGORIA_ARTYKULU WHERE "
-                     "ID_KATEGORII = ?1) WHERE ID_KATEGORII = ?1")
-               .bind({*id})
-               .run(name);
-  } else {
-    done =
-        Statement(
-            db,
-            "INSERT INTO KATEGORIA_ARTYKULU_TREE (ID_KATEGORII_TREE, ID_MAGAZYNU, ID_KATEGORII, ID_RODZICA, "
-            "POZIOM, NAZWA, KOLEJNOSC) SELECT (SELECT coalesce(max(ID_KATEGORII_TREE), 0) + 1 FROM "
-            "KATEGORIA_ARTYKULU_TREE), k.ID_MAGAZYNU, k.ID_KATEGORII, ?2, 1, k.NAZWA, 0 FROM "
-            "KATEGORIA_ARTYKULU k WHERE k.ID_KATEGORII = ?1")
-            .bind({*id, **root})
-            .run(name);
-  }
+  Result<SqlValue> done = *node ? Statement(db, kept.renameNode).bind({*id}).run(name)
+                                : Statement(db, kept.makeNode).bind({*id, **root}).run(name);
   if (!done) return done.status();
   return ProcedureResult{};
 }
 
-Result<ProcedureResult> synchroArticles(ProcedureCall& call) {
+Result<ProcedureResult> synchroArticles(ArticleStatements& kept, ProcedureCall& call) {
   const char* name = "RM_SynchroArtykuly";
   auto id = idArgument(call, name);
   if (!id) return id.status();
-  auto done =
-      Statement(call.gateway->handle(),
-                "UPDATE ARTYKUL SET ID_KATEGORII_TREE = coalesce((SELECT min(t.ID_KATEGORII_TREE) FROM "
-                "KATEGORIA_ARTYKULU_TREE t WHERE t.ID_KATEGORII = ARTYKUL.ID_KATEGORII), (SELECT "
-                "min(t.ID_KATEGORII_TREE) FROM KATEGORIA_ARTYKULU_TREE t WHERE t.ID_MAGAZYNU = "
-                "ARTYKUL.ID_MAGAZYNU AND t.POZIOM = 0), ID_KATEGORII_TREE) WHERE ID_ARTYKULU = ?1")
-          .bind({*id})
-          .run(name);
+  auto done = Statement(call.gateway->handle(), kept.placeArticle).bind({*id}).run(name);
   if (!done) return done.status();
   return ProcedureResult{};
 }
@@ -154,9 +175,14 @@ Result<ProcedureResult> synchroArticles(ProcedureCall& call) {
 }  // namespace
 
 void registerArticleProcedures(SqliteGateway& gateway) {
-  gateway.registerProcedure("AL_ZATWIERDZ_ARTYKUL", approveArticles);
-  gateway.registerProcedure("RM_SynchroKategorie", synchroCategories);
-  gateway.registerProcedure("RM_SynchroArtykuly", synchroArticles);
+  // Owned by the gateway's procedures: finalized when the connection goes.
+  auto kept = std::make_shared<ArticleStatements>();
+  gateway.registerProcedure("AL_ZATWIERDZ_ARTYKUL",
+                            [kept](ProcedureCall& call) { return approveArticles(*kept, call); });
+  gateway.registerProcedure("RM_SynchroKategorie",
+                            [kept](ProcedureCall& call) { return synchroCategories(*kept, call); });
+  gateway.registerProcedure("RM_SynchroArtykuly",
+                            [kept](ProcedureCall& call) { return synchroArticles(*kept, call); });
 }
 
 }  // namespace travex::host::db

@@ -310,6 +310,9 @@ void ImportJob::seek() {
     (void)sql::execSql(kDropRelatedIndex);
     host.closeSql();
   }
+  // Plain indexes on the same columns keep the module's lookups indexed
+  // meanwhile; the module's end drops them again.
+  createWorkingIndexes(module_->name);
   if (module_->module == ImportModule::Articles) loadTransferList();
 
   moduleTotal_ = 0;
@@ -426,9 +429,14 @@ void ImportJob::endSection() {
 
 void ImportJob::endModule() {
   HostRuntime& host = hostRuntime();
+  const Status dropped = dropWorkingIndexes(module_->name);
   if (module_->module == ImportModule::Contractors) {
-    bool ok = sql::execSql(kRestoreAccountConstraint) == 0;
-    std::string error = ok ? std::string() : host.errorText();
+    bool ok = dropped.isOk();
+    std::string error = ok ? std::string() : dropped.message();
+    if (ok) {
+      ok = sql::execSql(kRestoreAccountConstraint) == 0;
+      if (!ok) error = host.errorText();
+    }
     if (ok) {
       ok = sql::execSql(kRestoreRelatedIndex) == 0;
       if (!ok) error = host.errorText();
@@ -441,6 +449,11 @@ void ImportJob::endModule() {
       (void)host.fatalError(error);
       return abort(ImportOutcome::Failed, "Nie udało się odtworzyć ograniczenia unikalności: " + error);
     }
+  } else if (!dropped) {
+    // A working index left behind would change the database's schema.
+    log_.line("Blad usuwania indeksu roboczego: " + dropped.message());
+    (void)host.fatalError(dropped.message());
+    return abort(ImportOutcome::Failed, "Nie udało się usunąć indeksu roboczego: " + dropped.message());
   }
   if (stopCode() != exchange::kRunning) {
     result_.stopCode = stopCode();

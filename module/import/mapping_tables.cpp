@@ -34,13 +34,20 @@ MappingTable firmaArticles() {
           kByOldId};
 }
 MappingTable kontrahent() {
-  // The payer update correlates imported contractors by their new id.
+  // The payer update correlates imported contractors by their new id; the
+  // account, group, classification and interest table of the contractors
+  // are translated by their old ids once those sections are in.
   return {"KONTRAHENT_TYM",
           {num("ID_STARE"), num("ID_NOWE"), num("ID_TABELI_ODSETEK_STARE"), num("ID_TABELI_ODSETEK_NOWE"),
            num("ID_GRUPY_STARE"), num("ID_GRUPY_NOWE"), num("ID_KLASYFIKACJI_STARE"),
            num("ID_KLASYFIKACJI_NOWE"), num("ID_FIRMY_STARE"), num("ID_FIRMY_NOWE"), num("ID_RACHUNKU_STARE"),
            num("ID_RACHUNKU_NOWE"), vc("NAZWA", 50), vc("NIP", 13), num("ID_PLATNIKA_STARE")},
-          {{"ID_STARE"}, {"ID_NOWE"}}};
+          {{"ID_STARE"},
+           {"ID_NOWE"},
+           {"ID_RACHUNKU_STARE"},
+           {"ID_GRUPY_STARE"},
+           {"ID_KLASYFIKACJI_STARE"},
+           {"ID_TABELI_ODSETEK_STARE"}}};
 }
 MappingTable kontakt() {
   return {"KONTAKT_TYM",
@@ -74,7 +81,8 @@ MappingTable grupa() {
   return {"GRUPA_KONTRAHENTA_TYM",
           {tid("ID_STARE"), tid("ID_NOWE"), num("ID_FIRMY"), tid("ID_CENY_STARE"), tid("ID_CENY_NOWE"),
            tname("NAZWA", kNotNull)},
-          kByOldId};
+          // The price of a group is set by the group's new id.
+          {{"ID_STARE"}, {"ID_NOWE"}}};
 }
 MappingTable tabelaOdsetek() {
   return {"TABELA_ODSETEK_TYM", {num("ID_STARE"), num("ID_NOWE"), vc("NAZWA", 20), tiny("NOWA")}, kByOldId};
@@ -115,7 +123,8 @@ MappingTable jednostka() {
           {tid("ID_STARE"), tid("ID_NOWE"), vc("ID_ARTYKULU_STARE", 10), vc("ID_ARTYKULU_NOWE", 10),
            num("ID_FIRMY"), vc("NAZWA", 20, kNotNull), vc("SKROT", 10, kNotNull), vc("PRZELICZNIK", 20),
            vc("PODZIELNA", 20)},
-          kByOldId};
+          // An article's own units are read by the article's old id.
+          {{"ID_STARE"}, {"ID_ARTYKULU_STARE"}}};
 }
 MappingTable artykul() {
   return {"ARTYKUL_TYM",
@@ -215,7 +224,8 @@ MappingTable definicjaDekretu() {
       {tid("ID_STARE"), tid("ID_NOWE"), num("ID_TYPU_STARE"), num("ID_TYPU_NOWE"), num("ID_KATEGORII_STARE"),
        num("ID_KATEGORII_NOWE"), num("ID_GRUPY_STARE"), num("ID_GRUPY_NOWE"), num("ID_KLASYFIKACJI_STARE"),
        num("ID_KLASYFIKACJI_NOWE"), num("ID_SCHEMATU_STARE"), num("ID_SCHEMATU_NOWE"), tiny("DOKUMENT")},
-      kByOldId};
+      // A definition already matched by an earlier row is found by its new id.
+      {{"ID_STARE"}, {"ID_NOWE"}}};
 }
 MappingTable interSchematTypdok() {
   return {"INTER_SCHEMAT_TYPDOK_TYM",
@@ -383,7 +393,36 @@ const std::vector<std::string> kDropDekrety = {"FIRMA_TYM",
                                                "DEFINICJA_DEKRETU_TYM",
                                                "INTER_SCHEMAT_TYPDOK_TYM"};
 
-std::string bracketed(std::string_view name) { return "[" + std::string(name) + "]"; }
+std::string bracketed(std::string_view name) {
+  std::string out;
+  out.reserve(name.size() + 2);
+  out += '[';
+  out += name;
+  out += ']';
+  return out;
+}
+
+std::string bracketedList(const std::vector<std::string>& columns) {
+  std::string out;
+  for (const std::string& c : columns) {
+    if (!out.empty()) out += ", ";
+    out += bracketed(c);
+  }
+  return out;
+}
+
+const std::vector<WorkingIndex> kNoWorkingIndexes;
+// The columns of AK_RACHKONTR_IDKONTR__RACHUNEK and SOBA_POWIAZANA_NAZWA,
+// which the module drops while it runs.
+const std::vector<WorkingIndex> kContractorsWorkingIndexes = {
+    {"IX_IMPORT_RACHUNEK_KONTRAHENTA", "RACHUNEK_KONTRAHENTA", {"ID_KONTRAHENTA", "NUMER_RACHUNKU"}},
+    {"IX_IMPORT_OSOBA_POWIAZANA", "OSOBA_POWIAZANA", {"ID_KONTRAHENTA", "FUNKCJA", "DOKUMENT", "NAZWA"}},
+};
+// Every definition row clears the NULL texts of the whole table.
+const std::vector<WorkingIndex> kDecreesWorkingIndexes = {
+    {"IX_IMPORT_DEFINICJA_DEKRETU_KOD_VAT", "DEFINICJA_DEKRETU", {"KOD_VAT"}},
+    {"IX_IMPORT_DEFINICJA_DEKRETU_RODZAJ", "DEFINICJA_DEKRETU", {"RODZAJ_ARTYKULU"}},
+};
 
 bool sameDefinition(const MappingTable& a, const MappingTable& b) {
   if (a.name != b.name || a.indexes != b.indexes || a.columns.size() != b.columns.size()) return false;
@@ -502,6 +541,23 @@ const std::vector<std::string>& documentDropList() {
   return kNames;
 }
 
+const std::vector<WorkingIndex>& moduleWorkingIndexes(std::string_view module) {
+  if (module == "KONTRAHENT") return kContractorsWorkingIndexes;
+  if (module == "DEKRETY") return kDecreesWorkingIndexes;
+  return kNoWorkingIndexes;
+}
+
+std::string createIndexStatement(const WorkingIndex& index) {
+  return "CREATE INDEX " + bracketed(index.name) + " ON [dbo]." + bracketed(index.table) + "(" +
+         bracketedList(index.columns) + ") ON [PRIMARY]";
+}
+
+std::string dropIndexStatement(const WorkingIndex& index) {
+  return "if exists (select * from dbo.sysindexes where name = N'" + index.name +
+         "' and id = object_id(N'[dbo].[" + index.table + "]'))  drop index [dbo]." + bracketed(index.table) +
+         "." + bracketed(index.name) + " ";
+}
+
 std::string columnDefinitions(const MappingTable& table) {
   std::string out;
   for (const MappingColumn& c : table.columns) {
@@ -524,13 +580,8 @@ std::vector<std::string> indexStatements(const MappingTable& table) {
   std::vector<std::string> out;
   int number = 0;
   for (const std::vector<std::string>& index : table.indexes) {
-    std::string columns;
-    for (const std::string& c : index) {
-      if (!columns.empty()) columns += ", ";
-      columns += bracketed(c);
-    }
     out.push_back("CREATE INDEX [IX_" + table.name + "_" + std::to_string(++number) + "] ON [dbo].[" +
-                  table.name + "](" + columns + ") ON [PRIMARY]");
+                  table.name + "](" + bracketedList(index) + ") ON [PRIMARY]");
   }
   return out;
 }
@@ -553,6 +604,28 @@ Status createMappingTable(const MappingTable& table) {
     sql::execSql(MappingTableText::of(std::move(statement)));
   host.closeSql();
   return Status::ok();
+}
+
+void createWorkingIndexes(std::string_view module) {
+  HostRuntime& host = hostRuntime();
+  for (const WorkingIndex& index : moduleWorkingIndexes(module)) {
+    // A missing index only costs speed: its failure is passed over.
+    (void)sql::execSql(MappingTableText::of(dropIndexStatement(index)));
+    (void)sql::execSql(MappingTableText::of(createIndexStatement(index)));
+  }
+  host.closeSql();
+}
+
+Status dropWorkingIndexes(std::string_view module) {
+  HostRuntime& host = hostRuntime();
+  Status result = Status::ok();
+  for (const WorkingIndex& index : moduleWorkingIndexes(module)) {
+    if (sql::execSql(MappingTableText::of(dropIndexStatement(index))) != 0 && result.isOk()) {
+      result = Status::error(host.errorText(), host.errorCode());
+    }
+  }
+  host.closeSql();
+  return result;
 }
 
 void dropMappingTables(const std::vector<std::string>& names) {

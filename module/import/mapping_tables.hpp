@@ -76,6 +76,35 @@ std::string dropStatement(std::string_view name);
 // "if exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[NAME]')) DROP TABLE NAME".
 std::string guardedDropStatement(std::string_view name);
 
+// A plain index on a target table that the import keeps while a module runs
+// and drops at the module's end, so the database keeps the indexes it had.
+// In the contractors module they stand in for the two uniqueness rules the
+// module suspends (lookups by the same columns stay indexed); in the
+// decrees module they serve the per-row clean-up of NULL texts.
+struct WorkingIndex {
+  std::string name;
+  std::string table;
+  std::vector<std::string> columns;
+};
+
+// The working indexes of a master-data module ("KONTRAHENT", ...); empty
+// for a module without any.
+const std::vector<WorkingIndex>& moduleWorkingIndexes(std::string_view module);
+
+// "CREATE INDEX [NAME] ON [dbo].[TABLE]([COL], ...) ON [PRIMARY]".
+std::string createIndexStatement(const WorkingIndex& index);
+// "if exists (select * from dbo.sysindexes where name = N'NAME' and id =
+// object_id(N'[dbo].[TABLE]'))  drop index [dbo].[TABLE].[NAME] ".
+std::string dropIndexStatement(const WorkingIndex& index);
+
+// Creates the module's working indexes, each after the guarded drop of a
+// leftover of its name. An index that cannot be made only costs speed and
+// is passed over.
+void createWorkingIndexes(std::string_view module);
+// Drops the module's working indexes; the gateway's error when one could
+// not be dropped (the schema is then not as it was).
+Status dropWorkingIndexes(std::string_view module);
+
 // Runs the create statement through the host's EXECSQL, then the index
 // statements. Fails with the gateway's error text when the table could not
 // be created; an index that cannot be made only costs speed and is passed

@@ -58,9 +58,10 @@ void importDecreeDefinition(RuleContext& c) {
 
   Sql identity = same("DOKUMENT", kind);
   for (const Reference& r : refs) identity += " AND " + same(r.column, r.newId);
-  SqlId id = c.lookupId(
-      "SELECT min(ID_POZYCJI) FROM DEFINICJA_DEKRETU WHERE " + identity +
-      " AND ID_POZYCJI NOT IN (SELECT ID_NOWE FROM DEFINICJA_DEKRETU_TYM WHERE ID_NOWE IS NOT NULL)");
+  SqlId id =
+      c.lookupId("SELECT min(ID_POZYCJI) FROM DEFINICJA_DEKRETU WHERE " + identity +
+                 " AND NOT EXISTS (SELECT 1 FROM DEFINICJA_DEKRETU_TYM WHERE DEFINICJA_DEKRETU_TYM.ID_NOWE = "
+                 "DEFINICJA_DEKRETU.ID_POZYCJI)");
   if (!isPositive(id)) {
     id = c.nextId(kTable, "ID_POZYCJI");
     InsertLists lists = c.builder.insertLists(c.flags, kTable, c.row);
