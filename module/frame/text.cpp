@@ -134,7 +134,13 @@ std::string trimStart(std::string_view s) {
   return std::string(s.substr(b));
 }
 
-std::string trim(std::string_view s) { return trimStart(trimEnd(s)); }
+std::string trim(std::string_view s) { return std::string(trimView(s)); }
+
+std::string_view trimView(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
 
 std::string upper(std::string_view s) { return mapChars(s, toUpper); }
 std::string lower(std::string_view s) { return mapChars(s, toLower); }

@@ -23,6 +23,8 @@ std::size_t byteOffset(std::string_view s, std::size_t i);
 
 // Blanks (space, tab) trimmed; trimEnd keeps leading blanks.
 std::string trim(std::string_view s);
+// The same as a view into s, without a copy.
+std::string_view trimView(std::string_view s);
 std::string trimEnd(std::string_view s);
 std::string trimStart(std::string_view s);
 

@@ -12,10 +12,28 @@ bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= '
 // numeric column holds; such a value is treated as not a number.
 constexpr long kMaxExponent = 400;
 
+// Whether s is already a number in plain decimal form: an optional minus,
+// digits without a leading zero (or a single zero) and at most a point
+// followed by digits. Most values of a file are, and stay as they are.
+bool isPlainAlready(std::string_view s) {
+  std::size_t i = s.starts_with('-') ? 1 : 0;
+  const std::size_t start = i;
+  while (i < s.size() && isDigit(s[i])) ++i;
+  const std::size_t whole = i - start;
+  if (whole == 0 || (whole > 1 && s[start] == '0')) return false;
+  if (i == s.size()) return true;
+  if (s[i] != '.') return false;
+  const std::size_t point = ++i;
+  while (i < s.size() && isDigit(s[i])) ++i;
+  return i == s.size() && i > point;
+}
+
 }  // namespace
 
 std::optional<std::string> plainNumber(std::string_view input) {
-  std::string s = text::trim(input);
+  const std::string_view view = text::trimView(input);
+  if (isPlainAlready(view)) return std::string(view);
+  const std::string_view s = view;
   std::size_t i = 0;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
@@ -73,7 +91,7 @@ std::optional<std::string> plainNumber(std::string_view input) {
 }
 
 bool isBinaryLiteral(std::string_view input) {
-  std::string s = text::trim(input);
+  const std::string_view s = text::trimView(input);
   if (s.size() < 2 || s[0] != '0' || (s[1] != 'x' && s[1] != 'X')) return false;
   for (std::size_t i = 2; i < s.size(); ++i) {
     if (!isHexDigit(s[i])) return false;
@@ -81,7 +99,7 @@ bool isBinaryLiteral(std::string_view input) {
   return true;
 }
 
-bool isAbsentValue(std::string_view value) { return text::trim(value) == "brak"; }
+bool isAbsentValue(std::string_view value) { return text::trimView(value) == "brak"; }
 
 Sql textLiteral(std::string_view text) { return Sql::quoted(text); }
 
@@ -112,10 +130,10 @@ SqlId idFromNumber(std::string_view text) {
 Literal sqlLiteral(std::string_view value, char flag) {
   if (isAbsentValue(value)) return {LiteralOutcome::Absent, {}};
   if (flag != kNumberFlag) return {LiteralOutcome::Ok, textLiteral(value)};
-  std::string trimmed = text::trim(value);
+  const std::string_view trimmed = text::trimView(value);
   if (trimmed.empty()) return {LiteralOutcome::Absent, {}};
   if (isBinaryLiteral(trimmed)) {
-    if (std::optional<Sql> binary = Sql::decimal(std::move(trimmed))) return {LiteralOutcome::Ok, *binary};
+    if (std::optional<Sql> binary = Sql::decimal(std::string(trimmed))) return {LiteralOutcome::Ok, *binary};
     return {LiteralOutcome::NotANumber, {}};
   }
   if (std::optional<Sql> number = numberLiteral(trimmed)) return {LiteralOutcome::Ok, std::move(*number)};

@@ -2,6 +2,9 @@
 // enters SQL text, and what is left out.
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <utility>
+
 #include "module/import/sql_literals.hpp"
 
 namespace travex::import {
@@ -90,6 +93,30 @@ TEST(LiteralRules, LongExponentsStayExact) {
             "12345678901234567890123456789012345678");
   EXPECT_EQ(*plainNumber("-0.000e3"), "-0");
   EXPECT_EQ(*plainNumber("1e-3"), "0.001");
+}
+
+TEST(LiteralRules, PlainFormsStayAndOthersAreNormalised) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"0", "0"},
+      {"-0", "-0"},
+      {"0.50", "0.50"},
+      {" 12\t", "12"},
+      {"-3.25", "-3.25"},
+      {"007", "7"},
+      {"5.", "5"},
+      {".5", "0.5"},
+      {"+5", "5"},
+      {"-00.10", "-0.10"},
+      {"1e2", "100"},
+      {"-.5", "-0.5"},
+      {"123456789012345678901234567890", "123456789012345678901234567890"},
+  };
+  for (auto [in, out] : cases) {
+    ASSERT_TRUE(plainNumber(in)) << in;
+    EXPECT_EQ(*plainNumber(in), out) << in;
+  }
+  for (std::string_view bad : {"-", ".", "1.2.3", "--1", "1-", "0x10", "1 2"})
+    EXPECT_FALSE(plainNumber(bad)) << bad;
 }
 
 }  // namespace
