@@ -55,7 +55,8 @@ class RowStore {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> index_;  // upper-case name -> first entry
+  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>
+      index_;  // upper-case name -> first entry
 };
 
 }  // namespace travex::import
