@@ -195,16 +195,31 @@ std::vector<std::string> columnHeaderLines(const std::vector<std::string>& names
 
 // --- writer ------------------------------------------------------------------
 
-Status ExchangeWriter::emit(std::string_view utf8WithLineEnds, std::uint64_t lines) {
+Status ExchangeWriter::emit(std::string_view bytes, std::uint64_t lines) {
   if (!status_) return status_;
-  // ASCII is the same in both encodings; most lines are, and skip the converter.
-  Status s = isAscii(utf8WithLineEnds) ? sink_.write(utf8WithLineEnds)
-                                       : sink_.write(text::toCp1250(utf8WithLineEnds));
-  if (!s) {
+  if (Status s = sink_.write(bytes); !s) {
     status_ = s;
     return s;
   }
   lines_ += lines;
+  return Status::ok();
+}
+
+Status ExchangeWriter::appendLine(std::string& out, std::string_view line) {
+  std::string_view trimmed(line);
+  while (!trimmed.empty() && isBlank(trimmed.back())) trimmed.remove_suffix(1);
+  if (hasLineBreak(trimmed)) return Status::error("Wiersz pliku wymiany zawiera znak końca wiersza");
+  // A line has no fewer bytes than characters: count them only when needed.
+  if (trimmed.size() > kMaxLineChars && text::length(trimmed) > kMaxLineChars) {
+    return Status::error("Wiersz pliku wymiany dłuższy niż " + std::to_string(kMaxLineChars) + " znaków");
+  }
+  // ASCII is the same in both encodings; most lines are, and skip the converter.
+  if (isAscii(trimmed)) {
+    out += trimmed;
+  } else {
+    text::appendCp1250(out, trimmed);
+  }
+  out += kLineEnd;
   return Status::ok();
 }
 
@@ -213,17 +228,63 @@ Status ExchangeWriter::writeLines(const std::vector<std::string>& lines) {
   std::string& out = scratch_;
   out.clear();
   for (const std::string& line : lines) {
-    std::string_view trimmed(line);
-    while (!trimmed.empty() && isBlank(trimmed.back())) trimmed.remove_suffix(1);
-    if (hasLineBreak(trimmed)) return Status::error("Wiersz pliku wymiany zawiera znak końca wiersza");
-    // A line has no fewer bytes than characters: count them only when needed.
-    if (trimmed.size() > kMaxLineChars && text::length(trimmed) > kMaxLineChars) {
-      return Status::error("Wiersz pliku wymiany dłuższy niż " + std::to_string(kMaxLineChars) + " znaków");
-    }
-    out += trimmed;
-    out += kLineEnd;
+    if (Status s = appendLine(out, line); !s) return s;
   }
   return emit(out, lines.size());
+}
+
+namespace {
+
+// The bytes of a value that needs none of the block rules: one line, no
+// apostrophe to double, no blank to trim, nothing that could start a tag,
+// no control character, and ASCII, so no conversion either. Most values of
+// a file are such: numbers, codes, dates, short names.
+bool isPlainShortValue(std::string_view v) {
+  if (v.empty() || v.size() + kTagValue.size() > kValueLineChars) return false;
+  if (v.front() == ' ' || v.back() == ' ') return false;
+  for (const char c : v) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b >= 0x80 || c == '<' || c == '\'') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ExchangeWriter::beginRow() {
+  row_.clear();
+  row_ += kTagRow;
+  row_ += kLineEnd;
+  rowLines_ = 1;
+}
+
+Status ExchangeWriter::appendValue(std::string_view value) {
+  if (isPlainShortValue(value)) {
+    row_ += kTagValue;
+    row_ += value;
+    row_ += kTagValueEnd;
+    row_ += kLineEnd;
+    ++rowLines_;
+    return Status::ok();
+  }
+  auto lines = valueBlockLines(std::string(value));
+  if (!lines) return lines.status();
+  const std::size_t before = row_.size();
+  for (const std::string& line : *lines) {
+    if (Status s = appendLine(row_, line); !s) {
+      row_.resize(before);
+      return s;
+    }
+  }
+  rowLines_ += lines->size();
+  return Status::ok();
+}
+
+Status ExchangeWriter::endRow() {
+  if (!status_) return status_;
+  row_ += kTagRowEnd;
+  row_ += kLineEnd;
+  return emit(row_, rowLines_ + 1);
 }
 
 Status ExchangeWriter::writeLine(std::string_view line) { return writeLines({std::string(line)}); }
