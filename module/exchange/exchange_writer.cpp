@@ -235,17 +235,31 @@ Status ExchangeWriter::writeLines(const std::vector<std::string>& lines) {
 
 namespace {
 
-// The bytes of a value that needs none of the block rules: one line, no
-// apostrophe to double, no blank to trim, nothing that could start a tag,
-// no control character, and ASCII, so no conversion either. Most values of
-// a file are such: numbers, codes, dates, short names.
-bool isPlainShortValue(std::string_view v) {
-  if (v.empty() || v.size() + kTagValue.size() > kValueLineChars) return false;
-  if (v.front() == ' ' || v.back() == ' ') return false;
+// What a value that fits one line needs: its text without the blanks
+// around it, whether it holds an apostrophe (written twice) and whether it
+// holds bytes beyond ASCII (converted). Values with a line break, a control
+// character, anything that could start a tag or more characters than a line
+// takes go the way of valueBlockLines. Most values of a file are short
+// (numbers, codes, dates, names, CHAR columns padded with blanks).
+struct OneLineValue {
+  std::string_view text;
+  bool apostrophe = false;
+  bool ascii = true;
+};
+
+bool oneLineValue(std::string_view v, OneLineValue& out) {
+  while (!v.empty() && isBlank(v.front())) v.remove_prefix(1);
+  while (!v.empty() && isBlank(v.back())) v.remove_suffix(1);
+  constexpr std::size_t kChars = kValueLineChars - kTagValue.size();
+  if (v.empty() || v.size() > 4 * kChars) return false;
   for (const char c : v) {
     const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b >= 0x80 || c == '<' || c == '\'') return false;
+    if (b < 0x20 || c == '<') return false;
+    if (b >= 0x80) out.ascii = false;
+    if (c == '\'') out.apostrophe = true;
   }
+  if (v.size() > kChars && (out.ascii || text::length(v) > kChars)) return false;
+  out.text = v;
   return true;
 }
 
@@ -259,9 +273,29 @@ void ExchangeWriter::beginRow() {
 }
 
 Status ExchangeWriter::appendValue(std::string_view value) {
-  if (isPlainShortValue(value)) {
+  if (OneLineValue v; oneLineValue(value, v)) {
     row_ += kTagValue;
-    row_ += value;
+    if (!v.apostrophe) {
+      if (v.ascii) {
+        row_ += v.text;
+      } else {
+        text::appendCp1250(row_, v.text);
+      }
+    } else {
+      std::size_t from = 0;
+      for (;;) {
+        const std::size_t at = v.text.find('\'', from);
+        const std::string_view piece = v.text.substr(from, at == std::string_view::npos ? at : at - from);
+        if (v.ascii) {
+          row_ += piece;
+        } else {
+          text::appendCp1250(row_, piece);
+        }
+        if (at == std::string_view::npos) break;
+        row_ += "''";
+        from = at + 1;
+      }
+    }
     row_ += kTagValueEnd;
     row_ += kLineEnd;
     ++rowLines_;

@@ -65,8 +65,8 @@ bool formatPlainFixed(double v, int scale, std::string& out) {
   std::size_t n = 1;
   digits[0] = '0';
   if (a != 0) {
-    n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, a, std::chars_format::fixed).ptr -
-                                 digits);
+    n = static_cast<std::size_t>(
+        std::to_chars(digits, digits + sizeof digits, a, std::chars_format::fixed).ptr - digits);
   }
   const std::string_view text(digits, n);
   const std::size_t dot = text.find('.');
