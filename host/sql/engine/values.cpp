@@ -26,6 +26,39 @@ std::string upperAscii(std::string s) {
   return s;
 }
 
+// formatDateTime's "%04d-%02d-%02d %02d:%02d:%02d.%03d" for fields within
+// their widths, digit by digit: datetime columns are among the most common
+// of a result, and the formatted print was most of their cost.
+bool formatDateTimeFields(const DateTime& d, std::string& out) {
+  const auto fits = [](int v, int limit) { return v >= 0 && v < limit; };
+  if (!fits(d.year, 10000) || !fits(d.month, 100) || !fits(d.day, 100) || !fits(d.hour, 100) ||
+      !fits(d.minute, 100) || !fits(d.second, 100) || !fits(d.millis, 1000)) {
+    return false;
+  }
+  char buf[23];
+  const auto put = [&buf](std::size_t at, int v, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+      buf[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    }
+  };
+  put(0, d.year, 4);
+  buf[4] = '-';
+  put(5, d.month, 2);
+  buf[7] = '-';
+  put(8, d.day, 2);
+  buf[10] = ' ';
+  put(11, d.hour, 2);
+  buf[13] = ':';
+  put(14, d.minute, 2);
+  buf[16] = ':';
+  put(17, d.second, 2);
+  buf[19] = '.';
+  put(20, d.millis, 3);
+  out.assign(buf, sizeof buf);
+  return true;
+}
+
 std::string dateText(sqlite3_value* v, SqlType::Kind kind) {
   std::optional<DateTime> parsed;
   const int engineType = sqlite3_value_type(v);
@@ -41,6 +74,7 @@ std::string dateText(sqlite3_value* v, SqlType::Kind kind) {
     case SqlType::Kind::Time:
       return formatTime(*parsed);
     default:
+      if (std::string out; formatDateTimeFields(*parsed, out)) return out;
       return formatDateTime(*parsed);
   }
 }
