@@ -251,7 +251,9 @@ bool oneLineValue(std::string_view v, OneLineValue& out) {
   while (!v.empty() && isBlank(v.front())) v.remove_prefix(1);
   while (!v.empty() && isBlank(v.back())) v.remove_suffix(1);
   constexpr std::size_t kChars = kValueLineChars - kTagValue.size();
-  if (v.empty() || v.size() > 4 * kChars) return false;
+  // An absent value, a quarter of all values.
+  if (v.empty()) v = kAbsent;
+  if (v.size() > 4 * kChars) return false;
   for (const char c : v) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || c == '<') return false;

@@ -150,7 +150,8 @@ void SectionWriter::writeAll(std::string_view table, const RowSelection& selecti
   end();
 }
 
-bool SectionWriter::begin(std::string_view table, const RowSelection& selection) {
+bool SectionWriter::begin(std::string_view table, const RowSelection& selection,
+                          std::optional<std::uint64_t> counted) {
   if (state_.stopped()) {
     ended_ = true;
     return false;
@@ -179,7 +180,11 @@ bool SectionWriter::begin(std::string_view table, const RowSelection& selection)
     return false;
   }
 
-  if (!countRows(selection)) return false;
+  if (counted) {
+    count_ = *counted;
+  } else if (!countRows(selection)) {
+    return false;
+  }
   if (Status w = state_.writer.writeRowCount(count_); !w) {
     hostRuntime().warning(w.message());
     state_.stop(StopReason::File, w.message());
@@ -246,24 +251,30 @@ bool SectionWriter::readColumns() {
   return true;
 }
 
-bool SectionWriter::countRows(const RowSelection& selection) {
-  auto result = sql::query(state_.gateway, "select count(1)  from " + *tableName_ + " " + selection.where);
-  Status failure;
-  if (result) {
-    SqlRow row;
-    if ((*result)->next(row)) {
-      if (row.empty() || !parseCount(row[0], count_)) {
-        failure = Status::error("Nieprawidłowa liczba wierszy tabeli " + table_);
-      }
-    } else {
-      failure = (*result)->status().isOk() ? Status::error("Brak liczby wierszy tabeli " + table_)
-                                           : (*result)->status();
-    }
-  } else {
-    failure = result.status();
+Result<std::uint64_t> SectionWriter::countRows(SqlGateway& gateway, std::string_view table,
+                                               const Sql& where) {
+  // The module lists name only tables of the host database.
+  auto result = sql::query(gateway, "select count(1)  from " + checkedName(std::string(table)) + " " + where);
+  if (!result) return result.status();
+  SqlRow row;
+  if (!(*result)->next(row)) {
+    if (!(*result)->status().isOk()) return (*result)->status();
+    return Status::error("Brak liczby wierszy tabeli " + std::string(table));
   }
-  if (failure.isOk()) return true;
-  failStatement(failure, true);
+  std::uint64_t count = 0;
+  if (row.empty() || !parseCount(row[0], count)) {
+    return Status::error("Nieprawidłowa liczba wierszy tabeli " + std::string(table));
+  }
+  return count;
+}
+
+bool SectionWriter::countRows(const RowSelection& selection) {
+  auto count = countRows(state_.gateway, *tableName_, selection.where);
+  if (count) {
+    count_ = *count;
+    return true;
+  }
+  failStatement(count.status(), true);
   return false;
 }
 

@@ -108,7 +108,11 @@ class SectionWriter {
 
   // Writes the section line, the column header, the column-type line and the
   // row-count line, and opens the row statement. True when rows follow.
-  bool begin(std::string_view table, const RowSelection& selection);
+  // counted: the rows of the selection when the caller has counted them
+  // already in this read transaction (countRows below); otherwise the
+  // section counts them itself.
+  bool begin(std::string_view table, const RowSelection& selection,
+             std::optional<std::uint64_t> counted = std::nullopt);
   // Writes the next row; true while more rows follow.
   bool writeRow();
   // Closes the result and writes "</HT>" (not after a missing catalogue,
@@ -117,6 +121,10 @@ class SectionWriter {
 
   // begin, every row, end.
   void writeAll(std::string_view table, const RowSelection& selection);
+
+  // The section's count statement for a table of the module lists
+  // ("select count(1)  from " table " " where) and its count.
+  static Result<std::uint64_t> countRows(SqlGateway& gateway, std::string_view table, const Sql& where);
 
   const std::vector<ExportColumn>& columns() const { return columns_; }
   std::uint64_t rowCount() const { return count_; }
