@@ -120,6 +120,7 @@ class ExchangeWriter {
   // (the next beginRow() starts afresh) and nothing of it is written.
   void beginRow();
   Status appendValue(std::string_view value);
+  Status appendValue(const std::string& value) { return appendValue(std::string_view(value)); }
   Status appendValue(const SqlValue& value) { return appendValue(value ? std::string_view(*value) : ""); }
   Status endRow();
 

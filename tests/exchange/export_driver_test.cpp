@@ -344,6 +344,37 @@ TEST_F(ExportFixture, ModuleTotalIsTheSumOfItsSections) {
   }
 }
 
+// The window follows the rows at a distance, but what it shows at the end
+// of each section and of the export is exact: every section's last row in
+// its row label, and the rows and sections of the whole file in its counts.
+TEST_F(ExportFixture, ProgressCountsEndExact) {
+  struct LastState : ProgressSink {
+    void progressStarted(const ProgressState& s) override { last = s; }
+    void progressChanged(const ProgressState& s) override { last = s; }
+    void progressFinished(const ProgressState& s, bool) override { last = s; }
+    ProgressState last;
+  };
+  attach({});
+  LastState sink;
+  services_->setProgressSink(&sink);
+  const ExportResult r = exportFile({.contractors = true, .prices = true, .articles = true, .decrees = true});
+  services_->setProgressSink(nullptr);
+  ASSERT_EQ(r.outcome, ExportOutcome::Finished) << r.message;
+  const auto sections = readSections(fileText());
+  std::uint64_t rows = 0;
+  const std::string t = transcript();
+  for (const SectionRead& section : sections) {
+    rows += section.rows.size();
+    if (section.declared == 0) continue;
+    const std::string n = std::to_string(section.declared);
+    EXPECT_NE(t.find("\"Wyeksportowano rekordów " + n + " z " + n + "\""), std::string::npos)
+        << section.table;
+  }
+  EXPECT_EQ(r.rows, rows);
+  EXPECT_EQ(sink.last.rows, static_cast<long long>(rows));
+  EXPECT_EQ(sink.last.tables, static_cast<int>(sections.size()));
+}
+
 // A count that fails before the module's first section leaves the failure to
 // its section: the gateway's text in the fatal-error prompt, the section
 // without rows and the export stopped, as when the section's own count fails.
