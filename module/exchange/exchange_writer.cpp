@@ -17,6 +17,9 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 // Bytes of the character that starts s (1 for an invalid byte, as text::length counts it).
 std::size_t charBytes(std::string_view s) { return text::byteOffset(s, 1); }
 
+// A character that takes one byte and one place of a value line as it is.
+bool isPlainChar(char c) { return static_cast<unsigned char>(c) < 0x80 && !isBlank(c) && c != '\''; }
+
 bool hasLineBreak(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n'; });
 }
@@ -124,6 +127,22 @@ Result<std::vector<std::string>> valueBlockLines(const SqlValue& value) {
     const std::string part = lastPart ? std::string(parts[k]) : text::trimEnd(parts[k]);
     std::size_t i = 0;
     while (i < part.size()) {
+      // A line is never full here. Plain characters (ASCII, neither blank
+      // nor apostrophe) go in one piece up to the line's end.
+      std::size_t plainEnd = i;
+      const std::size_t room = kValueLineChars - curChars;
+      while (plainEnd < part.size() && plainEnd - i < room && isPlainChar(part[plainEnd])) ++plainEnd;
+      if (plainEnd > i) {
+        cur.append(part, i, plainEnd - i);
+        curChars += plainEnd - i;
+        i = plainEnd;
+        if (curChars >= kValueLineChars) {
+          lines.push_back(std::move(cur));
+          cur.clear();
+          curChars = 0;
+        }
+        continue;
+      }
       std::size_t runEnd = i;
       while (runEnd < part.size() && isBlank(part[runEnd])) ++runEnd;
       // The value is trimmed and every part but the last was trimmed above,
