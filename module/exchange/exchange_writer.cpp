@@ -17,6 +17,9 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 // Bytes of the character that starts s (1 for an invalid byte, as text::length counts it).
 std::size_t charBytes(std::string_view s) { return text::byteOffset(s, 1); }
 
+// A character that takes one byte and one place of a value line as it is.
+bool isPlainChar(char c) { return static_cast<unsigned char>(c) < 0x80 && !isBlank(c) && c != '\''; }
+
 bool hasLineBreak(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n'; });
 }
@@ -124,6 +127,22 @@ Result<std::vector<std::string>> valueBlockLines(const SqlValue& value) {
     const std::string part = lastPart ? std::string(parts[k]) : text::trimEnd(parts[k]);
     std::size_t i = 0;
     while (i < part.size()) {
+      // A line is never full here. Plain characters (ASCII, neither blank
+      // nor apostrophe) go in one piece up to the line's end.
+      std::size_t plainEnd = i;
+      const std::size_t room = kValueLineChars - curChars;
+      while (plainEnd < part.size() && plainEnd - i < room && isPlainChar(part[plainEnd])) ++plainEnd;
+      if (plainEnd > i) {
+        cur.append(part, i, plainEnd - i);
+        curChars += plainEnd - i;
+        i = plainEnd;
+        if (curChars >= kValueLineChars) {
+          lines.push_back(std::move(cur));
+          cur.clear();
+          curChars = 0;
+        }
+        continue;
+      }
       std::size_t runEnd = i;
       while (runEnd < part.size() && isBlank(part[runEnd])) ++runEnd;
       // The value is trimmed and every part but the last was trimmed above,
@@ -195,16 +214,31 @@ std::vector<std::string> columnHeaderLines(const std::vector<std::string>& names
 
 // --- writer ------------------------------------------------------------------
 
-Status ExchangeWriter::emit(std::string_view utf8WithLineEnds, std::uint64_t lines) {
+Status ExchangeWriter::emit(std::string_view bytes, std::uint64_t lines) {
   if (!status_) return status_;
-  // ASCII is the same in both encodings; most lines are, and skip the converter.
-  Status s = isAscii(utf8WithLineEnds) ? sink_.write(utf8WithLineEnds)
-                                       : sink_.write(text::toCp1250(utf8WithLineEnds));
-  if (!s) {
+  if (Status s = sink_.write(bytes); !s) {
     status_ = s;
     return s;
   }
   lines_ += lines;
+  return Status::ok();
+}
+
+Status ExchangeWriter::appendLine(std::string& out, std::string_view line) {
+  std::string_view trimmed(line);
+  while (!trimmed.empty() && isBlank(trimmed.back())) trimmed.remove_suffix(1);
+  if (hasLineBreak(trimmed)) return Status::error("Wiersz pliku wymiany zawiera znak końca wiersza");
+  // A line has no fewer bytes than characters: count them only when needed.
+  if (trimmed.size() > kMaxLineChars && text::length(trimmed) > kMaxLineChars) {
+    return Status::error("Wiersz pliku wymiany dłuższy niż " + std::to_string(kMaxLineChars) + " znaków");
+  }
+  // ASCII is the same in both encodings; most lines are, and skip the converter.
+  if (isAscii(trimmed)) {
+    out += trimmed;
+  } else {
+    text::appendCp1250(out, trimmed);
+  }
+  out += kLineEnd;
   return Status::ok();
 }
 
@@ -213,17 +247,99 @@ Status ExchangeWriter::writeLines(const std::vector<std::string>& lines) {
   std::string& out = scratch_;
   out.clear();
   for (const std::string& line : lines) {
-    std::string_view trimmed(line);
-    while (!trimmed.empty() && isBlank(trimmed.back())) trimmed.remove_suffix(1);
-    if (hasLineBreak(trimmed)) return Status::error("Wiersz pliku wymiany zawiera znak końca wiersza");
-    // A line has no fewer bytes than characters: count them only when needed.
-    if (trimmed.size() > kMaxLineChars && text::length(trimmed) > kMaxLineChars) {
-      return Status::error("Wiersz pliku wymiany dłuższy niż " + std::to_string(kMaxLineChars) + " znaków");
-    }
-    out += trimmed;
-    out += kLineEnd;
+    if (Status s = appendLine(out, line); !s) return s;
   }
   return emit(out, lines.size());
+}
+
+namespace {
+
+// What a value that fits one line needs: its text without the blanks
+// around it, whether it holds an apostrophe (written twice) and whether it
+// holds bytes beyond ASCII (converted). Values with a line break, a control
+// character, anything that could start a tag or more characters than a line
+// takes go the way of valueBlockLines. Most values of a file are short
+// (numbers, codes, dates, names, CHAR columns padded with blanks).
+struct OneLineValue {
+  std::string_view text;
+  bool apostrophe = false;
+  bool ascii = true;
+};
+
+bool oneLineValue(std::string_view v, OneLineValue& out) {
+  while (!v.empty() && isBlank(v.front())) v.remove_prefix(1);
+  while (!v.empty() && isBlank(v.back())) v.remove_suffix(1);
+  constexpr std::size_t kChars = kValueLineChars - kTagValue.size();
+  // An absent value, a quarter of all values.
+  if (v.empty()) v = kAbsent;
+  if (v.size() > 4 * kChars) return false;
+  for (const char c : v) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || c == '<') return false;
+    if (b >= 0x80) out.ascii = false;
+    if (c == '\'') out.apostrophe = true;
+  }
+  if (v.size() > kChars && (out.ascii || text::length(v) > kChars)) return false;
+  out.text = v;
+  return true;
+}
+
+}  // namespace
+
+void ExchangeWriter::beginRow() {
+  row_.clear();
+  row_ += kTagRow;
+  row_ += kLineEnd;
+  rowLines_ = 1;
+}
+
+Status ExchangeWriter::appendValue(std::string_view value) {
+  if (OneLineValue v; oneLineValue(value, v)) {
+    row_ += kTagValue;
+    if (!v.apostrophe) {
+      if (v.ascii) {
+        row_ += v.text;
+      } else {
+        text::appendCp1250(row_, v.text);
+      }
+    } else {
+      std::size_t from = 0;
+      for (;;) {
+        const std::size_t at = v.text.find('\'', from);
+        const std::string_view piece = v.text.substr(from, at == std::string_view::npos ? at : at - from);
+        if (v.ascii) {
+          row_ += piece;
+        } else {
+          text::appendCp1250(row_, piece);
+        }
+        if (at == std::string_view::npos) break;
+        row_ += "''";
+        from = at + 1;
+      }
+    }
+    row_ += kTagValueEnd;
+    row_ += kLineEnd;
+    ++rowLines_;
+    return Status::ok();
+  }
+  auto lines = valueBlockLines(std::string(value));
+  if (!lines) return lines.status();
+  const std::size_t before = row_.size();
+  for (const std::string& line : *lines) {
+    if (Status s = appendLine(row_, line); !s) {
+      row_.resize(before);
+      return s;
+    }
+  }
+  rowLines_ += lines->size();
+  return Status::ok();
+}
+
+Status ExchangeWriter::endRow() {
+  if (!status_) return status_;
+  row_ += kTagRowEnd;
+  row_ += kLineEnd;
+  return emit(row_, rowLines_ + 1);
 }
 
 Status ExchangeWriter::writeLine(std::string_view line) { return writeLines({std::string(line)}); }

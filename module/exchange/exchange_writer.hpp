@@ -113,6 +113,17 @@ class ExchangeWriter {
   // Flushes the sink; the file is complete only when this succeeds.
   Status finish();
 
+  // A row built in one buffer and written with one write: beginRow() starts
+  // it with "<SL>", appendValue() adds one value block (the same lines as
+  // writeValue) and endRow() adds "</EL>" and writes the row. A refused
+  // value adds nothing and returns the error; the caller then drops the row
+  // (the next beginRow() starts afresh) and nothing of it is written.
+  void beginRow();
+  Status appendValue(std::string_view value);
+  Status appendValue(const std::string& value) { return appendValue(std::string_view(value)); }
+  Status appendValue(const SqlValue& value) { return appendValue(value ? std::string_view(*value) : ""); }
+  Status endRow();
+
   // One line of text: trailing blanks dropped, refused over 200 characters.
   Status writeLine(std::string_view line);
   Status writeLines(const std::vector<std::string>& lines);
@@ -122,11 +133,16 @@ class ExchangeWriter {
   std::uint64_t lineCount() const { return lines_; }
 
  private:
-  Status emit(std::string_view utf8WithLineEnds, std::uint64_t lines);
+  Status emit(std::string_view bytes, std::uint64_t lines);
+  // Appends one line (UTF-8, no line end) to out in Windows-1250 with its
+  // line end, by the rules of writeLine.
+  static Status appendLine(std::string& out, std::string_view line);
 
   ExchangeSink& sink_;
   Status status_;
-  std::string scratch_;  // reused for the text of each write
+  std::string scratch_;  // reused for the bytes of each write
+  std::string row_;      // the row being built, in Windows-1250
+  std::uint64_t rowLines_ = 0;
   std::uint64_t lines_ = 0;
 };
 

@@ -1,8 +1,10 @@
 #include "module/exchange/export_driver.hpp"
 
-#include <charconv>
+#include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "module/exchange/exchange_modules.hpp"
 #include "module/exchange/export_progress.hpp"
@@ -65,6 +67,7 @@ class ExportJob {
   std::unique_ptr<ExchangeWriter> writer_;
   std::unique_ptr<ExportState> state_;
   std::unique_ptr<SectionWriter> section_;
+  std::vector<std::optional<std::uint64_t>> counts_;  // of the module's sections
   bool ownTransaction_ = false;
   bool created_ = false;
   std::string createError_;
@@ -174,15 +177,19 @@ void ExportJob::beginModule() {
     return;
   }
   const ModulePlan& m = plan_[module_];
+  // The module's total is the sum of its sections' row counts, each counted
+  // here once and handed to its section. A count that fails is left to its
+  // section, which counts again and reports the failure where it belongs.
   state_->moduleTotal = 0;
+  counts_.assign(m.tables.size(), std::nullopt);
   if (!state_->stopped()) {
-    auto total =
-        firstValue(state_->gateway, moduleTotalStatement(m.module, request_.options, request_.scope));
-    if (!total) {
-      hostRuntime().fatalError(total.status().message());
-    } else if (*total) {
-      const std::string t = text::trim(**total);
-      std::from_chars(t.data(), t.data() + t.size(), state_->moduleTotal);
+    for (std::size_t i = 0; i < m.tables.size(); ++i) {
+      const std::string_view table = m.tables[i].name;
+      auto count = SectionWriter::countRows(state_->gateway, table,
+                                            rowSelection(table, request_.options, request_.scope).where);
+      if (!count) continue;
+      counts_[i] = *count;
+      state_->moduleTotal += static_cast<long long>(*count);
     }
   }
   state_->moduleRows = 0;
@@ -206,7 +213,7 @@ void ExportJob::nextSection() {
   const ExportTable& t = m.tables[table_];
   progress_.setLine(kProgressTableLine, std::string(t.label));
   section_ = std::make_unique<SectionWriter>(*state_);
-  if (section_->begin(t.name, rowSelection(t.name, request_.options, request_.scope))) {
+  if (section_->begin(t.name, rowSelection(t.name, request_.options, request_.scope), counts_[table_])) {
     phase_ = Phase::Rows;
     return;
   }

@@ -1,7 +1,6 @@
 // The module plan of a master-data export: which module sections a file
 // gets for the chosen options, in file order, each with its title, its
-// progress-window title and its tables with their progress labels; and the
-// statement of each module's row total (a progress hint only).
+// progress-window title and its tables with their progress labels.
 #pragma once
 
 #include <string>
@@ -35,9 +34,5 @@ std::vector<ModulePlan> exportPlan(const ExportOptions& options);
 
 // The table list of one module for these options (see the shared moduleTables).
 std::vector<ExportTable> moduleTables(ExportModule module, const ExportOptions& options);
-
-// One statement adding up count(*) of the module's counted tables under
-// their base filters (the marked-only restrictions are not applied).
-Sql moduleTotalStatement(ExportModule module, const ExportOptions& options, const ExportScope& scope);
 
 }  // namespace travex::exchange

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <iterator>
+#include <chrono>
 
 #include "module/exchange/exchange_format.hpp"
 #include "module/exchange/exchange_modules.hpp"
@@ -40,14 +40,14 @@ std::string tailExpression(const ExportColumn& column) {
 }
 
 // The pieces of the tail field, split at every "&nbsp".
-std::vector<std::string_view> tailPieces(std::string_view tail) {
-  std::vector<std::string_view> pieces;
+void tailPieces(std::string_view tail, std::vector<std::string_view>& pieces) {
+  pieces.clear();
   std::size_t from = 0;
   for (;;) {
     const std::size_t at = tail.find(kTailSeparator, from);
     if (at == std::string_view::npos) {
       pieces.push_back(tail.substr(from));
-      return pieces;
+      return;
     }
     pieces.push_back(tail.substr(from, at - from));
     from = at + kTailSeparator.size();
@@ -150,7 +150,8 @@ void SectionWriter::writeAll(std::string_view table, const RowSelection& selecti
   end();
 }
 
-bool SectionWriter::begin(std::string_view table, const RowSelection& selection) {
+bool SectionWriter::begin(std::string_view table, const RowSelection& selection,
+                          std::optional<std::uint64_t> counted) {
   if (state_.stopped()) {
     ended_ = true;
     return false;
@@ -179,7 +180,11 @@ bool SectionWriter::begin(std::string_view table, const RowSelection& selection)
     return false;
   }
 
-  if (!countRows(selection)) return false;
+  if (counted) {
+    count_ = *counted;
+  } else if (!countRows(selection)) {
+    return false;
+  }
   if (Status w = state_.writer.writeRowCount(count_); !w) {
     hostRuntime().warning(w.message());
     state_.stop(StopReason::File, w.message());
@@ -195,7 +200,6 @@ bool SectionWriter::begin(std::string_view table, const RowSelection& selection)
     return false;
   }
   cursor_ = std::move(*cursor);
-  absentBlock_ = *valueBlockLines(std::nullopt);
   showRowLabel();
   return true;
 }
@@ -247,24 +251,30 @@ bool SectionWriter::readColumns() {
   return true;
 }
 
-bool SectionWriter::countRows(const RowSelection& selection) {
-  auto result = sql::query(state_.gateway, "select count(1)  from " + *tableName_ + " " + selection.where);
-  Status failure;
-  if (result) {
-    SqlRow row;
-    if ((*result)->next(row)) {
-      if (row.empty() || !parseCount(row[0], count_)) {
-        failure = Status::error("Nieprawidłowa liczba wierszy tabeli " + table_);
-      }
-    } else {
-      failure = (*result)->status().isOk() ? Status::error("Brak liczby wierszy tabeli " + table_)
-                                           : (*result)->status();
-    }
-  } else {
-    failure = result.status();
+Result<std::uint64_t> SectionWriter::countRows(SqlGateway& gateway, std::string_view table,
+                                               const Sql& where) {
+  // The module lists name only tables of the host database.
+  auto result = sql::query(gateway, "select count(1)  from " + checkedName(std::string(table)) + " " + where);
+  if (!result) return result.status();
+  SqlRow row;
+  if (!(*result)->next(row)) {
+    if (!(*result)->status().isOk()) return (*result)->status();
+    return Status::error("Brak liczby wierszy tabeli " + std::string(table));
   }
-  if (failure.isOk()) return true;
-  failStatement(failure, true);
+  std::uint64_t count = 0;
+  if (row.empty() || !parseCount(row[0], count)) {
+    return Status::error("Nieprawidłowa liczba wierszy tabeli " + std::string(table));
+  }
+  return count;
+}
+
+bool SectionWriter::countRows(const RowSelection& selection) {
+  auto count = countRows(state_.gateway, *tableName_, selection.where);
+  if (count) {
+    count_ = *count;
+    return true;
+  }
+  failStatement(count.status(), true);
   return false;
 }
 
@@ -297,36 +307,22 @@ bool SectionWriter::writeRow() {
     return false;
   }
 
-  lines_.clear();
-  lines_.emplace_back(kTagRow);
+  ExchangeWriter& writer = state_.writer;
+  writer.beginRow();
   for (std::size_t k = 0; k < separate; ++k) {
-    // A quarter of all values are absent: their one block is made once.
-    if (!row_[k] || row_[k]->empty()) {
-      lines_.insert(lines_.end(), absentBlock_.begin(), absentBlock_.end());
-      continue;
-    }
-    auto block = valueBlockLines(row_[k]);
-    if (!block) return refuse(row_, k, block.status());
-    std::move(block->begin(), block->end(), std::back_inserter(lines_));
+    if (Status s = writer.appendValue(row_[k]); !s) return refuse(row_, k, s);
   }
   if (columns_.size() > kSeparateColumns) {
     const std::string_view tail = row_[kSeparateColumns] ? std::string_view(*row_[kSeparateColumns]) : "";
-    const std::vector<std::string_view> pieces = tailPieces(tail);
-    if (pieces.size() != columns_.size() - kSeparateColumns) {
+    tailPieces(tail, pieces_);
+    if (pieces_.size() != columns_.size() - kSeparateColumns) {
       return refuse(row_, columns_.size(), checkValue(std::string(kTailSeparator), true));
     }
-    for (std::size_t p = 0; p < pieces.size(); ++p) {
-      if (pieces[p].empty()) {
-        lines_.insert(lines_.end(), absentBlock_.begin(), absentBlock_.end());
-        continue;
-      }
-      auto block = valueBlockLines(std::string(pieces[p]));
-      if (!block) return refuse(row_, kSeparateColumns + p, block.status());
-      std::move(block->begin(), block->end(), std::back_inserter(lines_));
+    for (std::size_t p = 0; p < pieces_.size(); ++p) {
+      if (Status s = writer.appendValue(pieces_[p]); !s) return refuse(row_, kSeparateColumns + p, s);
     }
   }
-  lines_.emplace_back(kTagRowEnd);
-  if (Status s = state_.writer.writeLines(lines_); !s) {
+  if (Status s = writer.endRow(); !s) {
     hostRuntime().warning(s.message());
     state_.stop(StopReason::File, s.message());
     return false;
@@ -335,12 +331,25 @@ bool SectionWriter::writeRow() {
   ++done_;
   ++state_.moduleRows;
   ++state_.rowsWritten;
-  if (state_.progress) {
-    state_.progress->setPercent(state_.moduleRows, state_.moduleTotal);
-    state_.progress->addRows();
-  }
-  showRowLabel();
+  ++unshownRows_;
+  showProgress(done_ == 1 || done_ == count_);
   return done_ < count_;
+}
+
+// Redrawing the window for every row would cost more than writing the row:
+// the first and the last row of a section show at once, the rows between
+// at most every kProgressInterval.
+void SectionWriter::showProgress(bool now) {
+  if (!state_.progress) return;
+  const auto at = std::chrono::steady_clock::now();
+  if (!now && at - shownAt_ < kProgressInterval) return;
+  shownAt_ = at;
+  if (unshownRows_ > 0) {
+    state_.progress->addRows(unshownRows_);
+    unshownRows_ = 0;
+  }
+  state_.progress->setPercent(state_.moduleRows, state_.moduleTotal);
+  showRowLabel();
 }
 
 void SectionWriter::showRowLabel() {
@@ -352,7 +361,8 @@ void SectionWriter::showRowLabel() {
 std::string SectionWriter::tailValue(const SqlRow& row, std::size_t column) const {
   if (column < kSeparateColumns) return row[column] ? *row[column] : std::string();
   const std::string_view tail = row[kSeparateColumns] ? std::string_view(*row[kSeparateColumns]) : "";
-  const std::vector<std::string_view> pieces = tailPieces(tail);
+  std::vector<std::string_view> pieces;
+  tailPieces(tail, pieces);
   const std::size_t p = column - kSeparateColumns;
   return p < pieces.size() ? std::string(pieces[p]) : std::string();
 }
@@ -446,6 +456,8 @@ void SectionWriter::end() {
   if (ended_) return;
   ended_ = true;
   cursor_.reset();
+  // A section left early still shows its last row.
+  if (unshownRows_ > 0) showProgress(true);
   if (state_.progress) state_.progress->setLine(kProgressRowLine, "");
   if (!open_ || leaveOpen_) return;
   if (Status s = state_.writer.writeTableEnd(); !s) {

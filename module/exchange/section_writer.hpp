@@ -25,6 +25,7 @@
 // nothing.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -95,6 +96,8 @@ std::string selectList(const std::vector<ExportColumn>& columns);
 std::vector<ExportColumn> fileColumnOrder(const std::vector<ExportColumn>& catalogueOrder);
 
 inline constexpr std::size_t kSeparateColumns = 54;
+// How often the row label and the percentage follow the rows at most.
+inline constexpr std::chrono::milliseconds kProgressInterval{50};
 
 class SectionWriter {
  public:
@@ -105,7 +108,11 @@ class SectionWriter {
 
   // Writes the section line, the column header, the column-type line and the
   // row-count line, and opens the row statement. True when rows follow.
-  bool begin(std::string_view table, const RowSelection& selection);
+  // counted: the rows of the selection when the caller has counted them
+  // already in this read transaction (countRows below); otherwise the
+  // section counts them itself.
+  bool begin(std::string_view table, const RowSelection& selection,
+             std::optional<std::uint64_t> counted = std::nullopt);
   // Writes the next row; true while more rows follow.
   bool writeRow();
   // Closes the result and writes "</HT>" (not after a missing catalogue,
@@ -114,6 +121,10 @@ class SectionWriter {
 
   // begin, every row, end.
   void writeAll(std::string_view table, const RowSelection& selection);
+
+  // The section's count statement for a table of the module lists
+  // ("select count(1)  from " table " " where) and its count.
+  static Result<std::uint64_t> countRows(SqlGateway& gateway, std::string_view table, const Sql& where);
 
   const std::vector<ExportColumn>& columns() const { return columns_; }
   std::uint64_t rowCount() const { return count_; }
@@ -127,6 +138,7 @@ class SectionWriter {
   std::string rowKey(const SqlRow& row);
   std::string tailValue(const SqlRow& row, std::size_t column) const;
   void findSeparatorColumn(const SqlRow& row, std::size_t& column, std::string& key);
+  void showProgress(bool now);
   void showRowLabel();
   // A column the catalogue view returned, or a list of them, as SQL.
   static SqlName checkedName(const std::string& name) { return SqlName(SqlName::Checked{}, name); }
@@ -139,10 +151,11 @@ class SectionWriter {
   std::vector<ExportColumn> columns_;
   std::unique_ptr<SqlCursor> cursor_;
   SqlRow row_;
-  std::vector<std::string> lines_;
-  std::vector<std::string> absentBlock_;  // the block of a NULL or empty value
+  std::vector<std::string_view> pieces_;  // of the tail field of row_
   std::uint64_t count_ = 0;
   std::uint64_t done_ = 0;
+  long long unshownRows_ = 0;  // written but not yet added to the window's count
+  std::chrono::steady_clock::time_point shownAt_{};
   bool open_ = false;       // the section line was written
   bool leaveOpen_ = false;  // no "</HT>" (missing catalogue)
   bool ended_ = false;

@@ -65,6 +65,10 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 struct Cp1250Tables {
   std::array<std::string, 128> toUtf8;
   std::vector<std::pair<char32_t, char>> fromCodePoint;
+  // The byte of each code point below kDenseLimit ('?' for none): the
+  // Polish letters and most others of the code page are two-byte UTF-8.
+  static constexpr char32_t kDenseLimit = 0x800;
+  std::array<char, kDenseLimit> dense{};
 
   Cp1250Tables() {
     iconv_t cd = iconv_open("UTF-8", "WINDOWS-1250");
@@ -87,6 +91,11 @@ struct Cp1250Tables {
     }
     if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
     std::sort(fromCodePoint.begin(), fromCodePoint.end());
+    dense.fill('?');
+    for (char32_t c = 0; c < 0x80; ++c) dense[c] = static_cast<char>(c);
+    for (const auto& [cp, b] : fromCodePoint) {
+      if (cp < kDenseLimit) dense[cp] = b;
+    }
   }
 };
 
@@ -146,16 +155,24 @@ std::string upper(std::string_view s) { return mapChars(s, toUpper); }
 std::string lower(std::string_view s) { return mapChars(s, toLower); }
 
 std::string toCp1250(std::string_view utf8) {
-  const auto& map = cp1250().fromCodePoint;
   std::string out;
-  out.reserve(utf8.size());
+  appendCp1250(out, utf8);
+  return out;
+}
+
+void appendCp1250(std::string& out, std::string_view utf8) {
+  const Cp1250Tables& tables = cp1250();
+  const auto& map = tables.fromCodePoint;
+  out.reserve(out.size() + utf8.size());
   std::size_t i = 0;
   while (i < utf8.size()) {
-    auto b = static_cast<unsigned char>(utf8[i]);
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
-      continue;
+    // ASCII runs are copied whole.
+    std::size_t run = i;
+    while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) ++run;
+    if (run > i) {
+      out.append(utf8.data() + i, run - i);
+      i = run;
+      if (i == utf8.size()) break;
     }
     std::size_t start = i;
     char32_t cp = decode(utf8, i);
@@ -164,11 +181,14 @@ std::string toCp1250(std::string_view utf8) {
       out += '?';
       continue;
     }
+    if (cp < Cp1250Tables::kDenseLimit) {
+      out += tables.dense[cp];
+      continue;
+    }
     auto it = std::lower_bound(map.begin(), map.end(), std::pair<char32_t, char>(cp, '\0'),
                                [](const auto& a, const auto& b) { return a.first < b.first; });
     out += (it != map.end() && it->first == cp) ? it->second : '?';
   }
-  return out;
 }
 
 std::string fromCp1250(std::string_view bytes) {

@@ -240,11 +240,10 @@ TEST_F(ExportFixture, FailedWriteFails) {
   EXPECT_FALSE(toolkit_->failed()) << toolkit_->failure();
 }
 
-// The version and module-total statements feed the header and the progress
-// only: their failure shows the gateway's text in the fatal-error prompt and
-// the export goes on.
-TEST_F(ExportFixture, FailingHeaderAndTotalStatementsPromptAndGoOn) {
-  for (const char* prefix : {"SELECT * FROM ZELTADBSTATE", "SELECT (SELECT count(*)"}) {
+// The version statement feeds the header only: its failure shows the
+// gateway's text in the fatal-error prompt and the export goes on.
+TEST_F(ExportFixture, FailingHeaderStatementPromptsAndGoesOn) {
+  for (const char* prefix : {"SELECT * FROM ZELTADBSTATE"}) {
     SCOPED_TRACE(prefix);
     gateway_->failWhen = [prefix](std::string_view s) { return s.starts_with(prefix); };
     attach({"answer Kontynuuj"});
@@ -272,17 +271,16 @@ class ProgressRecorder : public ProgressSink {
   std::map<std::string, std::vector<int>> percents;
 };
 
-// The module totals leave tables out, so the percentage may run past 100 or
-// divide by 0: it shows 0 for a total of 0 and stays within 0..100.
+// The percentage shows 0 for a module without rows and stays within 0..100.
 TEST_F(ExportFixture, PercentageStaysWithinBounds) {
   struct Case {
-    const char* keep;  // the one row the ARTYKULY total counts, or none
+    const char* keep;  // the one row of the ARTYKULY sections, or none
     int last;
   };
   for (const Case& c : {Case{nullptr, 0}, Case{"ZAMIENNIK", 100}}) {
     SCOPED_TRACE(c.keep ? c.keep : "total 0");
-    for (const char* t :
-         {"DEFINICJA_PRODUKTU", "KOD_KRESKOWY", "ZAMIENNIK", "CENA_KATEGORII", "CENA_ARTYKULU"}) {
+    for (const char* t : {"PRODUKT_WARIANT", "DEFINICJA_PRODUKTU", "KOD_KRESKOWY", "ZAMIENNIK",
+                          "CENA_KATEGORII", "CENA_ARTYKULU"}) {
       ASSERT_TRUE(db_->executeNative(std::string("DELETE FROM ") + t).isOk());
     }
     if (c.keep) {
@@ -305,6 +303,100 @@ TEST_F(ExportFixture, PercentageStaysWithinBounds) {
       }
     }
   }
+}
+
+// A module's total is the sum of the row counts of its sections: every
+// module, marked-only ones too, reaches exactly 100 percent, and each count
+// statement runs once, whatever the window shows between two rows.
+TEST_F(ExportFixture, ModuleTotalIsTheSumOfItsSections) {
+  struct Case {
+    const char* name;
+    ExportOptions options;
+  };
+  const Case cases[] = {
+      {"all four", {.contractors = true, .prices = true, .articles = true, .decrees = true}},
+      {"articles alone", {.articles = true}},
+      {"marked contractors", {.contractors = true, .prices = true, .markedContractors = true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gateway_->statements.clear();
+    attach({});
+    ProgressRecorder recorder;
+    services_->setProgressSink(&recorder);
+    ASSERT_EQ(exportFile(c.options).outcome, ExportOutcome::Finished);
+    services_->setProgressSink(nullptr);
+    const auto sections = readSections(fileText());
+    ASSERT_FALSE(sections.empty());
+    for (const auto& [module, values] : recorder.percents) {
+      if (module.empty()) continue;
+      // The next module's 0 is shown before its title: the highest one counts.
+      ASSERT_FALSE(values.empty()) << module;
+      EXPECT_EQ(*std::max_element(values.begin(), values.end()), 100) << module;
+    }
+    const auto& st = gateway_->statements;
+    const auto counts = std::count_if(st.begin(), st.end(),
+                                      [](const std::string& s) { return s.starts_with("select count(1)"); });
+    EXPECT_EQ(counts, static_cast<long>(sections.size()));
+    EXPECT_EQ(std::count_if(st.begin(), st.end(),
+                            [](const std::string& s) { return s.starts_with("SELECT (SELECT count(*)"); }),
+              0);
+  }
+}
+
+// The window follows the rows at a distance, but what it shows at the end
+// of each section and of the export is exact: every section's last row in
+// its row label, and the rows and sections of the whole file in its counts.
+TEST_F(ExportFixture, ProgressCountsEndExact) {
+  struct LastState : ProgressSink {
+    void progressStarted(const ProgressState& s) override { last = s; }
+    void progressChanged(const ProgressState& s) override { last = s; }
+    void progressFinished(const ProgressState& s, bool) override { last = s; }
+    ProgressState last;
+  };
+  attach({});
+  LastState sink;
+  services_->setProgressSink(&sink);
+  const ExportResult r = exportFile({.contractors = true, .prices = true, .articles = true, .decrees = true});
+  services_->setProgressSink(nullptr);
+  ASSERT_EQ(r.outcome, ExportOutcome::Finished) << r.message;
+  const auto sections = readSections(fileText());
+  std::uint64_t rows = 0;
+  const std::string t = transcript();
+  for (const SectionRead& section : sections) {
+    rows += section.rows.size();
+    if (section.declared == 0) continue;
+    const std::string n = std::to_string(section.declared);
+    EXPECT_NE(t.find("\"Wyeksportowano rekordów " + n + " z " + n + "\""), std::string::npos)
+        << section.table;
+  }
+  EXPECT_EQ(r.rows, rows);
+  EXPECT_EQ(sink.last.rows, static_cast<long long>(rows));
+  EXPECT_EQ(sink.last.tables, static_cast<int>(sections.size()));
+}
+
+// A count that fails before the module's first section leaves the failure to
+// its section: the gateway's text in the fatal-error prompt, the section
+// without rows and the export stopped, as when the section's own count fails.
+TEST_F(ExportFixture, FailingCountIsReportedByItsSection) {
+  gateway_->failWhen = [](std::string_view s) { return s.starts_with("select count(1)  from KRAJE"); };
+  attach({"answer OK", "answer Kontynuuj"});
+  const ExportResult r = exportFile({.contractors = true});
+  EXPECT_EQ(r.outcome, ExportOutcome::Failed);
+  EXPECT_EQ(r.reason, StopReason::Database);
+  const std::string t = transcript();
+  EXPECT_NE(t.find("Injected failure of: select count(1)  from KRAJE "), std::string::npos) << t;
+  EXPECT_NE(t.find("KRONVA: Błąd krytyczny"), std::string::npos) << t;
+  const auto sections = readSections(fileText());
+  ASSERT_EQ(sections.size(), 2u);  // FIRMA, then KRAJE without a count or rows
+  EXPECT_EQ(sections[1].table, "KRAJE");
+  EXPECT_EQ(sections[1].declared, 0u);
+  EXPECT_TRUE(sections[1].rows.empty());
+  const auto& st = gateway_->statements;
+  EXPECT_EQ(std::count_if(st.begin(), st.end(),
+                          [](const std::string& s) { return s.starts_with("select count(1)  from KRAJE"); }),
+            2);
+  EXPECT_FALSE(toolkit_->failed()) << toolkit_->failure();
 }
 
 TEST_F(ExportFixture, ProgressWindowTexts) {

@@ -247,6 +247,92 @@ TEST(ExchangeWriter, RefusesWhatReadersWouldMisread) {
   EXPECT_EQ(sink.bytes(), "<LT>" + rep("1", kMaxColumns) + "</LT>\r\n" + rep("x", 200) + "\r\n");
 }
 
+// The values of one row written through the row buffer.
+Result<std::string> bufferedRow(const std::vector<SqlValue>& values) {
+  StringSink sink;
+  ExchangeWriter w(sink);
+  w.beginRow();
+  for (const SqlValue& v : values) {
+    if (Status s = w.appendValue(v); !s) return s;
+  }
+  if (Status s = w.endRow(); !s) return s;
+  return sink.bytes();
+}
+
+// The same values written block by block.
+Result<std::string> blockRow(const std::vector<SqlValue>& values) {
+  StringSink sink;
+  ExchangeWriter w(sink);
+  Status s = w.writeRowBegin();
+  for (const SqlValue& v : values) {
+    if (s) s = w.writeValue(v);
+  }
+  if (s) s = w.writeRowEnd();
+  if (!s) return s;
+  return sink.bytes();
+}
+
+// The row buffer takes a short cut for values that fit one line; whatever
+// the value, its bytes are those of the value block, converted line by line.
+TEST(ExchangeWriter, BufferedRowHasTheBytesOfItsValueBlocks) {
+  const std::vector<SqlValue> values = {
+      std::nullopt,
+      std::string(""),
+      std::string("   "),
+      std::string("\t x \t"),
+      std::string("brak"),
+      std::string("12.5000"),
+      std::string("ABC-123    "),  // a CHAR column's padding
+      std::string("  lead"),
+      std::string("O'Brien ''"),
+      std::string("Łódź O'Kań"),
+      std::string("a\tb"),
+      std::string("a < b & c &nbsp d"),
+      rep("a", 71),
+      rep("a", 72),
+      rep("'", 71),
+      rep("ą", 71),
+      rep("ą", 72),
+      rep("ż'", 35) + "x",
+      rep("ż'", 36),
+      std::string("znak spoza strony \xe4\xb8\xad kodowej"),
+      std::string("zły \xff\xfe bajt"),
+      std::string("€ ™ – „cudzysłów”"),
+      std::string("dwa\r\nwiersze"),
+      std::string("0x") + rep("0123456789ABCDEF", 40),
+      rep("wyraz ", 30),
+  };
+  for (const SqlValue& v : values) {
+    SCOPED_TRACE(v ? *v : std::string("NULL"));
+    auto buffered = bufferedRow({v});
+    auto blocks = blockRow({v});
+    ASSERT_TRUE(buffered) << buffered.status().message();
+    ASSERT_TRUE(blocks) << blocks.status().message();
+    EXPECT_EQ(*buffered, *blocks);
+  }
+  auto all = bufferedRow(values);
+  auto allBlocks = blockRow(values);
+  ASSERT_TRUE(all && allBlocks);
+  EXPECT_EQ(*all, *allBlocks);
+}
+
+// A refused value fails its row and nothing of the row reaches the file;
+// the next row starts afresh.
+TEST(ExchangeWriter, RefusedValueDropsItsRow) {
+  StringSink sink;
+  ExchangeWriter w(sink);
+  w.beginRow();
+  EXPECT_TRUE(w.appendValue(std::string("1")));
+  EXPECT_FALSE(w.appendValue(std::string("a</DT>")));
+  EXPECT_FALSE(w.appendValue(std::string("x") + rep(" ", 300) + "y"));
+  EXPECT_EQ(sink.bytes(), "");
+  w.beginRow();
+  EXPECT_TRUE(w.appendValue(std::string("2")));
+  EXPECT_TRUE(w.endRow());
+  EXPECT_EQ(sink.bytes(), "<SL>\r\n<DT>2</DT>\r\n</EL>\r\n");
+  EXPECT_EQ(w.lineCount(), 3u);
+}
+
 // A sink that fails from its n-th write on.
 class FailingSink final : public ExchangeSink {
  public:

@@ -26,6 +26,39 @@ std::string upperAscii(std::string s) {
   return s;
 }
 
+// formatDateTime's "%04d-%02d-%02d %02d:%02d:%02d.%03d" for fields within
+// their widths, digit by digit: datetime columns are among the most common
+// of a result, and the formatted print was most of their cost.
+bool formatDateTimeFields(const DateTime& d, std::string& out) {
+  const auto fits = [](int v, int limit) { return v >= 0 && v < limit; };
+  if (!fits(d.year, 10000) || !fits(d.month, 100) || !fits(d.day, 100) || !fits(d.hour, 100) ||
+      !fits(d.minute, 100) || !fits(d.second, 100) || !fits(d.millis, 1000)) {
+    return false;
+  }
+  char buf[23];
+  const auto put = [&buf](std::size_t at, int v, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+      buf[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    }
+  };
+  put(0, d.year, 4);
+  buf[4] = '-';
+  put(5, d.month, 2);
+  buf[7] = '-';
+  put(8, d.day, 2);
+  buf[10] = ' ';
+  put(11, d.hour, 2);
+  buf[13] = ':';
+  put(14, d.minute, 2);
+  buf[16] = ':';
+  put(17, d.second, 2);
+  buf[19] = '.';
+  put(20, d.millis, 3);
+  out.assign(buf, sizeof buf);
+  return true;
+}
+
 std::string dateText(sqlite3_value* v, SqlType::Kind kind) {
   std::optional<DateTime> parsed;
   const int engineType = sqlite3_value_type(v);
@@ -41,8 +74,63 @@ std::string dateText(sqlite3_value* v, SqlType::Kind kind) {
     case SqlType::Kind::Time:
       return formatTime(*parsed);
     default:
+      if (std::string out; formatDateTimeFields(*parsed, out)) return out;
       return formatDateTime(*parsed);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// formatFixed for the values most columns hold: the shortest decimal text of
+// the double in plain form is the text formatFloat gives whenever that one
+// has no exponent (from 1e-4 on and below 1e15; the range is kept narrower
+// so that no rounding to 15 digits can cross its ends), and it is rounded
+// half away from zero in place, without the strings of the general path.
+constexpr double kPlainLow = 1e-3;
+constexpr double kPlainHigh = 1e14;
+constexpr int kPlainMaxScale = 30;
+
+bool formatPlainFixed(double v, int scale, std::string& out) {
+  const double a = std::fabs(v);
+  if (scale > kPlainMaxScale || !(a == 0 || (a >= kPlainLow && a < kPlainHigh))) return false;
+  char digits[64];
+  std::size_t n = 1;
+  digits[0] = '0';
+  if (a != 0) {
+    n = static_cast<std::size_t>(
+        std::to_chars(digits, digits + sizeof digits, a, std::chars_format::fixed).ptr - digits);
+  }
+  const std::string_view text(digits, n);
+  const std::size_t dot = text.find('.');
+  const std::string_view intPart = text.substr(0, dot);
+  const std::string_view fracPart = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  // all = one spare digit for a carry, the integer digits, scale fraction digits.
+  char all[64 + kPlainMaxScale + 2];
+  std::size_t len = 0;
+  all[len++] = '0';
+  for (char c : intPart) all[len++] = c;
+  const auto s = static_cast<std::size_t>(scale);
+  for (std::size_t i = 0; i < s; ++i) all[len++] = i < fracPart.size() ? fracPart[i] : '0';
+  if (fracPart.size() > s && fracPart[s] >= '5') {
+    std::size_t i = len;
+    while (i > 0 && all[i - 1] == '9') all[--i] = '0';
+    ++all[i - 1];  // the spare digit stops every carry
+  }
+  const std::size_t intEnd = len - s;
+  std::size_t first = 0;
+  while (first + 1 < intEnd && all[first] == '0') ++first;
+  const bool nonZero = std::any_of(all + first, all + len, [](char c) { return c != '0'; });
+  out.clear();
+  out.reserve(len - first + 2);
+  if (v < 0 && nonZero) out += '-';
+  out.append(all + first, intEnd - first);
+  if (s > 0) {
+    out += '.';
+    out.append(all + intEnd, s);
+  }
+  return true;
 }
 
 }  // namespace
@@ -50,6 +138,7 @@ std::string dateText(sqlite3_value* v, SqlType::Kind kind) {
 std::string formatFixed(double v, int scale) {
   if (!std::isfinite(v)) return formatFloat(v);
   if (scale < 0) scale = 0;
+  if (std::string out; formatPlainFixed(v, scale, out)) return out;
   // Round half away from zero on the decimal the double stands for: the
   // shortest decimal text of the double is what was written into it.
   std::string shortest = formatFloat(v);

@@ -16,7 +16,7 @@ TEST(TextForms, FixedDecimalsRoundHalfAwayFromZero) {
   struct Case {
     double v;
     int scale;
-    const char* text;
+    std::string text;
   };
   const Case cases[] = {
       {12.5, 4, "12.5000"},
@@ -25,10 +25,27 @@ TEST(TextForms, FixedDecimalsRoundHalfAwayFromZero) {
       {0.125, 2, "0.13"},
       {-0.001, 2, "0.00"},
       {9.995, 2, "10.00"},
-      {1e15, 2, "1000000000000000.00"},
+      {1e15, 2, "1000000000000000.00"},  // above the plain range
       {0.1 + 0.2, 4, "0.3000"},
       {123456789.1234, 4, "123456789.1234"},
       {7, 0, "7"},
+      {0, 2, "0.00"},
+      {-0.0, 2, "0.00"},
+      {0.5, 0, "1"},
+      {-0.5, 0, "-1"},
+      {99.5, 0, "100"},
+      {-999.9999, 3, "-1000.000"},
+      {0.0005, 3, "0.001"},    // below the plain range
+      {0.00049, 3, "0.000"},   // below the plain range
+      {-0.0005, 3, "-0.001"},  // below the plain range
+      {0.001, 2, "0.00"},      // the plain range's low end
+      {0.005, 2, "0.01"},
+      {99999999999999.99, 1, "100000000000000.0"},  // the plain range's high end
+      {99999999999999.5, 0, "100000000000000"},
+      {12345678901234.5, 0, "12345678901235"},
+      {1.0000000000000002, 20, "1.00000000000000020000"},
+      {1234.5678, 40, "1234.5678000000000000000000000000000000000000"},  // a scale past the short cut
+      {1e-300, 2, "0.00"},
   };
   for (const Case& c : cases) EXPECT_EQ(formatFixed(c.v, c.scale), c.text) << c.v << " scale " << c.scale;
   EXPECT_EQ(formatFloat(0.1), "0.1");
