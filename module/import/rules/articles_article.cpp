@@ -100,7 +100,8 @@ void importArticle(RuleContext& c) {
   const SqlId oldWarehouse = c.idOf("ID_MAGAZYNU");
   const SqlId warehouse = c.translate("MAGAZYN_TYM", oldWarehouse);
   const std::string oldCompany =
-      text::trim(c.lookupText("SELECT ID_FIRMY_STARE FROM MAGAZYN_TYM WHERE ID_STARE=" + oldWarehouse));
+      text::trim(c.rememberedText("MAGAZYN_TYM", "ID_FIRMY_STARE " + oldWarehouse.str(),
+                                  "SELECT ID_FIRMY_STARE FROM MAGAZYN_TYM WHERE ID_STARE=" + oldWarehouse));
   if (!isPositive(warehouse)) {
     return c.skipped("ARTYKUL", "ID_ARTYKULU", c.value("ID_ARTYKULU"), "magazyn nie zostal zaimportowany");
   }

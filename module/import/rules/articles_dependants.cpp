@@ -14,11 +14,13 @@ namespace {
 // The product article of a row's ID_ARTYKULU: the article itself when it
 // arrived, else the product recorded for it.
 SqlId productOf(RuleContext& c, std::string_view column) {
-  SqlId product =
-      c.lookupId("SELECT ID_ARTYKULU_PROD_NOWE FROM ARTYKUL_TYM WHERE ID_STARE=" + c.idOf(column));
+  const SqlId old = c.idOf(column);
+  SqlId product = c.rememberedId("ARTYKUL_TYM", "ID_ARTYKULU_PROD_NOWE " + old.str(),
+                                 "SELECT ID_ARTYKULU_PROD_NOWE FROM ARTYKUL_TYM WHERE ID_STARE=" + old);
   if (isPositive(product)) return product;
-  return c.lookupId("SELECT min(ID_ARTYKULU_PROD_NOWE) FROM ARTYKUL_TYM WHERE ID_ARTYKULU_PROD_STARE=" +
-                    c.idOf(column));
+  return c.rememberedId(
+      "ARTYKUL_TYM", "min(ID_ARTYKULU_PROD_NOWE) " + old.str(),
+      "SELECT min(ID_ARTYKULU_PROD_NOWE) FROM ARTYKUL_TYM WHERE ID_ARTYKULU_PROD_STARE=" + old);
 }
 
 }  // namespace

@@ -52,11 +52,19 @@ bool RuleContext::ask(const std::optional<bool>& given, std::string_view questio
 SqlId RuleContext::translate(const SqlName& mappingTable, std::string_view oldId) {
   std::optional<Sql> n = numberLiteral(oldId);
   if (!n) return SqlId();
-  std::optional<std::string> found =
-      builder.answers().ask(mappingTable.text(), true, "ID_NOWE " + n->literalText(),
-                            "SELECT ID_NOWE FROM " + mappingTable + " WHERE ID_STARE=" + *n);
+  // The number's value is its key (a number literal is one value).
+  return rememberedId(mappingTable, "ID_NOWE " + n->params().front().value,
+                      "SELECT ID_NOWE FROM " + mappingTable + " WHERE ID_STARE=" + *n);
+}
+
+SqlId RuleContext::rememberedId(const SqlName& ownTable, const std::string& key, const Sql& query) {
+  std::optional<std::string> found = builder.answers().ask(ownTable.text(), true, key, query);
   if (!found) return SqlId();
   return idFromNumber(text::trim(*found));
+}
+
+std::string RuleContext::rememberedText(const SqlName& ownTable, const std::string& key, const Sql& query) {
+  return builder.answers().ask(ownTable.text(), true, key, query).value_or(std::string());
 }
 
 std::string RuleContext::errorText() const { return hostRuntime().errorText(); }

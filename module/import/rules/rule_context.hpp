@@ -98,6 +98,11 @@ class RuleContext {
   SqlId lookupId(const Sql& query);
   // The first value of a query as text; empty when none.
   std::string lookupText(const Sql& query);
+  // lookupId and lookupText for a query about one of the import's own
+  // tables (a mapping table): kept under the key while the table is
+  // unchanged (remembered_answers.hpp).
+  SqlId rememberedId(const SqlName& ownTable, const std::string& key, const Sql& query);
+  std::string rememberedText(const SqlName& ownTable, const std::string& key, const Sql& query);
   // The translation of an old identifier through a mapping table (ID_STARE
   // -> ID_NOWE); "0" when absent, not a number or not mapped.
   SqlId translate(const SqlName& mappingTable, std::string_view oldId);
