@@ -107,6 +107,10 @@ class ImportJob {
   void setDateOrder(const Sql& statement);
   bool approveArticles();
   void setPercent();
+  // The percentage, sent to the window only when it changes (the file
+  // check moves it line by line).
+  void showPercent(long long done, long long total);
+  int shownPercent_ = -1;
 
   const ImportRequest& request_;
   ProgressWindow& progress_;
@@ -208,7 +212,7 @@ void ImportJob::stepCheck() {
   std::string line;
   if (lines_->next(line)) {
     check_->feed(line, lines_->lineNumber());
-    progress_.setPercent(std::min<long long>(lines_->lineNumber(), estimatedLines_), estimatedLines_);
+    showPercent(std::min<long long>(lines_->lineNumber(), estimatedLines_), estimatedLines_);
   } else if (!lines_->status()) {
     log_.line(lines_->status().message());
     check_->finish(lines_->lineNumber());
@@ -233,6 +237,7 @@ void ImportJob::begin() {
   log_.line("Plik importu poprawny");
   progress_.setLine(kTextLine, std::string(kImportText));
   progress_.setPercent(0);
+  shownPercent_ = 0;
   setDateOrder("SET DATEFORMAT ymd");
   // The write lock at once: the mapping tables have fixed names, so a
   // second import at the same time must not start at all.
@@ -398,7 +403,14 @@ void ImportJob::openSection() {
 
 void ImportJob::setPercent() {
   const std::uint64_t done = moduleDone_ + reader_->rowsRead();
-  progress_.setPercent(static_cast<long long>(done), static_cast<long long>(moduleTotal_));
+  showPercent(static_cast<long long>(done), static_cast<long long>(moduleTotal_));
+}
+
+void ImportJob::showPercent(long long done, long long total) {
+  const int percent = ProgressWindow::percentOf(done, total);
+  if (percent == shownPercent_) return;
+  shownPercent_ = percent;
+  progress_.setPercent(percent);
 }
 
 void ImportJob::readRow() {

@@ -160,7 +160,7 @@ InsertLists StatementBuilder::insertLists(std::string_view flags, std::string_vi
     if (!isAbsentValue(entry.value)) literal = literalFor(table, entry, flags[i]);
     if (literal && literal->ok() && !literal->sql.empty()) {
       out.columns.add(*plan.column);
-      out.values.add(literal->sql);
+      out.values.add(std::move(literal->sql));
       continue;
     }
     if (!plan.noDefault) plan.noDefault = withoutDefault(table, entry.name);

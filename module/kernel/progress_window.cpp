@@ -39,13 +39,13 @@ void ProgressWindow::setPercent(int percent) {
   publish();
 }
 
-void ProgressWindow::setPercent(long long done, long long total) {
-  if (total <= 0) {
-    setPercent(0);
-    return;
-  }
-  setPercent(static_cast<int>(std::lround(static_cast<double>(done) * 100.0 / static_cast<double>(total))));
+int ProgressWindow::percentOf(long long done, long long total) {
+  if (total <= 0) return 0;
+  return std::clamp(
+      static_cast<int>(std::lround(static_cast<double>(done) * 100.0 / static_cast<double>(total))), 0, 100);
 }
+
+void ProgressWindow::setPercent(long long done, long long total) { setPercent(percentOf(done, total)); }
 
 void ProgressWindow::addRows(long long rows) {
   state_.rows += rows;

@@ -40,6 +40,8 @@ class ProgressWindow {
   // Shows "Wykonano N%" and the bar; clamped to 0..100.
   void setPercent(int percent);
   // done / total * 100, rounded to a whole number; 0 when total is 0.
+  // The percentage setPercent(done, total) shows.
+  static int percentOf(long long done, long long total);
   void setPercent(long long done, long long total);
   // Counters for the sinks' summary.
   void addRows(long long rows = 1);

@@ -129,6 +129,12 @@ void SqlList::add(const Sql& item) {
   ++count_;
 }
 
+void SqlList::add(Sql&& item) {
+  if (count_ > 0) text_ += ", ";
+  text_ += std::move(item);
+  ++count_;
+}
+
 void SqlList::prepend(const Sql& item) {
   text_ = count_ > 0 ? item + ", " + text_ : item;
   ++count_;

@@ -156,6 +156,7 @@ class SqlId {
 class SqlList {
  public:
   void add(const Sql& item);
+  void add(Sql&& item);
   // Puts an item first (a rule's own key columns).
   void prepend(const Sql& item);
   const Sql& sql() const { return text_; }
