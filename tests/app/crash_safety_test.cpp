@@ -4,13 +4,8 @@
 // spread over that time, and the database (opened afresh, so that the
 // engine rolls back what the killed process left) must compare equal, table
 // by table, to one of the two.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,53 +15,11 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/app/db_content.hpp"
+#include "tests/app/kronva_process.hpp"
 
 namespace {
 namespace fs = std::filesystem;
-
-// Every table of the file with its rows, each row as text, sorted: two
-// databases with the same content give the same text.
-std::string contentOf(const fs::path& db) {
-  sqlite3* h = nullptr;
-  if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    sqlite3_close(h);
-    return "cannot open";
-  }
-  std::vector<std::string> tables;
-  sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(
-      h, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name", -1,
-      &s, nullptr);
-  while (sqlite3_step(s) == SQLITE_ROW)
-    tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-  sqlite3_finalize(s);
-  std::string out;
-  for (const std::string& t : tables) {
-    std::vector<std::string> rows;
-    const std::string sql = "SELECT * FROM \"" + t + "\"";
-    if (sqlite3_prepare_v2(h, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
-      out += t + ": " + sqlite3_errmsg(h) + "\n";
-      continue;
-    }
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      std::string row;
-      for (int i = 0; i < sqlite3_column_count(s); ++i) {
-        const unsigned char* v = sqlite3_column_text(s, i);
-        row += (sqlite3_column_type(s, i) == SQLITE_NULL ? std::string("NULL")
-                                                         : reinterpret_cast<const char*>(v));
-        row += '\x1f';
-      }
-      rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(s);
-    std::sort(rows.begin(), rows.end());
-    out += "[" + t + "] " + std::to_string(rows.size()) + "\n";
-    for (const std::string& r : rows) out += r + "\n";
-  }
-  sqlite3_close(h);
-  return out;
-}
 
 class CrashSafetyTest : public ::testing::Test {
  protected:
@@ -84,40 +37,8 @@ class CrashSafetyTest : public ::testing::Test {
 
   std::string path(const char* name) const { return (dir_ / name).string(); }
 
-  pid_t start(std::vector<std::string> args) {
-    args.insert(args.begin(), std::string(TRAVEX_BINARY_DIR) + "/app/kronva");
-    for (const char* folder : {"--temp-dir", "--documents-dir"}) {
-      if (args[1] == "db") break;
-      args.emplace_back(folder);
-      args.push_back(dir_.string());
-    }
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string out = path("out.txt");
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                     0644);
-    pid_t pid = -1;
-    const std::string ini = "KRONVA_INI=" + path("kronva.ini");
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back(ini);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-  }
-  static int wait(pid_t pid) {
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  pid_t start(const std::vector<std::string>& args) { return travex::testing::startKronva(args, dir_); }
+  static int wait(pid_t pid) { return travex::testing::waitKronva(pid); }
   pid_t startImport(const std::string& db) {
     return start({"import", "--db", db, "--file", path("file.txt"), "--answer-warehouse", "tak"});
   }
@@ -126,12 +47,12 @@ class CrashSafetyTest : public ::testing::Test {
 };
 
 TEST_F(CrashSafetyTest, AKilledImportLeavesTheDatabaseAsBeforeOrAsAfter) {
-  const std::string before = contentOf(path("empty.db"));
+  const std::string before = travex::testing::contentOf(path("empty.db"));
   fs::copy_file(path("empty.db"), path("after.db"));
   const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(wait(startImport(path("after.db"))), 0);
   const auto full = std::chrono::steady_clock::now() - started;
-  const std::string after = contentOf(path("after.db"));
+  const std::string after = travex::testing::contentOf(path("after.db"));
   ASSERT_NE(before, after);
 
   int asBefore = 0;
@@ -156,7 +77,7 @@ TEST_F(CrashSafetyTest, AKilledImportLeavesTheDatabaseAsBeforeOrAsAfter) {
     ::kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    const std::string now = contentOf(victim);
+    const std::string now = travex::testing::contentOf(victim);
     const bool same = now == before || now == after;
     EXPECT_TRUE(same) << "killed at " << point << "/1000 of the import";
     asBefore += now == before;
