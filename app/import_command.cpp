@@ -122,8 +122,8 @@ void printSummary(const travex::ImportJobOutcome& result) {
   }
 }
 
-long long failedRows(const travex::ImportJobOutcome& result) {
-  long long failed = 0;
+unsigned long long failedRows(const travex::ImportJobOutcome& result) {
+  unsigned long long failed = 0;
   for (const auto& t : result.tables) failed += t.failed;
   return failed;
 }
@@ -202,7 +202,7 @@ int runImport(ImportCommandOptions& o) {
     case travex::JobResult::Finished:
       if (toolkit.inner().failed()) return fail(toolkit.inner().failure());
       std::cout << (o.dryRun ? "dry run: imported and rolled back " : "imported ") << o.file << '\n';
-      if (long long failed = failedRows(result); failed > 0) {
+      if (unsigned long long failed = failedRows(result); failed > 0) {
         std::cerr << "kronva: " << failed << (failed == 1 ? " row" : " rows") << " failed; see the log "
                   << result.logPath << '\n';
       }
