@@ -8,14 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "module/frame/status.hpp"
+
 namespace kronva {
 
-// Options every subcommand shares: the session.
+// Options every subcommand shares: the session. Ids are kept as given
+// (whole positive numbers, checked when the options are parsed).
 struct SessionOptions {
   std::string db;
-  double company = 0;    // 0: the first company
-  double warehouse = 0;  // 0: the first warehouse of the company
-  double user = 0;       // 0: the first user
+  std::string company;      // empty: the first company
+  std::string warehouse;    // empty: the first warehouse of the company
+  std::string user;         // empty: the first user
+  double lockTimeout = 10;  // seconds a statement waits for another program's lock
 };
 
 struct CommandSpec {
@@ -30,8 +34,12 @@ struct RegisterCommand {
   explicit RegisterCommand(CommandSpec spec) { commands().push_back(std::move(spec)); }
 };
 
-// Adds --db, --company, --warehouse, --user to a subcommand.
+// Adds --db, --company, --warehouse, --user, --lock-timeout to a subcommand.
 void addSessionOptions(CLI::App& sub, SessionOptions& options, bool dbRequired = true);
+
+// The id a text gives, without leading zeros; an error unless it is a
+// whole number from 1 with at most 18 digits.
+travex::Result<std::string> parseId(const std::string& text);
 
 // Prints "kronva: reason" on stderr and returns the exit code to use.
 int fail(const std::string& reason, int code = 1);

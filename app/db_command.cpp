@@ -2,7 +2,9 @@
 //
 // Creates a host database file: the schema with its catalogue and the base
 // rows (one company, warehouse and user), and with --demo the demo master
-// data. An existing file is refused unless --force, which replaces it.
+// data. An existing file is refused unless --force, which replaces it (and
+// its journal files); a directory is always refused. This is the only
+// command that makes a database: the others open an existing one.
 // Prints one line that says what was made.
 #include <chrono>
 #include <cstdio>
@@ -39,10 +41,21 @@ int runInit(const DbInitOptions& options) {
   namespace fs = std::filesystem;
   const auto started = std::chrono::steady_clock::now();
   std::error_code error;
-  if (fs::exists(options.path, error)) {
+  // A directory is never a database, and --force replaces files only.
+  if (fs::is_directory(options.path, error)) {
+    return fail(options.path + " is a directory: give the path of a database file to create");
+  }
+  if (fs::exists(fs::symlink_status(options.path, error))) {
     if (!options.force) return fail(options.path + " already exists (use --force to replace it)");
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(options.path + suffix, error);
-    if (fs::exists(options.path)) return fail("cannot remove " + options.path + ": " + error.message());
+    for (const char* suffix : {"-journal", "-wal", "-shm", ""}) {
+      const std::string file = options.path + suffix;
+      if (fs::is_directory(fs::symlink_status(file, error)))
+        return fail("cannot replace " + file + ": it is a directory");
+      std::error_code removeError;
+      if (!fs::remove(file, removeError) && removeError) {
+        return fail("cannot remove " + file + ": " + removeError.message());
+      }
+    }
   }
   if (options.scale < 1) return fail("--scale must be 1 or more");
 
@@ -84,7 +97,7 @@ const RegisterCommand kDb{{[](CLI::App& app, int& exitCode) {
   init->add_option("--scale", options->scale, "demo size: about 1000 articles and 500 contractors per unit")
       ->check(CLI::Range(1, 100000));
   init->add_option("--seed", options->seed, "demo random seed: the same seed gives the same data");
-  init->add_flag("--force", options->force, "replace an existing file");
+  init->add_flag("--force", options->force, "replace an existing file (never a directory)");
   init->callback([options, &exitCode] { exitCode = runInit(*options); });
 }}};
 

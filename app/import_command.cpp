@@ -12,15 +12,23 @@
 //
 // --dry-run runs the whole import and rolls it back at the end. Afterwards
 // a summary per table section (rows read, inserted, updated, failed) and
-// the path of the import log are printed.
+// the path of the import log are printed; a finished import with failed
+// rows ends with one line on stderr giving their number and the log.
+//
+// The database must be a host database that can be written (checked before
+// the file is read). The import takes the database's write lock at once and
+// waits for another program's lock at most --lock-timeout seconds: a
+// second import started while one runs waits for it within that bound and
+// then imports; past the bound it is refused and nothing changes.
 //
 // On a terminal a progress line is shown on stderr. Ctrl-C is the user's
 // stop: the import is rolled back.
 //
 // Exit codes: 0 finished; 1 failed (a statement the import needs, the
-// commit); 2 usage; 4 stopped (Ctrl-C, a question answered "nie", no
-// company in the database); 5 refused (the file cannot be opened or is not
-// well formed, or the database is held by another import); 6 a question
+// commit; the database is no host database); 2 usage; 4 stopped (Ctrl-C,
+// a question answered "nie", no company in the database); 5 refused (the
+// file cannot be opened or is not well formed, the database cannot be
+// written or another program held it past the lock timeout); 6 a question
 // no option answers.
 #include <csignal>
 #include <cstdio>
@@ -114,6 +122,21 @@ void printSummary(const travex::ImportJobOutcome& result) {
   }
 }
 
+unsigned long long failedRows(const travex::ImportJobOutcome& result) {
+  unsigned long long failed = 0;
+  for (const auto& t : result.tables) failed += t.failed;
+  return failed;
+}
+
+// The server's lock time-out error number.
+constexpr int kLockTimeoutCode = 1222;
+
+// The import's own words for a database another program holds.
+std::string busyText() {
+  return "Baza danych jest zajęta (trwa inny import lub zapis innego użytkownika). Import nie został "
+         "wykonany.";
+}
+
 int runImport(ImportCommandOptions& o) {
   auto company = parseAnswer(o.answerCompany, "--answer-company");
   if (!company) return fail(company.status().message(), 2);
@@ -135,8 +158,18 @@ int runImport(ImportCommandOptions& o) {
   TerminalDialogs& toolkit = *owned;
 
   auto opened = openSession(o.session, o.folders, std::move(owned));
-  if (!opened) return fail(opened.status().message());
+  if (!opened) {
+    // Another program's lock held past the bound while the session was read.
+    if (opened.status().code() == kLockTimeoutCode)
+      return fail("import refused: " + busyText(), kExitRefused);
+    return fail(opened.status().message());
+  }
   HostSession& host = **opened;
+  // A database that cannot be written is refused before the file is read
+  // (a dry run writes too, and rolls back at the end).
+  if (std::string why = host.gateway->whyNotWritable(); !why.empty()) {
+    return fail("import refused: the database " + o.session.db + " cannot be written: " + why, kExitRefused);
+  }
   auto progress = travex::host::TerminalProgress::forStderr();
   host.services->setProgressSink(&progress);
   host.services->setEventLog([&toolkit](const std::string& line) { toolkit.inner().note(line); });
@@ -169,6 +202,10 @@ int runImport(ImportCommandOptions& o) {
     case travex::JobResult::Finished:
       if (toolkit.inner().failed()) return fail(toolkit.inner().failure());
       std::cout << (o.dryRun ? "dry run: imported and rolled back " : "imported ") << o.file << '\n';
+      if (unsigned long long failed = failedRows(result); failed > 0) {
+        std::cerr << "kronva: " << failed << (failed == 1 ? " row" : " rows") << " failed; see the log "
+                  << result.logPath << '\n';
+      }
       return 0;
     case travex::JobResult::Stopped:
       return fail("import stopped, nothing imported: " + result.message, kExitStopped);

@@ -10,12 +10,43 @@ std::vector<CommandSpec>& commands() {
   return list;
 }
 
+travex::Result<std::string> parseId(const std::string& text) {
+  const std::size_t first = text.find_first_not_of('0');
+  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos &&
+                      first != std::string::npos;
+  if (!digits || text.size() - first > 18) {
+    return travex::Status::error("'" + text + "' is not an id (a whole number from 1 up)");
+  }
+  return text.substr(first);
+}
+
+namespace {
+
+// A CLI11 check: the option's value must be an id (CLI11 names the
+// option in its message).
+CLI::Validator idCheck() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        auto id = parseId(value);
+        if (!id) return id.status().message();
+        value = *id;
+        return {};
+      },
+      "ID");
+}
+
+}  // namespace
+
 void addSessionOptions(CLI::App& sub, SessionOptions& options, bool dbRequired) {
-  auto* db = sub.add_option("--db", options.db, "host database file");
+  auto* db = sub.add_option("--db", options.db, "host database file (made by kronva db init)");
   if (dbRequired) db->required();
-  sub.add_option("--company", options.company, "company id (default: the first company)");
-  sub.add_option("--warehouse", options.warehouse, "warehouse id (default: the company's first warehouse)");
-  sub.add_option("--user", options.user, "user id (default: the first user)");
+  sub.add_option("--company", options.company, "company id (default: the first company)")->check(idCheck());
+  sub.add_option("--warehouse", options.warehouse, "warehouse id (default: the company's first warehouse)")
+      ->check(idCheck());
+  sub.add_option("--user", options.user, "user id (default: the first user)")->check(idCheck());
+  sub.add_option("--lock-timeout", options.lockTimeout,
+                 "seconds to wait for a lock another program holds on the database (default 10)")
+      ->check(CLI::Range(0.0, 3600.0));
 }
 
 int fail(const std::string& reason, int code) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/db/host_database.hpp"
 #include "host/db/host_objects.hpp"
 #include "host/ui/scripted_toolkit.hpp"
 #include "module/frame/session.hpp"
@@ -92,6 +93,14 @@ std::string findModuleLibrary(const std::string& given) {
   return {};
 }
 
+travex::Result<std::unique_ptr<travex::host::SqliteGateway>> openDatabase(const SessionOptions& options) {
+  if (options.db.empty()) return travex::Status::error("no host database given (--db)");
+  auto opened = travex::host::db::openHostDatabase(options.db, static_cast<int>(options.lockTimeout * 1000));
+  if (!opened) return opened.status();
+  travex::host::db::registerHostObjects(**opened);
+  return opened;
+}
+
 HostSession::~HostSession() {
   if (travex::hostAttached() && &travex::hostRuntime() == services.get()) travex::attachHost(nullptr);
   services.reset();
@@ -103,14 +112,10 @@ travex::Result<std::unique_ptr<HostSession>> openSession(const SessionOptions& o
                                                          const FolderOptions& folders,
                                                          std::unique_ptr<travex::Toolkit> toolkit) {
   std::error_code ec;
-  if (options.db.empty()) return travex::Status::error("no host database given (--db)");
-  if (!fs::is_regular_file(options.db, ec)) return travex::Status::error("no host database " + options.db);
-
-  auto opened = travex::host::SqliteGateway::open(options.db);
-  if (!opened) return travex::Status::error("cannot open " + options.db + ": " + opened.status().message());
+  auto opened = openDatabase(options);
+  if (!opened) return opened.status();
   auto s = std::make_unique<HostSession>();
   s->gateway = std::move(*opened);
-  travex::host::db::registerHostObjects(*s->gateway);
   s->toolkit = std::move(toolkit);
   s->services = std::make_unique<travex::host::HostServices>(*s->gateway, *s->toolkit);
   travex::attachHost(s->services.get());
@@ -119,41 +124,39 @@ travex::Result<std::unique_ptr<HostSession>> openSession(const SessionOptions& o
   travex::SqlGateway& gw = *s->gateway;
 
   // Company: the one given, or the first.
-  auto company =
-      options.company > 0
-          ? firstValue(gw, "SELECT ID_FIRMY FROM FIRMA WHERE ID_FIRMY=" + travex::idText(options.company))
-          : firstValue(gw, "SELECT MIN(ID_FIRMY) FROM FIRMA");
+  auto company = !options.company.empty()
+                     ? firstValue(gw, "SELECT ID_FIRMY FROM FIRMA WHERE ID_FIRMY=" + options.company)
+                     : firstValue(gw, "SELECT MIN(ID_FIRMY) FROM FIRMA");
   if (!company) return company.status();
   if (!*company) {
-    return travex::Status::error(options.company > 0 ? "no company " + travex::idText(options.company)
-                                                     : "the database holds no company");
+    return travex::Status::error(!options.company.empty() ? "no company " + options.company
+                                                          : "the database holds no company");
   }
   g.GLO_ID_FIRMY = toId(*company);
 
   auto warehouse =
-      options.warehouse > 0
-          ? firstValue(
-                gw, "SELECT ID_MAGAZYNU FROM MAGAZYN WHERE ID_MAGAZYNU=" + travex::idText(options.warehouse) +
-                        " AND ID_FIRMY=" + travex::idText(g.GLO_ID_FIRMY))
+      !options.warehouse.empty()
+          ? firstValue(gw, "SELECT ID_MAGAZYNU FROM MAGAZYN WHERE ID_MAGAZYNU=" + options.warehouse +
+                               " AND ID_FIRMY=" + travex::idText(g.GLO_ID_FIRMY))
           : firstValue(
                 gw, "SELECT MIN(ID_MAGAZYNU) FROM MAGAZYN WHERE ID_FIRMY=" + travex::idText(g.GLO_ID_FIRMY));
   if (!warehouse) return warehouse.status();
   if (!*warehouse) {
-    return travex::Status::error(options.warehouse > 0
-                                     ? "no warehouse " + travex::idText(options.warehouse) + " in company " +
+    return travex::Status::error(!options.warehouse.empty()
+                                     ? "no warehouse " + options.warehouse + " in company " +
                                            travex::idText(g.GLO_ID_FIRMY)
                                      : "company " + travex::idText(g.GLO_ID_FIRMY) + " has no warehouse");
   }
   g.GLO_ID_MAGAZYNU = toId(*warehouse);
 
-  auto user = options.user > 0
-                  ? firstValue(gw, "SELECT ID_UZYTKOWNIKA FROM UZYTKOWNICY WHERE ID_UZYTKOWNIKA=" +
-                                       travex::idText(options.user))
-                  : firstValue(gw, "SELECT MIN(ID_UZYTKOWNIKA) FROM UZYTKOWNICY");
+  auto user =
+      !options.user.empty()
+          ? firstValue(gw, "SELECT ID_UZYTKOWNIKA FROM UZYTKOWNICY WHERE ID_UZYTKOWNIKA=" + options.user)
+          : firstValue(gw, "SELECT MIN(ID_UZYTKOWNIKA) FROM UZYTKOWNICY");
   if (!user) return user.status();
   if (!*user) {
-    return travex::Status::error(options.user > 0 ? "no user " + travex::idText(options.user)
-                                                  : "the database holds no user");
+    return travex::Status::error(!options.user.empty() ? "no user " + options.user
+                                                       : "the database holds no user");
   }
   g.GLO_ID_UZYTKOWNIKA = toId(*user);
   std::string userWhere = " FROM UZYTKOWNICY WHERE ID_UZYTKOWNIKA=" + travex::idText(g.GLO_ID_UZYTKOWNIKA);

@@ -46,6 +46,11 @@ struct HostSession {
   ~HostSession();
 };
 
+// Opens the host database the options name for a command: it must exist
+// and be a host database (checked without writing anything); the
+// database's procedures are registered and the lock timeout set.
+travex::Result<std::unique_ptr<travex::host::SqliteGateway>> openDatabase(const SessionOptions& options);
+
 // Opens the session; the runtime is attached to the calling thread until
 // the HostSession is destroyed. The database must exist.
 travex::Result<std::unique_ptr<HostSession>> openSession(const SessionOptions& options,

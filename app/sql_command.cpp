@@ -10,8 +10,7 @@
 #include <string>
 
 #include "app/command.hpp"
-#include "host/db/host_objects.hpp"
-#include "host/sql/engine/sqlite_gateway.hpp"
+#include "app/session_setup.hpp"
 
 namespace kronva {
 namespace {
@@ -22,9 +21,8 @@ struct SqlOptions {
 };
 
 int runSql(const SqlOptions& options) {
-  auto gateway = travex::host::SqliteGateway::open(options.session.db);
+  auto gateway = openDatabase(options.session);
   if (!gateway) return fail(gateway.status().message());
-  travex::host::db::registerHostObjects(**gateway);
   auto cursor = (*gateway)->query(options.statement);
   if (!cursor) {
     std::fprintf(stderr, "%s\n", cursor.status().message().c_str());

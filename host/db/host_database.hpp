@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "host/sql/engine/sqlite_gateway.hpp"
 #include "module/frame/status.hpp"
@@ -29,6 +31,16 @@ constexpr int kBaseUserId = 1;
 // transaction. Fails, changing nothing, when the schema already exists.
 Status createHostDatabase(SqliteGateway& gateway);
 
+// Opens an existing host database for a command: the file must exist and
+// hold the host schema (its state table with the host's row), which is
+// checked without writing anything, so that a file of another kind is left
+// exactly as it was; then the column catalogue is made current. The error
+// is one line naming the file and what it is instead. Only
+// createHostDatabase makes a database. Every lock wait, the check's own
+// reads included, is bounded by lockTimeoutMs.
+Result<std::unique_ptr<SqliteGateway>> openHostDatabase(
+    const std::string& path, int lockTimeoutMs = SqliteGateway::kDefaultLockTimeoutMs);
+
 // Adds demo data to a database made by createHostDatabase, in one
 // transaction. Row counts per unit of scale: about 1000 articles and 500
 // contractors.
@@ -36,6 +48,10 @@ Status fillDemoData(SqliteGateway& gateway, const DemoOptions& options = {});
 
 // The same on a bare connection, for tools and tests without a gateway. The
 // connection must know the collation POLISH_CI_AS.
+// Fails, reading only, unless the database holds the host schema: the
+// message says what the file holds instead.
+Status checkHostSchema(sqlite3* db);
+
 namespace native {
 Status createHostDatabase(sqlite3* db);
 Status fillDemoData(sqlite3* db, const DemoOptions& options = {});

@@ -1,10 +1,14 @@
 // Host database creation through the gateway: the DDL goes through
 // executeNative so that the gateway sees every schema change, and the
 // catalogue is rebuilt by the gateway afterwards.
+#include <filesystem>
+#include <system_error>
+
 #include "host/db/base_data.hpp"
 #include "host/db/demo_data.hpp"
 #include "host/db/host_database.hpp"
 #include "host/db/schema.hpp"
+#include "host/sql/engine/server_errors.hpp"
 
 namespace travex::host::db {
 
@@ -34,6 +38,28 @@ Status createHostDatabase(SqliteGateway& gateway) {
     if (Status s = gateway.refreshCatalog(); !s) return s;
     return insertBaseData(gateway.handle());
   });
+}
+
+Result<std::unique_ptr<SqliteGateway>> openHostDatabase(const std::string& path, int lockTimeoutMs) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status)) return Status::error("no host database " + path + ": the file does not exist");
+  if (fs::is_directory(status)) return Status::error(path + " is not a host database: it is a directory");
+  if (!fs::is_regular_file(status))
+    return Status::error(path + " is not a host database: it is no plain file");
+  auto gateway = SqliteGateway::open(path, OpenMode::Existing);
+  if (!gateway) return Status::error("cannot open " + path + ": " + gateway.status().message());
+  (*gateway)->setLockTimeout(lockTimeoutMs);
+  if (Status s = checkHostSchema((*gateway)->handle()); !s) {
+    if (s.code() == sql::kLockTimeout)
+      return Status::error("cannot open " + path + ": " + s.message(), s.code());
+    return Status::error(path + " is not a host database: " + s.message(), s.code());
+  }
+  if (Status s = (*gateway)->ensureCatalog(); !s) {
+    return Status::error("cannot open " + path + ": " + s.message(), s.code());
+  }
+  return gateway;
 }
 
 Status fillDemoData(SqliteGateway& gateway, const DemoOptions& options) {

@@ -8,6 +8,7 @@
 #include "host/db/row_writer.hpp"
 #include "host/db/schema.hpp"
 #include "host/sql/engine/column_catalog.hpp"
+#include "host/sql/engine/server_errors.hpp"
 
 namespace travex::host::db {
 
@@ -21,6 +22,31 @@ Status checkNoSchema(sqlite3* db) {
   sqlite3_finalize(stmt);
   if (rc == SQLITE_ROW) return Status::error("the database already holds a host database schema");
   if (rc != SQLITE_DONE) return Status::error(sqlite3_errmsg(db));
+  return Status::ok();
+}
+
+Status checkHostSchema(sqlite3* db) {
+  // A file that is no SQLite database fails the first read ("file is not a
+  // database"); one without the state table, or whose state table lacks the
+  // host's row, is a database of some other program. A lock another
+  // program holds past the timeout fails as the server's lock time-out.
+  struct Probe {
+    const char* sql;
+    const char* missing;  // what the file lacks when the probe finds no row
+  };
+  const Probe probes[] = {
+      {"SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'ZELTADBSTATE'",
+       "it holds no host schema"},
+      {"SELECT 1 FROM ZELTADBSTATE WHERE PRGKOD = 3", "its state table holds no row of the host program"},
+  };
+  for (const Probe& probe : probes) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, probe.sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_DONE) return Status::error(probe.missing);
+    if (rc != SQLITE_ROW) return sql::engineError(db, rc);
+  }
   return Status::ok();
 }
 

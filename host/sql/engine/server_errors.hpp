@@ -35,6 +35,7 @@ enum ServerError : int {
   kDivideByZero = 8134,
   kLockTimeout = 1222,
   kTransaction = 3902,
+  kReadOnlyDatabase = 3906,
   kParameterMismatch = 8178,
   kUnsupported = 40000,
   kEngine = 50000,

@@ -1,7 +1,9 @@
 #include "host/sql/engine/sqlite_gateway.hpp"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <utility>
 
 #include "host/sql/engine/collation.hpp"
@@ -42,7 +44,7 @@ struct SqliteGateway::Impl {
 SqliteGateway::SqliteGateway() : impl_(std::make_unique<Impl>()) {}
 SqliteGateway::~SqliteGateway() = default;
 
-Result<std::unique_ptr<SqliteGateway>> SqliteGateway::open(const std::string& path) {
+Result<std::unique_ptr<SqliteGateway>> SqliteGateway::open(const std::string& path, OpenMode mode) {
   std::unique_ptr<SqliteGateway> gateway(new SqliteGateway());
   // The engine's memory statistics take a global lock on every allocation;
   // nothing here reads them. Only possible before the engine's first use.
@@ -50,8 +52,11 @@ Result<std::unique_ptr<SqliteGateway>> SqliteGateway::open(const std::string& pa
   (void)kNoMemoryStatus;
   Impl& impl = *gateway->impl_;
   impl.state.gateway = gateway.get();
-  const int rc = sqlite3_open_v2(path.c_str(), &impl.db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // Without SQLITE_OPEN_CREATE a missing file fails here; a file that cannot
+  // be written is opened read-only (whyNotWritable() says so).
+  const int flags =
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
+  const int rc = sqlite3_open_v2(path.c_str(), &impl.db, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = impl.db ? sqlite3_errmsg(impl.db) : "out of memory";
     return Status::error("Cannot open database \"" + path + "\": " + message, sql::kEngine);
@@ -61,16 +66,39 @@ Result<std::unique_ptr<SqliteGateway>> SqliteGateway::open(const std::string& pa
   // that name.
   sqlite3_db_config(impl.db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(impl.db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  sqlite3_busy_timeout(impl.db, 10000);
+  sqlite3_busy_timeout(impl.db, kDefaultLockTimeoutMs);
   if (sql::registerPolishCollation(impl.db) != SQLITE_OK ||
       sql::registerFunctions(impl.db, &impl.state) != SQLITE_OK) {
     return sql::engineError(impl.db, SQLITE_ERROR);
   }
   impl.schema = std::make_unique<sql::SchemaCache>(impl.db);
   impl.executor = std::make_unique<sql::Executor>(impl.db, impl.state, *impl.schema, impl.live, *gateway);
-  if (Status s = sql::ensureColumnCatalog(impl.db); !s) return s;
+  if (mode == OpenMode::Create) {
+    if (Status s = sql::ensureColumnCatalog(impl.db); !s) return s;
+  }
   return gateway;
 }
+
+Status SqliteGateway::ensureCatalog() {
+  impl_->executor->schemaChanged();
+  return sql::ensureColumnCatalog(impl_->db);
+}
+
+std::string SqliteGateway::whyNotWritable() const {
+  if (sqlite3_db_readonly(impl_->db, "main") == 1) return "the file is read-only";
+  // The journal of a write transaction is made beside the file.
+  const char* file = sqlite3_db_filename(impl_->db, "main");
+  if (file && *file) {
+    std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    if (folder.empty()) folder = ".";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+      return "its folder " + folder.string() + " is read-only (no journal can be made there)";
+    }
+  }
+  return {};
+}
+
+void SqliteGateway::setLockTimeout(int milliseconds) { sqlite3_busy_timeout(impl_->db, milliseconds); }
 
 Result<std::unique_ptr<SqlCursor>> SqliteGateway::query(std::string_view tsql) {
   return impl_->executor->run(tsql, true);
@@ -94,7 +122,16 @@ Status SqliteGateway::begin(TransactionKind kind) {
   if (inTransaction()) {
     return sql::serverError(sql::kTransaction, "A transaction is already active on this connection.");
   }
-  return impl_->execNative(kind == TransactionKind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+  if (kind == TransactionKind::Write) {
+    if (std::string why = whyNotWritable(); !why.empty()) {
+      const char* file = sqlite3_db_filename(impl_->db, "main");
+      return sql::serverError(sql::kReadOnlyDatabase,
+                              "Failed to update database \"" + std::string(file ? file : "") +
+                                  "\" because the database is read-only (" + why + ").");
+    }
+    return impl_->execNative("BEGIN EXCLUSIVE");
+  }
+  return impl_->execNative("BEGIN");
 }
 
 Status SqliteGateway::commit() {

@@ -55,11 +55,22 @@ using ProcedureFn = std::function<Result<ProcedureResult>(ProcedureCall& call)>;
 using ScalarFn = std::function<Result<SqlValue>(ProcedureCall& call)>;
 using TableFn = std::function<Result<ProcedureResult>(ProcedureCall& call)>;
 
+// How open() treats the file.
+enum class OpenMode {
+  // Creates the file when it is missing and the column catalogue when the
+  // database has none: for new databases.
+  Create,
+  // The file must exist, and opening writes nothing to it: the caller
+  // checks what the database is before it calls ensureCatalog().
+  Existing,
+};
+
 class SqliteGateway : public SqlGateway {
  public:
-  // Opens (creating when missing) the database file and prepares the
-  // connection: Polish_CI_AS collation, helper functions, the catalogue.
-  static Result<std::unique_ptr<SqliteGateway>> open(const std::string& path);
+  // Opens the database file and prepares the connection: Polish_CI_AS
+  // collation, helper functions, and (OpenMode::Create) the catalogue.
+  static Result<std::unique_ptr<SqliteGateway>> open(const std::string& path,
+                                                     OpenMode mode = OpenMode::Create);
   ~SqliteGateway() override;
 
   Result<std::unique_ptr<SqlCursor>> query(std::string_view tsql) override;
@@ -67,6 +78,11 @@ class SqliteGateway : public SqlGateway {
   // Prepared once per text (and classes of values), bound for each call.
   Result<std::unique_ptr<SqlCursor>> queryBound(std::string_view tsql, const SqlParams& params) override;
   Status executeBound(std::string_view tsql, const SqlParams& params) override;
+  // TransactionKind::Write takes the exclusive lock at once, waiting for
+  // readers and writers within the lock timeout, so that the transaction
+  // never waits again (its commit, or a spill of its cache to the file,
+  // would otherwise wait for every reader). Fails at once, changing
+  // nothing, when the database cannot be written.
   Status begin(TransactionKind kind = TransactionKind::Deferred) override;
   Status commit() override;
   Status rollback() override;
@@ -81,6 +97,20 @@ class SqliteGateway : public SqlGateway {
   // demo data). Never reached by module text.
   Status executeNative(std::string_view sqliteSql);
   sqlite3* handle() const;
+
+  // Creates the column catalogue behind INFORMACJE_KOLUMNY when the database
+  // has none (writes nothing when it is current). OpenMode::Create does it
+  // on opening.
+  Status ensureCatalog();
+
+  // Why the database cannot take a write transaction (the file or its
+  // folder, where the journal goes, is read-only); empty when it can.
+  std::string whyNotWritable() const;
+
+  // The longest any statement waits for a lock another connection holds;
+  // past it the statement fails with the server's lock time-out error.
+  void setLockTimeout(int milliseconds);
+  static constexpr int kDefaultLockTimeoutMs = 10000;
 
   // Rebuilds the column catalogue behind INFORMACJE_KOLUMNY for one table,
   // or for every table when name is empty. DDL run through query/execute

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,6 +40,9 @@ class KronvaSqlTest : public ::testing::Test {
     kronva_ = std::string(TRAVEX_BINARY_DIR) + "/app/kronva";
     if (!std::filesystem::exists(kronva_)) GTEST_SKIP() << "kronva is not built";
     db_ = dir_.file("kronva.db");
+    // kronva sql opens host databases only; it never makes one.
+    const std::string init = shellQuoted(kronva_) + " db init " + shellQuoted(db_) + " >/dev/null";
+    ASSERT_EQ(std::system(init.c_str()), 0);
   }
 
   Outcome sql(const std::string& statement) {
@@ -67,13 +71,13 @@ class KronvaSqlTest : public ::testing::Test {
 
 TEST_F(KronvaSqlTest, PrintsRowsAndFailsWithTheGatewaysText) {
   Outcome r =
-      sql("CREATE TABLE KONTRAHENT (ID numeric(18,0), NAZWA varchar(50), NIP varchar(13))"
-          " INSERT INTO KONTRAHENT VALUES (1, N'Łódź O''Brien', NULL)"
-          " INSERT INTO KONTRAHENT VALUES (2, 'Kowalski', '525-000-00-00')");
+      sql("CREATE TABLE PROBA_KONTRAHENT (ID numeric(18,0), NAZWA varchar(50), NIP varchar(13))"
+          " INSERT INTO PROBA_KONTRAHENT VALUES (1, N'Łódź O''Brien', NULL)"
+          " INSERT INTO PROBA_KONTRAHENT VALUES (2, 'Kowalski', '525-000-00-00')");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "");
 
-  r = sql("SELECT TOP 5 ID, NAZWA, NIP FROM dbo.KONTRAHENT with (nolock) ORDER BY NAZWA");
+  r = sql("SELECT TOP 5 ID, NAZWA, NIP FROM dbo.PROBA_KONTRAHENT with (nolock) ORDER BY NAZWA");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "2\tKowalski\t525-000-00-00\n1\tŁódź O'Brien\t\n");
   EXPECT_EQ(r.err, "");
