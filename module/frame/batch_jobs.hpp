@@ -54,7 +54,8 @@ struct ExportJobRequest {
 
 struct ExportJobOutcome : JobOutcome {
   std::uint64_t rows = 0;
-  int sections = 0;  // complete table sections
+  int sections = 0;      // complete table sections
+  bool written = false;  // the file holds what the export wrote; false: it was left as it was
 };
 
 struct ImportJobRequest {
