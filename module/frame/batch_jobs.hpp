@@ -80,6 +80,7 @@ struct ImportTableCounts {
   std::uint64_t read = 0;
   std::uint64_t inserted = 0;
   std::uint64_t updated = 0;
+  std::uint64_t unchanged = 0;  // matched a row of the target and had nothing to write
   std::uint64_t failed = 0;
 };
 
