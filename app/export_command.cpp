@@ -14,7 +14,10 @@
 // On a terminal a progress line (module, table, percent) is shown on
 // stderr. Ctrl-C is the user's stop: the export ends the way a stopped
 // export does (the open section short, the module ends and the end line
-// written).
+// written). The file is written under a temporary name beside it and
+// renamed into place when the export finishes or is stopped by the user;
+// after a failure, another stop or a kill the file of that name is left as
+// it was.
 //
 // Exit codes: 0 finished; 1 failed (the file, a statement, the script);
 // 2 usage or a refused combination; 3 the program was ended at a
@@ -225,7 +228,11 @@ int runExport(ExportCommandOptions& o) {
                 << o.file << '\n';
       return 0;
     case travex::JobResult::Stopped:
-      std::cout << "export stopped; the file " << o.file << " is incomplete\n";
+      if (result.written) {
+        std::cout << "export stopped; the file " << o.file << " is incomplete\n";
+      } else {
+        std::cout << "export stopped; the file " << o.file << " was left as it was\n";
+      }
       return fail("export stopped: " + result.message, kExitStopped);
     case travex::JobResult::Refused:
     case travex::JobResult::Failed:

@@ -11,7 +11,8 @@
 // stderr.
 //
 // --dry-run runs the whole import and rolls it back at the end. Afterwards
-// a summary per table section (rows read, inserted, updated, failed) and
+// a summary per table section (rows read, inserted, updated, unchanged,
+// failed) and
 // the path of the import log are printed; a finished import with failed
 // rows ends with one line on stderr giving their number and the log.
 //
@@ -114,11 +115,11 @@ void printSummary(const travex::ImportJobOutcome& result) {
   if (result.tables.empty()) return;
   std::cout << std::left << std::setw(12) << "module" << std::setw(28) << "table" << std::right
             << std::setw(10) << "read" << std::setw(10) << "inserted" << std::setw(10) << "updated"
-            << std::setw(10) << "failed" << '\n';
+            << std::setw(10) << "unchanged" << std::setw(10) << "failed" << '\n';
   for (const auto& t : result.tables) {
     std::cout << std::left << std::setw(12) << t.module << std::setw(28) << t.table << std::right
               << std::setw(10) << t.read << std::setw(10) << t.inserted << std::setw(10) << t.updated
-              << std::setw(10) << t.failed << '\n';
+              << std::setw(10) << t.unchanged << std::setw(10) << t.failed << '\n';
   }
 }
 

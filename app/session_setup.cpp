@@ -9,6 +9,7 @@
 
 #include "host/db/host_database.hpp"
 #include "host/db/host_objects.hpp"
+#include "host/runtime/temp_folder.hpp"
 #include "host/ui/scripted_toolkit.hpp"
 #include "module/frame/session.hpp"
 #include "module/frame/text.hpp"
@@ -167,8 +168,13 @@ travex::Result<std::unique_ptr<HostSession>> openSession(const SessionOptions& o
   if (!cashDesk) return cashDesk.status();
   g.GLO_ID_KASY = toId(*cashDesk);
 
-  std::string tmp = env("TMPDIR");
-  g.GLO_CUTEMP = withoutTrailingSlash(pick(folders.tempDir, "KRONVA_TEMP", tmp.empty() ? "/tmp" : tmp));
+  std::string temp = pick(folders.tempDir, "KRONVA_TEMP", "");
+  if (temp.empty()) {
+    auto own = travex::host::defaultTempFolder();
+    if (!own) return own.status();
+    temp = *own;
+  }
+  g.GLO_CUTEMP = withoutTrailingSlash(temp);
   g.GLO_CUDOCUMENTS =
       withoutTrailingSlash(pick(folders.documentsDir, "KRONVA_DOCUMENTS", defaultDocuments()));
   g.GLO_PATH = withoutTrailingSlash(pick(folders.programDir, "KRONVA_PROGRAM", programFolder()));

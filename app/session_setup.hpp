@@ -7,7 +7,8 @@
 // and --user (defaults: the first company, its first warehouse, the first
 // user; the user's employee and cash desk from UZYTKOWNICY). Folders of
 // this machine, each overridable by an option or the environment:
-//   GLO_CUTEMP       --temp-dir       KRONVA_TEMP       ($TMPDIR or /tmp)
+//   GLO_CUTEMP       --temp-dir       KRONVA_TEMP       (a folder of this
+//                    user alone, mode 0700: host/runtime/temp_folder.hpp)
 //   GLO_CUDOCUMENTS  --documents-dir  KRONVA_DOCUMENTS  (~/Documents, else ~)
 //   GLO_PATH,
 //   GLO_LOCALPATH    --program-dir    KRONVA_PROGRAM    (the folder of kronva)

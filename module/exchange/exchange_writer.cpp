@@ -4,10 +4,15 @@
 #include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "module/exchange/exchange_format.hpp"
 #include "module/exchange/exchange_header.hpp"
 #include "module/frame/text.hpp"
+#include "module/kernel/new_files.hpp"
 
 namespace travex::exchange {
 namespace {
@@ -69,15 +74,41 @@ Status StringSink::write(std::string_view bytes) {
 }
 
 Result<std::unique_ptr<FileSink>> FileSink::create(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    return Status::error("Nie można utworzyć pliku " + path + ": " + std::strerror(errno));
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path target(path);
+  const fs::file_status seen = fs::status(target, ec);
+  if (fs::is_directory(seen)) {
+    return Status::error("Nie można utworzyć pliku " + path + ": " + std::strerror(EISDIR));
   }
-  return std::unique_ptr<FileSink>(new FileSink(f, path));
+  if (fs::exists(seen) && !fs::is_regular_file(seen)) {
+    // A device or a pipe holds nothing to keep: written in place.
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return Status::error("Nie można utworzyć pliku " + path + ": " + std::strerror(errno));
+    return std::unique_ptr<FileSink>(new FileSink(f, path, {}));
+  }
+  // A link is kept: the file it points to is the one replaced.
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  auto created = createUniqueFile(target.parent_path().string(), target.filename().string() + ".niepelny-",
+                                  ".tmp", 0666);
+  if (!created) return created.status();
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    // The replaced file's permissions stay; failing that, the umask's.
+    (void)::fchmod(::fileno(created->file), old.st_mode & 07777);
+  }
+  return std::unique_ptr<FileSink>(new FileSink(created->file, target.string(), created->path));
 }
 
-FileSink::~FileSink() {
-  if (file_ != nullptr) std::fclose(file_);
+FileSink::~FileSink() { discard(); }
+
+void FileSink::close() {
+  if (file_ == nullptr) return;
+  std::fclose(file_);
+  file_ = nullptr;
 }
 
 Status FileSink::failure() {
@@ -99,10 +130,32 @@ Status FileSink::finish() {
   errno = 0;
   bool flushed = std::fflush(file_) == 0;
   if (!flushed) (void)failure();  // kept in status_, returned below
+  // The rename must not reach the disk before the bytes it names.
+  if (flushed && !tempPath_.empty() && ::fsync(::fileno(file_)) != 0 && status_) (void)failure();
   std::FILE* f = file_;
   file_ = nullptr;
   if (std::fclose(f) != 0 && status_) (void)failure();
+  finished_ = status_.isOk();
   return status_;
+}
+
+Status FileSink::commit() {
+  if (!finished_) return status_ ? Status::error("Plik " + path_ + " nie został zamknięty") : status_;
+  if (tempPath_.empty()) return Status::ok();
+  if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+    status_ = Status::error("Nie można zapisać pliku " + path_ + ": " + std::strerror(errno));
+    discard();
+    return status_;
+  }
+  tempPath_.clear();
+  return Status::ok();
+}
+
+void FileSink::discard() {
+  close();
+  if (tempPath_.empty()) return;
+  ::unlink(tempPath_.c_str());
+  tempPath_.clear();
 }
 
 // --- value blocks ----------------------------------------------------------

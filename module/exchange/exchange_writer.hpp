@@ -31,6 +31,12 @@ class ExchangeSink {
   // Makes everything written durable in the target (flush); the last chance
   // for a deferred write error to show.
   virtual Status finish() = 0;
+  // After finish(): the bytes become the target's content. A sink that
+  // writes in place has nothing left to do.
+  virtual Status commit() { return Status::ok(); }
+  // Instead of commit(): the target keeps what it held before, where the
+  // sink can give that guarantee.
+  virtual void discard() {}
 };
 
 // Collects the bytes in memory (tests, previews).
@@ -44,9 +50,20 @@ class StringSink final : public ExchangeSink {
   std::string bytes_;
 };
 
-// Writes a file, created anew (an existing file is replaced). Writes are
-// buffered: a failure may show only at a later write or at finish(), which
-// must be called and checked before the file counts as written.
+// Writes a file. The bytes go into a new temporary file beside the target
+// (its name: the target's, then ".niepelny-" and six characters, then
+// ".tmp"), which commit() renames over the target; until then the target
+// keeps what it held, and discard() or the destructor removes the temporary
+// file. A process killed on the way leaves the temporary file under that
+// name and the target untouched. A target that is a symbolic link is
+// replaced where the link points; an existing target that is not a regular
+// file (a device, a pipe) is written in place, as there is nothing to keep;
+// a folder is refused. A target replaced by commit() keeps its permission
+// bits.
+//
+// Writes are buffered: a failure may show only at a later write or at
+// finish(), which must be called and checked before the file counts as
+// written.
 class FileSink final : public ExchangeSink {
  public:
   static Result<std::unique_ptr<FileSink>> create(const std::string& path);
@@ -55,16 +72,28 @@ class FileSink final : public ExchangeSink {
   FileSink& operator=(const FileSink&) = delete;
 
   Status write(std::string_view bytes) override;
-  // Flushes and closes the file; later writes fail.
+  // Flushes, syncs and closes the file; later writes fail.
   Status finish() override;
+  // Renames the finished temporary file over the target.
+  Status commit() override;
+  // Removes the temporary file; the target stays as it was.
+  void discard() override;
+
+  // Where the bytes go until commit(): the temporary file, or the target
+  // itself when it is written in place.
+  const std::string& writtenPath() const { return tempPath_.empty() ? path_ : tempPath_; }
 
  private:
-  FileSink(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+  FileSink(std::FILE* file, std::string path, std::string tempPath)
+      : file_(file), path_(std::move(path)), tempPath_(std::move(tempPath)) {}
   Status failure();
+  void close();
 
   std::FILE* file_;
-  std::string path_;
+  std::string path_;      // the target
+  std::string tempPath_;  // empty: written in place
   Status status_;
+  bool finished_ = false;
 };
 
 // The lines of one value block, as UTF-8 without line ends. Fails (and yields

@@ -63,13 +63,15 @@ class ExportJob {
   Phase phase_ = Phase::Open;
   std::size_t module_ = 0;
   std::size_t table_ = 0;
-  std::unique_ptr<FileSink> sink_;
+  std::unique_ptr<FileSink> file_;
+  ExchangeSink* sink_ = nullptr;
   std::unique_ptr<ExchangeWriter> writer_;
   std::unique_ptr<ExportState> state_;
   std::unique_ptr<SectionWriter> section_;
   std::vector<std::optional<std::uint64_t>> counts_;  // of the module's sections
   bool ownTransaction_ = false;
   bool created_ = false;
+  bool written_ = false;
   std::string createError_;
 };
 
@@ -120,16 +122,21 @@ void ExportJob::check(const Status& s) {
 }
 
 void ExportJob::open() {
-  auto sink = FileSink::create(request_.fileName);
-  if (!sink) {
-    hostRuntime().warning(kCreateFailed);
-    createError_ = std::string(kCreateFailed) + ": " + sink.status().message();
-    stopCode() = kStoppedByUser;
-    phase_ = Phase::Done;
-    return;
+  if (request_.sink != nullptr) {
+    sink_ = request_.sink;
+  } else {
+    auto file = FileSink::create(request_.fileName);
+    if (!file) {
+      hostRuntime().warning(kCreateFailed);
+      createError_ = std::string(kCreateFailed) + ": " + file.status().message();
+      stopCode() = kStoppedByUser;
+      phase_ = Phase::Done;
+      return;
+    }
+    file_ = std::move(*file);
+    sink_ = file_.get();
   }
   created_ = true;
-  sink_ = std::move(*sink);
   writer_ = std::make_unique<ExchangeWriter>(*sink_);
   state_ = std::make_unique<ExportState>(hostRuntime().gateway(), *writer_);
   state_->progress = &progress_;
@@ -230,6 +237,18 @@ void ExportJob::finish() {
   }
   check(writer_->writeEnd());
   check(writer_->finish());
+  // The file replaces the old one only when the user knew it would be short
+  // (the stop question says so) or it is whole.
+  const bool keep = state_->reason == StopReason::None || state_->reason == StopReason::User;
+  if (keep && writer_->status()) {
+    if (Status s = sink_->commit(); !s) {
+      hostRuntime().warning(s.message());
+      state_->stop(StopReason::File, s.message());
+    } else {
+      written_ = true;
+    }
+  }
+  if (!written_) sink_->discard();
   // Nothing was written to the database: ending the read transaction either
   // way only releases the snapshot.
   if (ownTransaction_) (void)gateway.rollback();
@@ -246,6 +265,7 @@ ExportResult ExportJob::result() const {
   }
   r.rows = state_->rowsWritten;
   r.sections = state_->sectionsWritten;
+  r.written = written_;
   r.reason = state_->reason;
   r.message = state_->reasonText;
   // A stop before the file was open leaves no reason of its own.

@@ -12,7 +12,13 @@
 // missing catalogue) and a failure (a statement, the file) set the stop code
 // to 1; the remaining table sections are then left out, but the module ends
 // and the end line are still written, so the file is complete in form and
-// short of rows and tables. Only a file that cannot be created gets nothing.
+// short of rows and tables.
+//
+// The file is written under a temporary name beside it (FileSink) and takes
+// its name only when the export finished or the user stopped it (the stop
+// question warns that the file will be incomplete). After any other stop
+// or a failure, and when the process dies on the way, a file of that name
+// keeps what it held before.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +38,8 @@ namespace travex::exchange {
 struct ExportRequest {
   ExportOptions options;
   std::string fileName;  // created anew; an existing file is replaced
+  // Where the bytes go instead of the file (tests); null: fileName.
+  ExchangeSink* sink = nullptr;
   ExportScope scope = sessionScope();
   // The moment written into the header; null: the local clock.
   std::function<ExportTimestamp()> clock;
@@ -53,7 +61,8 @@ struct ExportResult {
   StopReason reason = StopReason::None;
   std::string message;  // why it did not finish (one line), empty when it did
   std::uint64_t rows = 0;
-  int sections = 0;  // complete table sections
+  int sections = 0;      // complete table sections
+  bool written = false;  // the file now holds what this export wrote
 };
 
 // Runs the export; leaves stopCode() at 0 when it finished, 1 otherwise.

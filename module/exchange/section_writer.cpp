@@ -183,6 +183,10 @@ bool SectionWriter::begin(std::string_view table, const RowSelection& selection,
   if (counted) {
     count_ = *counted;
   } else if (!countRows(selection)) {
+    // The section still ends the way every section does: a row-count line
+    // (no rows follow) before its "</HT>".
+    count_ = 0;
+    if (Status w = state_.writer.writeRowCount(0); !w) state_.stop(StopReason::File, w.message());
     return false;
   }
   if (Status w = state_.writer.writeRowCount(count_); !w) {

@@ -70,6 +70,7 @@ extern "C" void travex_export_job(const travex::ExportJobRequest* request,
     outcome->message = result.message;
     outcome->rows = result.rows;
     outcome->sections = result.sections;
+    outcome->written = result.written;
   });
 }
 

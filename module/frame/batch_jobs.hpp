@@ -54,7 +54,8 @@ struct ExportJobRequest {
 
 struct ExportJobOutcome : JobOutcome {
   std::uint64_t rows = 0;
-  int sections = 0;  // complete table sections
+  int sections = 0;      // complete table sections
+  bool written = false;  // the file holds what the export wrote; false: it was left as it was
 };
 
 struct ImportJobRequest {
@@ -79,6 +80,7 @@ struct ImportTableCounts {
   std::uint64_t read = 0;
   std::uint64_t inserted = 0;
   std::uint64_t updated = 0;
+  std::uint64_t unchanged = 0;  // matched a row of the target and had nothing to write
   std::uint64_t failed = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include "module/frame/session.hpp"
 #include "module/frame/text.hpp"
+#include "module/kernel/new_files.hpp"
 
 namespace travex::import {
 namespace {
@@ -45,11 +46,14 @@ Status ImportLog::open(const std::string& path) {
   (void)close();  // a log opened anew starts afresh; its earlier file is done with
   status_ = Status::ok();
   path_ = path;
-  file_.reset(std::fopen(path.c_str(), "wb"));
-  if (!file_) {
-    status_ = Status::error("Nie można utworzyć pliku " + path + ": " + std::strerror(errno));
+  // A new file renamed over the old one: a link someone laid under the
+  // log's name is replaced, never written through.
+  auto created = replaceWithNewFile(path);
+  if (!created) {
+    status_ = created.status();
     return status_;
   }
+  file_.reset(*created);
   return Status::ok();
 }
 

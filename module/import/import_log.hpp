@@ -34,8 +34,9 @@ class ImportLog {
   // GLO_CUTEMP joined with "mag_import_log.txt".
   static std::string defaultPath();
 
-  // Creates the file empty (an old log is overwritten); closes any log
-  // opened before.
+  // Creates the file empty, as a new file that replaces an old log (or
+  // whatever else lay under that name, a link included) without writing
+  // through it; readable by its owner only. Closes any log opened before.
   Status open(const std::string& path);
   Status open() { return open(defaultPath()); }
   // Flushes and closes; returns the first failure of the log's life, if any.

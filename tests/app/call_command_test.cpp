@@ -140,6 +140,23 @@ TEST_F(KronvaTest, TheScriptMustFitAndBeUsedUp) {
   EXPECT_TRUE(fs::exists(transcript));
 }
 
+// Without --temp-dir or KRONVA_TEMP the temporary folder is one of this
+// user alone (mode 0700), never a folder all users share.
+TEST_F(KronvaTest, DefaultTemporaryFolderIsPrivate) {
+  const fs::path home = dir_ / "home";
+  const std::string cmd =
+      "env -u KRONVA_TEMP -u XDG_RUNTIME_DIR -u XDG_CACHE_HOME -u TMPDIR HOME=" + shellQuote(home.string()) +
+      " KRONVA_INI=" + shellQuote((dir_ / "kronva.ini").string()) + " " +
+      shellQuote(std::string(TRAVEX_BINARY_DIR) + "/app/kronva") + " session --db " + shellQuote(db_) + " >" +
+      shellQuote((dir_ / "out.txt").string()) + " 2>&1";
+  const int status = std::system(cmd.c_str());
+  const std::string out = slurp(dir_ / "out.txt");
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  const fs::path temp = home / ".cache/kronva/tmp";
+  EXPECT_NE(out.find("GLO_CUTEMP=" + temp.string() + "\n"), std::string::npos) << out;
+  EXPECT_EQ(fs::status(temp).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
 TEST_F(KronvaTest, SessionContextOfThisMachine) {
   Outcome r = kronva({"session", "--db", db_, "--temp-dir", "/var/tmp/", "--documents-dir", dir_.string()});
   ASSERT_EQ(r.code, 0) << r.err;

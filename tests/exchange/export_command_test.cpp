@@ -2,8 +2,12 @@
 // database, its exit codes, its one-line refusals and the marks it writes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
+#include <fstream>
 #include <set>
 
 #include "tests/exchange/export_fixture.hpp"
@@ -100,6 +104,57 @@ TEST_F(ExportCommandTest, StoppedExportHasItsOwnExitCode) {
   EXPECT_EQ(out.exitCode, 4) << out.output;
   EXPECT_NE(out.output.find("export stopped"), std::string::npos) << out.output;
   EXPECT_TRUE(fileText("e.txt").ends_with("</ED>KONIEC EKSPORTU DANYCH Z PROGRAMU KRONVA\r\n\r\n"));
+}
+
+// A kill on the way (the process gets no chance to clean up) leaves the
+// previous file as it was and the bytes written so far under a name that
+// says they are incomplete.
+TEST_F(ExportCommandTest, KilledExportKeepsTheOldFile) {
+  // Enough rows that the export is still writing when it is killed.
+  ASSERT_TRUE(
+      db_->executeNative("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                         "INSERT INTO KRAJE (SYM_KRAJU, NAZWA, UE) SELECT printf('K%05d', i), "
+                         "'Kraj ' || i, 0 FROM n")
+          .isOk());
+  const std::string old = "poprzedni eksport\r\n";
+  { std::ofstream(path("e.txt"), std::ios::binary) << old; }
+  const std::string program = std::string(TRAVEX_BINARY_DIR) + "/app/kronva";
+  const std::string db = dbPath_, ini = path("kronva.ini"), file = path("e.txt");
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    execl(program.c_str(), program.c_str(), "export", "--db", db.c_str(), "--ini", ini.c_str(), "--temp-dir",
+          dir_.c_str(), "--file", file.c_str(), "--modules", "kontrahent", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  auto partial = [&]() -> std::string {
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+      const std::string name = e.path().filename().string();
+      if (name.starts_with("e.txt.niepelny-") && std::filesystem::file_size(e.path()) > 0) return name;
+    }
+    return {};
+  };
+  std::string found;
+  int status = 0;
+  bool exited = false;
+  for (int i = 0; i < 200000 && found.empty(); ++i) {
+    found = partial();
+    if (found.empty() && waitpid(pid, &status, WNOHANG) == pid) {
+      exited = true;
+      break;
+    }
+    if (found.empty()) usleep(50);
+  }
+  if (!exited) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_FALSE(found.empty()) << "the export ended before it could be killed";
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(fileText("e.txt"), old);
+  EXPECT_TRUE(fileText(found).starts_with("<ED>EKSPORT DANYCH Z PROGRAMU KRONVA\r\n"));
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 
 #include "module/exchange/export_progress.hpp"
@@ -206,10 +209,122 @@ TEST_F(ExportFixture, InterruptStopsLikeTheUser) {
 TEST_F(ExportFixture, MissingCatalogueView) {
   ASSERT_TRUE(db_->executeNative("DROP VIEW INFORMACJE_KOLUMNY").isOk());
   attach({"answer OK"});
-  const ExportResult r = exportFile({.contractors = true});
+  StringSink sink;
+  ExportRequest request;
+  request.options = {.contractors = true};
+  request.fileName = path("export.txt");
+  request.sink = &sink;
+  request.clock = fixedClock;
+  const ExportResult r = runMasterDataExport(request);
   EXPECT_EQ(r.outcome, ExportOutcome::Stopped);
   EXPECT_EQ(r.reason, StopReason::Catalogue);
-  testing::expectGolden(fileText(), "export_no_catalogue.txt");
+  EXPECT_FALSE(r.written);
+  testing::expectGolden(sink.bytes(), "export_no_catalogue.txt");
+}
+
+// Files in the folder other than the ones named.
+std::vector<std::string> otherFiles(const std::string& dir, const std::set<std::string>& known) {
+  std::vector<std::string> found;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (!known.count(name) && name.find(".niepelny-") != std::string::npos) found.push_back(name);
+  }
+  return found;
+}
+
+// An export that does not end well never costs the previous file of its
+// name: only a whole file, or one the user chose to stop (the stop question
+// warns that it will be short), takes the name; no temporary file is left.
+TEST_F(ExportFixture, OnlyAFinishedOrUserStoppedExportReplacesTheFile) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::vector<std::string> script;
+    ExportOutcome outcome;
+    StopReason reason;
+    bool replaced;
+  };
+  const std::vector<Case> cases = {
+      {"finished", [] {}, {}, ExportOutcome::Finished, StopReason::None, true},
+      {"stopped by the user",
+       [] {},
+       {"close after 5 ticks", "answer Tak"},
+       ExportOutcome::Stopped,
+       StopReason::User,
+       true},
+      {"missing catalogue",
+       [this] { ASSERT_TRUE(db_->executeNative("DROP VIEW INFORMACJE_KOLUMNY").isOk()); },
+       {"answer OK"},
+       ExportOutcome::Stopped,
+       StopReason::Catalogue,
+       false},
+      {"refused value",
+       [this] { ASSERT_TRUE(db_->executeNative("UPDATE KRAJE SET NAZWA='a</DT>b'").isOk()); },
+       {"answer OK"},
+       ExportOutcome::Stopped,
+       StopReason::Refused,
+       false},
+      {"failing count",
+       [this] {
+         gateway_->failWhen = [](std::string_view s) { return s.starts_with("select count(1)  from KRAJE"); };
+       },
+       {"answer OK", "answer Kontynuuj"},
+       ExportOutcome::Failed,
+       StopReason::Database,
+       false},
+  };
+  const std::string old = "poprzedni eksport\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    c.arrange();
+    attach(c.script);
+    { std::ofstream(path("export.txt"), std::ios::binary) << old; }
+    std::filesystem::permissions(path("export.txt"), std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::owner_write |
+                                                         std::filesystem::perms::group_read);
+    const ExportResult r = exportFile({.contractors = true, .articles = true});
+    EXPECT_EQ(r.outcome, c.outcome) << r.message;
+    EXPECT_EQ(r.reason, c.reason) << r.message;
+    EXPECT_EQ(r.written, c.replaced);
+    EXPECT_FALSE(toolkit_->failed()) << toolkit_->failure();
+    const std::string bytes = fileText();
+    if (c.replaced) {
+      EXPECT_TRUE(bytes.ends_with("</ED>KONIEC EKSPORTU DANYCH Z PROGRAMU KRONVA\r\n\r\n"));
+      // The replaced file's permissions stay.
+      EXPECT_EQ(std::filesystem::status(path("export.txt")).permissions(),
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                    std::filesystem::perms::group_read);
+    } else {
+      EXPECT_EQ(bytes, old);
+    }
+    EXPECT_EQ(otherFiles(dir_, {}), std::vector<std::string>{});
+  }
+}
+
+// A link is followed as before: the file it points to is replaced, the link
+// stays a link. A folder is refused before anything is written.
+TEST_F(ExportFixture, LinkAndFolderTargets) {
+  std::filesystem::create_directory(path("real"));
+  { std::ofstream(path("real/target.txt")) << "old"; }
+  std::filesystem::create_symlink(path("real/target.txt"), path("link.txt"));
+  attach({});
+  ExportResult r = exportFile({.contractors = true}, "link.txt");
+  EXPECT_EQ(r.outcome, ExportOutcome::Finished) << r.message;
+  EXPECT_TRUE(std::filesystem::is_symlink(path("link.txt")));
+  EXPECT_TRUE(fileText("real/target.txt").starts_with("<ED>EKSPORT DANYCH Z PROGRAMU KRONVA"));
+  EXPECT_EQ(otherFiles(dir_, {}), std::vector<std::string>{});
+  EXPECT_EQ(otherFiles(path("real"), {}), std::vector<std::string>{});
+
+  std::filesystem::create_directory(path("folder.txt"));
+  attach({"answer OK"});
+  r = exportFile({.contractors = true}, "folder.txt");
+  EXPECT_EQ(r.outcome, ExportOutcome::Failed);
+  EXPECT_EQ(r.reason, StopReason::File);
+  EXPECT_NE(transcript().find("\"Problem z utworzeniem pliku (brak dostępu)\""), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(path("folder.txt")));
+  EXPECT_EQ(otherFiles(dir_, {}), std::vector<std::string>{});
 }
 
 TEST_F(ExportFixture, FileThatCannotBeCreated) {
@@ -381,17 +496,28 @@ TEST_F(ExportFixture, ProgressCountsEndExact) {
 TEST_F(ExportFixture, FailingCountIsReportedByItsSection) {
   gateway_->failWhen = [](std::string_view s) { return s.starts_with("select count(1)  from KRAJE"); };
   attach({"answer OK", "answer Kontynuuj"});
-  const ExportResult r = exportFile({.contractors = true});
+  StringSink sink;
+  ExportRequest request;
+  request.options = {.contractors = true};
+  request.fileName = path("export.txt");
+  request.sink = &sink;
+  request.clock = fixedClock;
+  const ExportResult r = runMasterDataExport(request);
   EXPECT_EQ(r.outcome, ExportOutcome::Failed);
   EXPECT_EQ(r.reason, StopReason::Database);
+  EXPECT_FALSE(r.written);
   const std::string t = transcript();
   EXPECT_NE(t.find("Injected failure of: select count(1)  from KRAJE "), std::string::npos) << t;
   EXPECT_NE(t.find("KRONVA: Błąd krytyczny"), std::string::npos) << t;
-  const auto sections = readSections(fileText());
-  ASSERT_EQ(sections.size(), 2u);  // FIRMA, then KRAJE without a count or rows
+  const std::string& bytes = sink.bytes();
+  const auto sections = readSections(bytes);
+  ASSERT_EQ(sections.size(), 2u);  // FIRMA, then KRAJE without rows
   EXPECT_EQ(sections[1].table, "KRAJE");
   EXPECT_EQ(sections[1].declared, 0u);
   EXPECT_TRUE(sections[1].rows.empty());
+  // The section that failed ends as every section does: its row-count line,
+  // then "</HT>".
+  EXPECT_NE(bytes.find("<LT>110</LT>\r\n<LR>0</LR>\r\n</HT>\r\n\r\n</HM>"), std::string::npos) << bytes;
   const auto& st = gateway_->statements;
   EXPECT_EQ(std::count_if(st.begin(), st.end(),
                           [](const std::string& s) { return s.starts_with("select count(1)  from KRAJE"); }),

@@ -243,8 +243,8 @@ TEST_F(SectionTest, FailingCountStops) {
   const std::string bytes = section("KRAJE");
   EXPECT_EQ(lastReason_, StopReason::Database);
   EXPECT_EQ(stopCode(), kStoppedByUser);
-  EXPECT_EQ(bytes.find("<LR>"), std::string::npos);
-  EXPECT_NE(bytes.find("</HT>"), std::string::npos);
+  // Ended as every section is: a row-count line with no rows, then "</HT>".
+  EXPECT_TRUE(bytes.ends_with("<LR>0</LR>\r\n</HT>\r\n\r\n")) << bytes;
   const std::string t = transcript();
   EXPECT_NE(t.find("Injected failure of: select count(1)  from KRAJE "), std::string::npos) << t;
   EXPECT_NE(t.find("KRONVA: Błąd krytyczny"), std::string::npos) << t;

@@ -2,6 +2,8 @@
 // the refusals and the checked writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -377,20 +379,49 @@ TEST(FileSink, FullDeviceReportsTheSystemError) {
   EXPECT_NE(s.message().find(std::strerror(ENOSPC)), std::string::npos) << s.message();
 }
 
+// The bytes go into a temporary file beside the target; the target changes
+// only at commit(), and a sink given up (or destroyed) removes its file.
 TEST(FileSink, WritesTheFileAndReportsAMissingFolder) {
   const auto dir = std::filesystem::temp_directory_path() / ("travex_format_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "eksport.txt").string();
+  auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
   {
     auto sink = FileSink::create(path);
     ASSERT_TRUE(sink);
+    const std::string temp = (*sink)->writtenPath();
+    EXPECT_NE(temp, path);
+    EXPECT_TRUE(std::filesystem::path(temp).filename().string().starts_with("eksport.txt.niepelny-")) << temp;
     ExchangeWriter w(**sink);
     ASSERT_TRUE(writeSmallFile(w));
     EXPECT_FALSE((*sink)->write("x"));  // closed by finish()
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::exists(temp));
+    ASSERT_TRUE((*sink)->commit());
+    EXPECT_FALSE(std::filesystem::exists(temp));
   }
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes, text::toCp1250(kSmallFile));
+  EXPECT_EQ(entries(), std::vector<std::string>{"eksport.txt"});
+
+  for (const bool finished : {false, true}) {
+    auto sink = FileSink::create(path);
+    ASSERT_TRUE(sink);
+    ASSERT_TRUE((*sink)->write("nowy"));
+    if (finished) ASSERT_TRUE((*sink)->finish());
+    sink->reset();  // given up: never committed
+    EXPECT_EQ(entries(), std::vector<std::string>{"eksport.txt"});
+    std::ifstream again(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
+              text::toCp1250(kSmallFile));
+  }
 
   auto missing = FileSink::create((dir / "brak" / "eksport.txt").string());
   ASSERT_FALSE(missing);

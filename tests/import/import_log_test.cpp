@@ -2,6 +2,9 @@
 // and every entry format, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,57 @@ TEST_F(ImportLogTest, LinesAreCutAndKeptOnOneLine) {
   // 300 characters, counted as characters: the Polish letters are not split.
   EXPECT_EQ(text::length(lines[2]), 300u);
   EXPECT_EQ(lines[2], std::string(280, 'a') + twenty);
+}
+
+// Whatever another user laid under the log's name in the temporary folder
+// is replaced as a name and never written through: the file a link points
+// to keeps its bytes, a dangling link creates nothing, a folder is refused.
+TEST(ImportLogPath, NeverWritesThroughWhatLiesUnderItsName) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    void (*arrange)(const fs::path& log, const fs::path& victim);
+    bool opens;
+  };
+  const Case cases[] = {
+      {"nothing", [](const fs::path&, const fs::path&) {}, true},
+      {"old log", [](const fs::path& log, const fs::path&) { std::ofstream(log) << "stary log"; }, true},
+      {"symbolic link", [](const fs::path& log, const fs::path& victim) { fs::create_symlink(victim, log); },
+       true},
+      {"hard link", [](const fs::path& log, const fs::path& victim) { fs::create_hard_link(victim, log); },
+       true},
+      {"dangling link",
+       [](const fs::path& log, const fs::path& victim) { fs::create_symlink(victim.string() + ".new", log); },
+       true},
+      {"folder", [](const fs::path& log, const fs::path&) { fs::create_directory(log); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path log(dir.file("mag_import_log.txt"));
+    const fs::path victim(dir.file("cudzy.txt"));
+    { std::ofstream(victim) << "nie ruszac"; }
+    c.arrange(log, victim);
+    ImportLog l;
+    Status opened = l.open(log.string());
+    ASSERT_EQ(opened.isOk(), c.opens) << opened.message();
+    if (c.opens) {
+      l.line("wpis");
+      ASSERT_TRUE(l.close().isOk());
+      EXPECT_FALSE(fs::is_symlink(log));
+      EXPECT_EQ(readBytes(log.string()), "wpis\r\n");
+      EXPECT_EQ(fs::status(log).permissions() & fs::perms::all,
+                fs::perms::owner_read | fs::perms::owner_write);
+    } else {
+      EXPECT_TRUE(fs::is_directory(log));
+    }
+    EXPECT_EQ(readBytes(victim.string()), "nie ruszac");
+    EXPECT_FALSE(fs::exists(victim.string() + ".new"));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"cudzy.txt", "mag_import_log.txt"}));
+  }
 }
 
 TEST(ImportLogPath, LivesInTheTemporaryFolder) {

@@ -119,6 +119,34 @@ TEST_F(ContractorRulesTest, NameAndTaxNumberDecideBetweenUpdateRenameAndInsert) 
   }
 }
 
+// A matched row counts as updated only when a statement wrote it: a row of
+// the file whose values are all absent (an empty SET list) runs nothing
+// and counts as unchanged.
+TEST_F(ContractorRulesTest, UpdateWithNothingToSetCountsAsUnchanged) {
+  exec(
+      "INSERT INTO WALUTY (SYM_WALUTY, NAZWA, KURS_SREDNI) VALUES ('EUR', 'Euro', 4.3), ('USD', 'Dolar', "
+      "4.0)");
+  Sections file{{"WALUTY",
+                 {{"SYM_WALUTY", "NAZWA", "KURS_SREDNI"},
+                  "110",
+                  {row({"EUR", nullptr, nullptr}),      // matched, nothing to set
+                   row({"USD", "Dolar USA", nullptr}),  // matched, the name set
+                   row({"GBP", "Funt", "5.1"})}}}};     // new
+  const ImportResult r = importContractors(file);
+  const TableStats* currencies = nullptr;
+  for (const TableStats& t : r.tables) {
+    if (t.table == "WALUTY") currencies = &t;
+  }
+  ASSERT_NE(currencies, nullptr);
+  EXPECT_EQ(currencies->read, 3u);
+  EXPECT_EQ(currencies->inserted, 1u);
+  EXPECT_EQ(currencies->updated, 1u);
+  EXPECT_EQ(currencies->unchanged, 1u);
+  EXPECT_EQ(currencies->failed, 0u);
+  EXPECT_EQ(value("SELECT NAZWA FROM WALUTY WHERE SYM_WALUTY='EUR'"), "Euro");
+  EXPECT_EQ(value("SELECT NAZWA FROM WALUTY WHERE SYM_WALUTY='USD'"), "Dolar USA");
+}
+
 TEST_F(ContractorRulesTest, CodeHeldByAnotherContractorIsLoggedWithItsName) {
   exec(
       "INSERT INTO KONTRAHENT (ID_KONTRAHENTA, ID_FIRMY, KOD_KONTRAHENTA, NAZWA, NIP) VALUES "

@@ -30,7 +30,10 @@ Sql RuleContext::matches(const SqlName& targetColumn, std::string_view rowColumn
   return "(" + targetColumn + "=" + textLiteral(row.value(rowColumn)) + ")";
 }
 
-Status RuleContext::exec(const Sql& statement) { return sql::exec(statement); }
+Status RuleContext::exec(const Sql& statement) {
+  nothingSet_ = false;
+  return sql::exec(statement);
+}
 
 std::string RuleContext::lookupText(const Sql& query) { return sql::funcSql(query); }
 
@@ -94,7 +97,10 @@ Sql RuleContext::insertStatement(const SqlName& table, const Sql& ownColumns, co
 }
 
 Status RuleContext::update(const SqlName& table, const SqlList& items, const Sql& where) {
-  if (items.empty()) return Status::ok();
+  if (items.empty()) {
+    nothingSet_ = true;
+    return Status::ok();
+  }
   return exec("UPDATE " + table + " SET " + items.sql() + " WHERE " + where);
 }
 

@@ -117,7 +117,7 @@ class RuleContext {
                              const InsertLists& lists, const Sql& extraColumns = {},
                              const Sql& extraValues = {});
   // Runs "UPDATE T SET items WHERE where"; an empty list is a successful
-  // no-op.
+  // no-op, and the updated() that follows counts the row as unchanged.
   Status update(const SqlName& table, const SqlList& items, const Sql& where);
   // Whether a SET list writes the column.
   static bool sets(const SqlList& items, std::string_view column);
@@ -133,8 +133,11 @@ class RuleContext {
   void inserted() const {
     if (stats) ++stats->inserted;
   }
-  void updated() const {
-    if (stats) ++stats->updated;
+  // A matched row written by the last update() (or exec()); unchanged when
+  // that update had nothing to set.
+  void updated() {
+    if (stats) ++(nothingSet_ ? stats->unchanged : stats->updated);
+    nothingSet_ = false;
   }
   void failed() const {
     if (stats) ++stats->failed;
@@ -147,6 +150,9 @@ class RuleContext {
   void updateFailure(std::string_view table, std::string_view key1, std::string_view value1,
                      std::string_view key2, std::string_view value2, std::string_view id1,
                      std::string_view id2);
+
+ private:
+  bool nothingSet_ = false;  // the last update() had an empty SET list
 };
 
 // A positive identifier ("1" and up).
