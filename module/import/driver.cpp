@@ -11,6 +11,7 @@
 #include "module/frame/session.hpp"
 #include "module/frame/text.hpp"
 #include "module/import/article_transfer_list.hpp"
+#include "module/import/column_widths.hpp"
 #include "module/import/driver_modules.hpp"
 #include "module/import/file_check.hpp"
 #include "module/import/mapping_tables.hpp"
@@ -68,6 +69,9 @@ class ImportJob {
   ImportJob(const ImportRequest& request, ProgressWindow& progress)
       : request_(request), progress_(progress), context_(log_, store_, builder_) {
     builder_.setLog(&log_);
+    // The server names no column when a value is too long for it.
+    log_.setErrorDetail(
+        [this](std::string_view error) { return widths_.overlong(context_.table, store_, error); });
     context_.options = request.options;
     context_.progressLine = [this](const std::string& text) { progress_.setLine(kRuleLine, text); };
   }
@@ -116,6 +120,7 @@ class ImportJob {
   ProgressWindow& progress_;
   ImportLog log_;
   RowStore store_;
+  ColumnWidths widths_;
   StatementBuilder builder_;
   RuleContext context_;
   ImportResult result_;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,12 @@ class ImportLog {
   // "Brak rekordow w tabeli T"
   void emptySection(std::string_view table);
 
+  // Text appended to the error line of every failure entry ("      blad:E"
+  // + detail(E)); the import uses it to name the columns a row overflows.
+  void setErrorDetail(std::function<std::string(std::string_view error)> detail) {
+    errorDetail_ = std::move(detail);
+  }
+
  private:
   struct FileCloser {
     void operator()(std::FILE* f) const;
@@ -73,6 +80,7 @@ class ImportLog {
   std::unique_ptr<std::FILE, FileCloser> file_;
   std::string path_;
   Status status_;
+  std::function<std::string(std::string_view)> errorDetail_;
 };
 
 }  // namespace travex::import
