@@ -31,9 +31,11 @@
 //   end           = "</ED>KONIEC EKSPORTU DANYCH Z PROGRAMU KRONVA"  empty
 //
 // Physical form: Windows-1250, CR LF after every line, no byte-order mark,
-// no trailing blanks, no line over 200 characters. Readers find tags by plain
-// substring search anywhere in a line, take at most 200 characters of it and
-// drop its trailing blanks.
+// no trailing blanks, no line over 200 characters. Readers drop a line's
+// trailing blanks and hold every line to the exact form of its place (see
+// exchange_parser.hpp): a tag at its line's start, nothing after a closing
+// tag, only empty lines between elements. A line over 200 characters is an
+// error, and so is one whose end does not come within kMaxLineBytes bytes.
 // The format has no escape for its tags, so no value may contain one
 // (kReservedTags); a value of the 55th column or later may also not contain
 // the tail separator "&nbsp" (the table writer joins those columns with it).
@@ -66,8 +68,9 @@
 //     lines up to the text before "</DT>". After a line of 75 or more
 //     characters (the first one counted with "<DT>") the next line follows
 //     directly; after a shorter one a CR LF is inserted.
-//   - Pairs of apostrophes become one, the value is trimmed of blanks and cut
-//     to 500 characters; "brak" stands for an absent value.
+//   - Pairs of apostrophes become one, the value is trimmed of blanks and
+//     kept whole (a value over kMaxValueChars is an error, never cut);
+//     "brak" stands for an absent value.
 //   - A tag inside a block's text is an error at that line: no writer puts
 //     one there, and taking it as text would swallow the file's structure.
 //
@@ -123,7 +126,16 @@ inline constexpr std::string_view kAbsent = "brak";
 inline constexpr std::size_t kMaxLineChars = 200;
 inline constexpr std::size_t kValueLineChars = 75;
 inline constexpr std::size_t kColumnHeaderChars = 73;
+// The value limit of the old readers; the imports keep values whole, and
+// only a preview that asks for a cut gets one.
 inline constexpr std::size_t kReaderValueChars = 500;
+// The longest value a reader keeps; a longer one makes the file invalid
+// (no writer's column is that long, and a reader must stay bounded).
+inline constexpr std::size_t kMaxValueChars = std::size_t{1} << 20;
+// A line whose end has not come within this many bytes makes the file
+// invalid at once: a generous margin over the 200 characters (trailing
+// blanks, a CR) that stops a file without line ends (/dev/zero) quickly.
+inline constexpr std::size_t kMaxLineBytes = 4096;
 inline constexpr std::size_t kVersionChars = 32;
 // The column-type line carries one flag per column within 200 characters.
 inline constexpr std::size_t kMaxColumns = kMaxLineChars - kTagTypes.size() - kTagTypesEnd.size();

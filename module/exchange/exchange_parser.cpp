@@ -13,7 +13,22 @@ bool holdsTag(std::string_view s) { return findReservedText(s, false).has_value(
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool hasNonBlank(std::string_view s) { return s.find_first_not_of(" \t") != std::string_view::npos; }
 
-std::string quoted(std::string_view tag) { return "\"" + std::string(tag) + "\""; }
+// Built by appending: "\"" + std::string(...) trips a false -Wrestrict of g++ 12.
+std::string quoted(std::string_view tag) {
+  std::string s;
+  s.reserve(tag.size() + 2);
+  s += '"';
+  s.append(tag);
+  s += '"';
+  return s;
+}
+std::string quotedThen(std::string_view tag, std::string_view then) {
+  std::string s = quoted(tag);
+  s.append(then);
+  return s;
+}
+std::string atStart(std::string_view tag) { return quotedThen(tag, " na początku linii"); }
+std::string atEnd(std::string_view tag) { return quotedThen(tag, " na końcu linii"); }
 
 Status errorAt(int n, std::string_view expected, std::string_view line) {
   const std::string shown(line);
@@ -52,6 +67,12 @@ std::string_view trimmed(std::string_view s) {
   if (b == std::string_view::npos) return {};
   const std::size_t e = s.find_last_not_of(" \t");
   return s.substr(b, e - b + 1);
+}
+
+// "</DT>" found at end (npos: not on this line) must close the line: a
+// value never holds the tag, so text after it is a damaged line.
+bool endsBlock(std::string_view line, std::size_t end) {
+  return end == std::string_view::npos || end + kTagValueEnd.size() == line.size();
 }
 
 std::string maxColumnsText() { return "najwyżej " + std::to_string(kMaxColumns) + " kolumn"; }
@@ -113,9 +134,8 @@ Step ColumnHeaderRule::fail(int n, std::string_view expected, std::string_view l
 
 Step ColumnHeaderRule::begin(std::string_view line, int n) {
   names_.clear();
-  const std::size_t pos = line.find(kTagColumns);
-  if (pos == std::string_view::npos) return fail(n, quoted(kTagColumns), line);
-  return take(line, pos + kTagColumns.size(), n);
+  if (!text::startsWith(line, kTagColumns)) return fail(n, atStart(kTagColumns), line);
+  return take(line, kTagColumns.size(), n);
 }
 
 Step ColumnHeaderRule::feed(std::string_view line, int n) { return take(line, 0, n); }
@@ -135,6 +155,9 @@ Step ColumnHeaderRule::take(std::string_view line, std::size_t pos, int n) {
   }
   std::string_view tail = trimmed(rest.substr(from));
   if (end != std::string_view::npos) {
+    if (end + kTagColumnsEnd.size() != line.size()) {
+      return fail(n, atEnd(kTagColumnsEnd), line);
+    }
     if (!tail.empty()) {
       names_.emplace_back(tail);
     } else if (!names_.empty()) {
@@ -155,14 +178,15 @@ Status ColumnHeaderRule::endOfFile(int n) const { return formatError(n, quoted(k
 
 // Past 2 * maxChars + 2 characters (enough for doubled apostrophes) only
 // whether anything but blanks follows is noted.
-ValueBlockRule::ValueBlockRule(std::size_t maxChars)
+ValueBlockRule::ValueBlockRule(std::size_t maxChars, LongValue longValue)
     : maxChars_(maxChars),
+      longValue_(longValue),
       cap_(maxChars > (std::numeric_limits<std::size_t>::max() - 2) / 2
                ? std::numeric_limits<std::size_t>::max()
                : 2 * maxChars + 2) {}
 
 Step ValueBlockRule::fail(int n, std::string_view line) {
-  error_ = errorAt(n, quoted(kTagValueEnd), line);
+  error_ = errorAt(n, atEnd(kTagValueEnd), line);
   return Step::Failed;
 }
 
@@ -184,8 +208,9 @@ void ValueBlockRule::add(std::string_view piece) {
 }
 
 // Built in the reused buffer: pairs of apostrophes made single, trailing
-// blanks dropped unless the text went on past the cap, cut to maxChars.
-void ValueBlockRule::finish() {
+// blanks dropped unless the text went on past the cap; longer than maxChars
+// refused or cut.
+Step ValueBlockRule::finish(int n, std::string_view line) {
   value_.clear();
   for (std::size_t i = 0; i < raw_.size(); ++i) {
     value_ += raw_[i];
@@ -195,20 +220,26 @@ void ValueBlockRule::finish() {
     while (!value_.empty() && isBlank(value_.back())) value_.pop_back();
   }
   const std::size_t cut = text::byteOffset(value_, maxChars_);
-  if (cut < value_.size()) value_.resize(cut);
+  if (cut < value_.size() || beyond_) {
+    if (longValue_ == LongValue::Refuse) {
+      error_ = errorAt(n, "wartości najwyżej " + std::to_string(maxChars_) + " znaków", line);
+      return Step::Failed;
+    }
+    value_.resize(cut);
+  }
+  return Step::Done;
 }
 
 Step ValueBlockRule::begin(std::string_view line, int n) {
-  const std::size_t start = line.find(kTagValue);
-  if (start == std::string_view::npos) {
-    error_ = errorAt(n, quoted(kTagValue), line);
+  if (!text::startsWith(line, kTagValue)) {
+    error_ = errorAt(n, atStart(kTagValue), line);
     return Step::Failed;
   }
-  const std::size_t from = start + kTagValue.size();
+  const std::size_t from = kTagValue.size();
   const std::size_t end = line.find(kTagValueEnd, from);
   std::string_view piece =
       line.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
-  if (holdsTag(piece)) return fail(n, line);
+  if (holdsTag(piece) || !endsBlock(line, end)) return fail(n, line);
   if (end != std::string_view::npos && !piece.empty() && !isBlank(piece.front()) && !isBlank(piece.back()) &&
       piece.size() <= maxChars_ && piece.find('\'') == std::string_view::npos) {
     // Most values: one line, nothing to undo; the buffer is reused.
@@ -219,10 +250,7 @@ Step ValueBlockRule::begin(std::string_view line, int n) {
   chars_ = 0;
   beyond_ = false;
   add(piece);
-  if (end != std::string_view::npos) {
-    finish();
-    return Step::Done;
-  }
+  if (end != std::string_view::npos) return finish(n, line);
   previousChars_ = text::length(line);
   return Step::More;
 }
@@ -230,14 +258,11 @@ Step ValueBlockRule::begin(std::string_view line, int n) {
 Step ValueBlockRule::feed(std::string_view line, int n) {
   const std::size_t end = line.find(kTagValueEnd);
   std::string_view piece = line.substr(0, end);
-  if (holdsTag(piece)) return fail(n, line);
+  if (holdsTag(piece) || !endsBlock(line, end)) return fail(n, line);
   // A short line ended where the value had a line break.
   if (previousChars_ < kValueLineChars) add(kLineEnd);
   add(piece);
-  if (end != std::string_view::npos) {
-    finish();
-    return Step::Done;
-  }
+  if (end != std::string_view::npos) return finish(n, line);
   previousChars_ = text::length(line);
   return Step::More;
 }
@@ -285,7 +310,7 @@ RowRule::Line RowRule::feed(std::string_view line, int n) {
     inBlock_ = true;
     return valueStep(block_.begin(line, n));
   }
-  if (!holds(line, kTagRowEnd) || holds(line, kTagValue)) {
+  if (line != kTagRowEnd) {
     error_ = errorAt(n, expectedEnd(), line);
     if (holds(line, kTagValue)) blocks_ = columns_ + 1;
     return Line::Failed;
@@ -336,8 +361,13 @@ std::string ExchangeParser::expectedBetween() const {
   return exportSeen_ ? "końca pliku" : quoted(kTagStart);
 }
 
-void ExchangeParser::feed(std::string_view line, int n) {
+void ExchangeParser::feed(std::string_view line, int n, bool cut) {
   if (failed_ || finished_) return;
+  // What a cut line held past the limit is lost: never read on as if whole.
+  if (cut) {
+    return fail(ParseErrorKind::LineTooLong, n, line,
+                "linii najwyżej " + std::to_string(kMaxLineChars) + " znaków");
+  }
   switch (state_) {
     case State::Between:
       return betweenLine(line, n);
@@ -363,6 +393,8 @@ void ExchangeParser::betweenLine(std::string_view line, int n) {
   }
   if (holds(line, kTagStartEnd)) {
     if (!exportOpen_) return fail(ParseErrorKind::EndWithoutStart, n, line, "\"</ED>\" po \"<ED>\"");
+    if (!text::startsWith(line, kTagStartEnd))
+      return fail(ParseErrorKind::BadLine, n, line, atStart(kTagStartEnd));
     exportOpen_ = false;
     events_.onEnd(n);
     return;
@@ -371,12 +403,14 @@ void ExchangeParser::betweenLine(std::string_view line, int n) {
     if (exportOpen_ || exportSeen_) {
       return fail(ParseErrorKind::SecondStart, n, line, "jednego początku eksportu \"<ED>\"");
     }
+    if (!text::startsWith(line, kTagStart)) return fail(ParseErrorKind::BadLine, n, line, atStart(kTagStart));
     exportOpen_ = exportSeen_ = true;
     events_.onStart(n);
     return;
   }
   if (holds(line, kTagModuleEnd)) {
     if (!moduleOpen_) return fail(ParseErrorKind::ModuleEndWithoutModule, n, line, "\"</HM>\" po \"<HM>\"");
+    if (line != kTagModuleEnd) return fail(ParseErrorKind::BadLine, n, line, "linii \"</HM>\"");
     moduleOpen_ = false;
     events_.onModuleEnd(n);
     return;
@@ -396,12 +430,15 @@ void ExchangeParser::betweenLine(std::string_view line, int n) {
     if (headerSeen_ || modules_ > 0) {
       return fail(ParseErrorKind::BadHeaderGroup, n, line, "nagłówka \"<HG>\" raz, przed pierwszym modułem");
     }
+    if (!text::startsWith(line, kTagHeader))
+      return fail(ParseErrorKind::BadHeaderGroup, n, line, atStart(kTagHeader));
     headerSeen_ = true;
     headerLines_ = 0;
     state_ = State::Header;
     return headerLine(line, n);
   }
-  if (holdsTag(line)) fail(ParseErrorKind::TagOutsideSection, n, line, expectedBetween());
+  if (holdsTag(line)) return fail(ParseErrorKind::TagOutsideSection, n, line, expectedBetween());
+  if (!line.empty()) fail(ParseErrorKind::BadLine, n, line, "pustej linii albo " + expectedBetween());
 }
 
 void ExchangeParser::headerLine(std::string_view line, int n) {
@@ -409,8 +446,10 @@ void ExchangeParser::headerLine(std::string_view line, int n) {
   std::string_view body = line;
   if (headerLines_ == 1) body = body.substr(body.find(kTagHeader) + kTagHeader.size());
   const std::size_t end = body.find(kTagHeaderEnd);
-  if (holdsTag(body.substr(0, end)))
-    return fail(ParseErrorKind::BadHeaderGroup, n, line, quoted(kTagHeaderEnd));
+  if (holdsTag(body.substr(0, end)) ||
+      (end != std::string_view::npos && end + kTagHeaderEnd.size() != body.size())) {
+    return fail(ParseErrorKind::BadHeaderGroup, n, line, atEnd(kTagHeaderEnd));
+  }
   if (end == std::string_view::npos && headerLines_ >= kMaxHeaderLines) {
     return fail(ParseErrorKind::BadHeaderGroup, n, line,
                 "\"</HG>\" najwyżej w " + std::to_string(kMaxHeaderLines) + ". wierszu nagłówka");
@@ -436,7 +475,8 @@ void ExchangeParser::sectionLine(std::string_view line, int n) {
         state_ = State::Columns;
         step = header_.begin(line, n);
       } else {
-        if (holdsTag(line)) fail(ParseErrorKind::MissingColumnHeader, n, line, quoted(kTagColumns));
+        if (holdsTag(line)) return fail(ParseErrorKind::MissingColumnHeader, n, line, quoted(kTagColumns));
+        if (!line.empty()) fail(ParseErrorKind::BadLine, n, line, quoted(kTagColumns));
         return;
       }
       if (step == Step::Failed) return fail(ParseErrorKind::BadColumnHeader, n, line, header_.error());
@@ -455,6 +495,8 @@ void ExchangeParser::sectionLine(std::string_view line, int n) {
         events_.onColumnTypes(*flags, n);
       } else if (holdsTag(line)) {
         fail(ParseErrorKind::MissingColumnTypes, n, line, quoted(kTagTypes));
+      } else if (!line.empty()) {
+        fail(ParseErrorKind::BadLine, n, line, quoted(kTagTypes));
       }
       return;
     case State::Count:
@@ -467,9 +509,17 @@ void ExchangeParser::sectionLine(std::string_view line, int n) {
         events_.onRowCount(declared_, n);
       } else if (holdsTag(line)) {
         fail(ParseErrorKind::MissingRowCount, n, line, quoted(kTagCount));
+      } else if (!line.empty()) {
+        fail(ParseErrorKind::BadLine, n, line, quoted(kTagCount));
       }
       return;
     case State::Rows: {
+      const std::string_view wanted = rows_ < declared_ ? kTagRow : kTagTableEnd;
+      if ((holds(line, kTagRow) || holds(line, kTagTableEnd)) && line != kTagRow && line != kTagTableEnd) {
+        std::string expected = "linii ";
+        expected += quoted(wanted);
+        return fail(ParseErrorKind::BadSectionTag, n, line, expected);
+      }
       if (holds(line, kTagRow)) {
         if (rows_ >= declared_) return fail(ParseErrorKind::RowCountDiffers, n, line, afterRows());
         ++rows_;
@@ -482,6 +532,8 @@ void ExchangeParser::sectionLine(std::string_view line, int n) {
         events_.onTableEnd(n);
       } else if (holdsTag(line)) {
         fail(ParseErrorKind::BadSectionTag, n, line, rows_ < declared_ ? quoted(kTagRow) : afterRows());
+      } else if (!line.empty()) {
+        fail(ParseErrorKind::BadLine, n, line, rows_ < declared_ ? quoted(kTagRow) : afterRows());
       }
       return;
     }

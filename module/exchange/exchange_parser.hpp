@@ -4,9 +4,13 @@
 // imports all read through it, so each rule of the format lives here once.
 //
 // Lines are given as ExchangeLineReader hands them out (UTF-8, at most 200
-// characters, no trailing blanks) with their numbers. Between elements a line
-// without any tag is passed over; a line holding a tag the grammar does not
-// allow at that place is an error. The first error ends the parse: it is
+// characters, no trailing blanks) with their numbers. Every line must have
+// the exact form of its place: between elements only empty lines; the tag
+// of a line at its start ("<ED>", "</ED>", "<HG>", "<HM>", "<HT>", "<HA>",
+// "<DT>", "<LT>", "<LR>"), nothing after a closing tag ("</HG>", "</HA>",
+// "</DT>", "</LT>", "</LR>"), and "<SL>", "</EL>", "</HT>", "</HM>" alone
+// on their lines. Anything else, and a line the reader had to cut, is an
+// error: a damaged line would otherwise be read as data. The first error ends the parse: it is
 // reported once through onError and later lines are ignored.
 //
 // File-level rules, as the tags are found (a line counts for the first of
@@ -86,16 +90,23 @@ class ColumnHeaderRule {
   Status error_;
 };
 
-// One value block: the value starts after "<DT>" and runs to the text before
-// "</DT>"; after a line of 75 or more characters (the first counted with
-// "<DT>") the next follows directly, after a shorter one a CR LF comes
-// between. A tag inside the block's text is an error: no writer puts one
-// there, so the file is broken at that line. The value is kept as the
-// imports store it: apostrophe pairs made single, trimmed, cut to maxChars
-// characters; no more than the cut can need is ever held.
+// What a value block longer than the rule's maxChars makes.
+enum class LongValue {
+  Refuse,  // an error at the block's last line: the imports never cut a value
+  Cut,     // the value cut to maxChars (previews, tools)
+};
+
+// One value block: the value starts after "<DT>" (at the start of the line)
+// and runs to the text before "</DT>" (at the end of its line); after a line
+// of 75 or more characters (the first counted with "<DT>") the next follows
+// directly, after a shorter one a CR LF comes between. A tag inside the
+// block's text is an error: no writer puts one there, so the file is broken
+// at that line. The value is kept as the imports store it: apostrophe pairs
+// made single, trimmed; longer than maxChars characters it is refused or cut
+// (LongValue). No more than about 2 * maxChars characters is ever held.
 class ValueBlockRule {
  public:
-  explicit ValueBlockRule(std::size_t maxChars = kReaderValueChars);
+  explicit ValueBlockRule(std::size_t maxChars = kMaxValueChars, LongValue longValue = LongValue::Refuse);
   // line holds "<DT>".
   Step begin(std::string_view line, int n);
   Step feed(std::string_view line, int n);
@@ -106,10 +117,11 @@ class ValueBlockRule {
 
  private:
   void add(std::string_view piece);
-  void finish();
+  Step finish(int n, std::string_view line);
   Step fail(int n, std::string_view line);
 
   std::size_t maxChars_;
+  LongValue longValue_;
   std::size_t cap_;
   std::string raw_;
   std::size_t chars_ = 0;
@@ -123,7 +135,8 @@ class ValueBlockRule {
 // line holding "</EL>" (and no "<DT>").
 class RowRule {
  public:
-  explicit RowRule(std::size_t maxChars = kReaderValueChars) : block_(maxChars) {}
+  explicit RowRule(std::size_t maxChars = kMaxValueChars, LongValue longValue = LongValue::Refuse)
+      : block_(maxChars, longValue) {}
   void begin(std::size_t columns);
   // One line of the row. Value: a value block was completed (column(), value()).
   enum class Line { More, Value, Done, Failed };
@@ -174,6 +187,9 @@ enum class ParseErrorKind {
   UnclosedModule,    // the file ends with a module open
   MissingEnd,        // the file ends with no "</ED>" after "<ED>"
   NoModules,         // the file ends without any module
+  BadLine,           // a line not in the form its place needs (text where an empty line
+                     // belongs, a tag not at the start, text after a closing tag)
+  LineTooLong,       // a line over 200 characters
 };
 
 struct ParseError {
@@ -221,11 +237,14 @@ enum class ParseFrom { File, TableSections };
 class ExchangeParser {
  public:
   // events must outlive the parser.
+  // A value longer than maxValueChars makes the file invalid.
   explicit ExchangeParser(ExchangeEvents& events, ParseFrom from = ParseFrom::File,
-                          std::size_t maxValueChars = kReaderValueChars);
+                          std::size_t maxValueChars = kMaxValueChars);
 
-  // Line n of the file; nothing once failed or finished.
-  void feed(std::string_view line, int n);
+  // Line n of the file; nothing once failed or finished. cut: the line
+  // reader cut the line at 200 characters (ExchangeLineReader::lastLineCut),
+  // which makes the file invalid.
+  void feed(std::string_view line, int n, bool cut = false);
   // The file ended after line n: the final rules (once).
   void finish(int n);
 

@@ -4,6 +4,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "module/frame/text.hpp"
 
 namespace travex::exchange {
@@ -11,7 +15,15 @@ namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 
-std::string quoted(std::string_view tag) { return "\"" + std::string(tag) + "\""; }
+// Built by appending: "\"" + std::string(...) trips a false -Wrestrict of g++ 12.
+std::string quoted(std::string_view tag) {
+  std::string s;
+  s.reserve(tag.size() + 2);
+  s += '"';
+  s.append(tag);
+  s += '"';
+  return s;
+}
 
 Status endOfFile(const ExchangeLineReader& reader, std::string_view expected) {
   if (!reader.status()) return reader.status();
@@ -27,9 +39,22 @@ void ExchangeLineReader::FileCloser::operator()(std::FILE* f) const {
 }
 
 Result<ExchangeLineReader> ExchangeLineReader::open(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  // Without O_NONBLOCK a FIFO with no writer would block the open for good.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Status::error("Błąd otwarcia pliku " + path + ": " + std::strerror(errno), kReadError);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    // A device or a pipe may never end; an exchange file is a plain file.
+    return Status::error("Błąd otwarcia pliku " + path + ": to nie jest zwykły plik", kReadError);
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "rb");
   if (f == nullptr) {
-    return Status::error("Błąd otwarcia pliku " + path + ": " + std::strerror(errno), kReadError);
+    const int error = errno;
+    ::close(fd);
+    return Status::error("Błąd otwarcia pliku " + path + ": " + std::strerror(error), kReadError);
   }
   ExchangeLineReader reader;
   reader.file_.reset(f);
@@ -64,20 +89,25 @@ bool ExchangeLineReader::fill() {
 bool ExchangeLineReader::next(std::string& line) {
   cut_ = false;
   if (!status_) return false;
-  // Windows-1250 has one byte per character: keep 200 and room for a CR.
-  constexpr std::size_t kKeep = kMaxLineChars + 1;
   std::string& raw = raw_;
   raw.clear();
   bool any = false;
-  bool overflow = false;
   while (true) {
     if (pos_ >= buffer_.size() && !fill()) break;
     any = true;
     const std::size_t nl = buffer_.find('\n', pos_);
     const std::size_t end = nl == std::string::npos ? buffer_.size() : nl;
-    const std::size_t take = std::min(end - pos_, kKeep - raw.size());
+    const std::size_t take = std::min(end - pos_, kMaxLineBytes - raw.size());
     raw.append(buffer_, pos_, take);
-    if (end - pos_ > take) overflow = true;
+    if (end - pos_ > take) {
+      // No line end within the margin: stop here rather than read on (a
+      // file without line ends may never end).
+      pos_ += take;
+      status_ = Status::error("Linia nr " + std::to_string(line_ + 1) + ": oczekiwano końca linii w ciągu " +
+                                  std::to_string(kMaxLineBytes) + " bajtów, a linia jest dłuższa",
+                              kFormatError);
+      return false;
+    }
     pos_ = end;
     if (nl != std::string::npos) {
       pos_ = nl + 1;
@@ -85,8 +115,11 @@ bool ExchangeLineReader::next(std::string& line) {
     }
   }
   if (!status_ || !any) return false;
-  if (!overflow && !raw.empty() && raw.back() == '\r') raw.pop_back();
-  if (overflow || raw.size() > kMaxLineChars) {
+  if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+  // Trailing blanks do not count: readers drop them anyway.
+  while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\t')) raw.pop_back();
+  // Windows-1250 has one byte per character.
+  if (raw.size() > kMaxLineChars) {
     cut_ = true;
     raw.resize(kMaxLineChars);
   }
@@ -136,16 +169,25 @@ Result<std::vector<std::string>> readColumnHeader(ExchangeLineReader& reader, st
   return std::move(rule.names());
 }
 
+namespace {
+
+ValueBlockRule valueRule(std::optional<std::size_t> cutAt) {
+  if (cutAt) return ValueBlockRule(*cutAt, LongValue::Cut);
+  return ValueBlockRule();
+}
+
+}  // namespace
+
 Result<std::string> readValueBlock(ExchangeLineReader& reader, std::string_view firstLine,
-                                   std::size_t maxChars) {
-  ValueBlockRule rule(maxChars);
+                                   std::optional<std::size_t> cutAt) {
+  ValueBlockRule rule = valueRule(cutAt);
   if (Status s = feedRule(rule, reader, firstLine); !s) return s;
   return std::string(rule.value());
 }
 
 Result<std::vector<std::string>> readRowValues(ExchangeLineReader& reader, std::size_t columnCount,
-                                               std::size_t maxChars) {
-  RowRule rule(maxChars);
+                                               std::optional<std::size_t> cutAt) {
+  RowRule rule = cutAt ? RowRule(*cutAt, LongValue::Cut) : RowRule();
   rule.begin(columnCount);
   std::vector<std::string> values;
   values.reserve(columnCount);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,17 +77,19 @@ Result<std::string> readUntil(ExchangeLineReader& reader, std::string_view tag);
 // just been read; reads on to the line holding "</HA>".
 Result<std::vector<std::string>> readColumnHeader(ExchangeLineReader& reader, std::string_view firstLine);
 
-// One value block whose first line has just been read (it must hold "<DT>");
-// reads on to the line holding "</DT>". An absent value is the text "brak"
-// (see absentAsNull).
+// One value block whose first line has just been read (it must start with
+// "<DT>"); reads on to the line ending with "</DT>". An absent value is the
+// text "brak" (see absentAsNull). Without cutAt a value is kept whole and one
+// over kMaxValueChars is an error; with it the value is cut to cutAt.
 Result<std::string> readValueBlock(ExchangeLineReader& reader, std::string_view firstLine,
-                                   std::size_t maxChars = kReaderValueChars);
+                                   std::optional<std::size_t> cutAt = std::nullopt);
 
 // The values of one row whose "<SL>" line has just been read: exactly
-// columnCount value blocks, then the line holding "</EL>", which is read too.
-// Fewer or more blocks are an error naming the count found.
+// columnCount value blocks, then the line "</EL>", which is read too.
+// Fewer or more blocks are an error naming the count found. cutAt as for
+// readValueBlock.
 Result<std::vector<std::string>> readRowValues(ExchangeLineReader& reader, std::size_t columnCount,
-                                               std::size_t maxChars = kReaderValueChars);
+                                               std::optional<std::size_t> cutAt = std::nullopt);
 
 // Feeds the reader's lines to the parser until done() holds, the parser
 // fails or the file ends (then the parser's finish() runs). The status is the
@@ -100,7 +103,7 @@ Status feedUntil(ExchangeLineReader& reader, ExchangeParser& parser, Done done) 
       parser.finish(reader.lineNumber());
       break;
     }
-    parser.feed(line, reader.lineNumber());
+    parser.feed(line, reader.lineNumber(), reader.lastLineCut());
   }
   if (parser.failed()) return parser.error().status;
   return Status::ok();
@@ -128,7 +131,7 @@ class ValueBlockCounter {
   bool matches(std::size_t columnCount) const { return !open_ && stray_ == 0 && blocks_ == columnCount; }
 
  private:
-  ValueBlockRule block_{0};
+  ValueBlockRule block_{0, LongValue::Cut};
   std::size_t blocks_ = 0;
   std::size_t stray_ = 0;
   bool open_ = false;

@@ -11,6 +11,7 @@
 #include "module/frame/session.hpp"
 #include "module/frame/text.hpp"
 #include "module/import/article_transfer_list.hpp"
+#include "module/import/column_widths.hpp"
 #include "module/import/driver_modules.hpp"
 #include "module/import/file_check.hpp"
 #include "module/import/mapping_tables.hpp"
@@ -68,6 +69,9 @@ class ImportJob {
   ImportJob(const ImportRequest& request, ProgressWindow& progress)
       : request_(request), progress_(progress), context_(log_, store_, builder_) {
     builder_.setLog(&log_);
+    // The server names no column when a value is too long for it.
+    log_.setErrorDetail(
+        [this](std::string_view error) { return widths_.overlong(context_.table, store_, error); });
     context_.options = request.options;
     context_.progressLine = [this](const std::string& text) { progress_.setLine(kRuleLine, text); };
   }
@@ -116,6 +120,7 @@ class ImportJob {
   ProgressWindow& progress_;
   ImportLog log_;
   RowStore store_;
+  ColumnWidths widths_;
   StatementBuilder builder_;
   RuleContext context_;
   ImportResult result_;
@@ -211,11 +216,10 @@ void ImportJob::stepCheck() {
   }
   std::string line;
   if (lines_->next(line)) {
-    check_->feed(line, lines_->lineNumber());
+    check_->feed(line, lines_->lineNumber(), lines_->lastLineCut());
     showPercent(std::min<long long>(lines_->lineNumber(), estimatedLines_), estimatedLines_);
   } else if (!lines_->status()) {
-    log_.line(lines_->status().message());
-    check_->finish(lines_->lineNumber());
+    check_->readFailed(lines_->status());
   } else {
     check_->finish(lines_->lineNumber());
   }
@@ -364,23 +368,25 @@ void ImportJob::openSection() {
 
   auto head = reader_->open(tables_);
   if (!head) return abort(ImportOutcome::Failed, head.status().message());
-  std::string_view table = head->known() ? head->table : std::string_view();
-  std::string shown = head->known() ? std::string(table) : head->fileName;
+  // The file check let only the module's list through, each table at its
+  // place; anything else here means the file changed since.
+  if (head->table != expected) {
+    return abort(ImportOutcome::Failed, "Linia nr " + std::to_string(head->line) + ": oczekiwano tabeli " +
+                                            std::string(expected) + ", jest " + head->fileName);
+  }
+  std::string_view table = head->table;
+  const std::string shown(table);
 
   // A table whose key columns cannot be read has none.
   std::vector<std::string> keys;
-  if (head->known()) {
-    if (auto read = readKeyColumns(table, module_->module == ImportModule::Prices)) keys = std::move(*read);
-  }
+  if (auto read = readKeyColumns(table, module_->module == ImportModule::Prices)) keys = std::move(*read);
   builder_.beginSection(keys);
   log_.line("Import tabeli " + shown);
   progress_.setLine(kTableLine, "Import tabeli " + shown);
-  if (head->known()) {
-    if (const MappingTable* mapping = masterMappingTable(module_->name, table)) {
-      if (Status s = createMappingTable(*mapping); !s) {
-        log_.line("  Blad tworzenia tabeli " + mapping->name);
-        log_.line("      blad:" + s.message());
-      }
+  if (const MappingTable* mapping = masterMappingTable(module_->name, table)) {
+    if (Status s = createMappingTable(*mapping); !s) {
+      log_.line("  Blad tworzenia tabeli " + mapping->name);
+      log_.line("      blad:" + s.message());
     }
   }
   if (Status s = reader_->readHead(); !s) return abort(ImportOutcome::Failed, s.message());
@@ -394,10 +400,10 @@ void ImportJob::openSection() {
   context_.pending.clear();
   // The decrees family first: it takes the DEKRETY module's categories and
   // prices from the articles rules.
-  rule_ = head->known() ? decreesModuleRule(module_->name, table) : nullptr;
-  if (!rule_ && head->known()) rule_ = articlesModuleRule(module_->name, table);
-  if (!rule_ && head->known()) rule_ = contractorsModuleRule(module_->name, table);
-  if (!rule_ && head->known()) rule_ = pricesModuleRule(module_->name, table);
+  rule_ = decreesModuleRule(module_->name, table);
+  if (!rule_) rule_ = articlesModuleRule(module_->name, table);
+  if (!rule_) rule_ = contractorsModuleRule(module_->name, table);
+  if (!rule_) rule_ = pricesModuleRule(module_->name, table);
   phase_ = Phase::Rows;
 }
 

@@ -29,9 +29,14 @@ void FileCheck::fail(std::string_view text) {
   over_ = true;
 }
 
-void FileCheck::feed(std::string_view line, int n) {
+void FileCheck::feed(std::string_view line, int n, bool cut) {
   if (over_) return;
-  parser_.feed(line, n);
+  parser_.feed(line, n, cut);
+}
+
+void FileCheck::readFailed(const Status& status) {
+  if (over_) return;
+  fail(status.message());
 }
 
 void FileCheck::finish(int n) {
@@ -69,11 +74,16 @@ void FileCheck::onTableBegin(std::string_view name, int n) {
   if (sectionIndex_ >= expected_.size()) {
     return fail(lineNo(n) + ". Nadmiarowa tabela " + table + " w module " + lastModule_);
   }
-  // A table of the module's list must stand at its own place; a name that
-  // is none of them is read and skipped by the import.
+  // Every section must be the table of the module's list at its own place:
+  // a damaged name would otherwise drop the section's rows without a word
+  // and make the sections that depend on it fail row by row.
   bool known = false;
   for (std::string_view t : expected_) known = known || t == name;
-  if (known && expected_[sectionIndex_] != name) {
+  if (!known) {
+    return fail(lineNo(n) + ". Nieznana tabela " + table + " w module " + lastModule_ + " zamiast " +
+                std::string(expected_[sectionIndex_]));
+  }
+  if (expected_[sectionIndex_] != name) {
     return fail(lineNo(n) + ". Tabela " + table + " w module " + lastModule_ + " zamiast " +
                 std::string(expected_[sectionIndex_]));
   }
@@ -145,8 +155,17 @@ void FileCheck::onError(const exchange::ParseError& e) {
     case Kind::BadRow: {
       const std::string row = std::to_string(parser_.row());
       if (endsRowEarly(e.text)) return fail(at + ". Niekompletny rekord nr " + row + " tabeli " + table);
-      return fail(at + ". Rekord nr " + row + " tabeli " + table + " ma " + std::to_string(parser_.blocks()) +
-                  " wartosci zamiast " + std::to_string(parser_.columnCount()));
+      if (e.text == exchange::kTagRowEnd || parser_.blocks() > parser_.columnCount()) {
+        return fail(at + ". Rekord nr " + row + " tabeli " + table + " ma " +
+                    std::to_string(parser_.blocks()) + " wartosci zamiast " +
+                    std::to_string(parser_.columnCount()));
+      }
+      // A damaged line inside the row: what was expected and what is there.
+      std::string_view detail = e.status.message();
+      if (const std::size_t colon = detail.find(": "); colon != std::string_view::npos) {
+        detail.remove_prefix(colon + 2);
+      }
+      return fail(at + ". Rekord nr " + row + " tabeli " + table + ": " + std::string(detail));
     }
     case Kind::UnfinishedTable:
       return fail(at + ". Niekompletna tabela " + table);
@@ -156,6 +175,11 @@ void FileCheck::onError(const exchange::ParseError& e) {
       return fail("Brak znacznika konca eksportu </ED>");
     case Kind::NoModules:
       return fail("Brak modulow w pliku importu");
+    case Kind::BadLine:
+      // The parser's text names the line, what it should be and what it is.
+      return fail(e.status.message());
+    case Kind::LineTooLong:
+      return fail(at + ". Linia dluzsza niz " + std::to_string(exchange::kMaxLineChars) + " znakow");
   }
 }
 

@@ -10,9 +10,8 @@
 // module names must be the import's constants; the modules come each at
 // most once in the order KONTRAHENT, CENY, ARTYKULY, DEKRETY, and each
 // holds exactly the table sections of its list (for ARTYKULY, of its
-// variant), in order. A well-formed section whose name is none of the
-// module's tables stands in for one place of the list and is read and
-// skipped by the import.
+// variant), in order. A section whose name is none of the module's tables
+// makes the file invalid, with a log line naming it.
 // The check stops at the first error; the log names it (and its line).
 #pragma once
 
@@ -32,10 +31,14 @@ class FileCheck : private exchange::ExchangeEvents {
   // Writes "Sprawdzanie poprawnosci pliku importu".
   explicit FileCheck(ImportLog& log);
 
-  // One line of the file; n is its number. Does nothing once over.
-  void feed(std::string_view line, int n);
+  // One line of the file; n is its number; cut: the line reader had to cut
+  // it (a line over 200 characters). Does nothing once over.
+  void feed(std::string_view line, int n, bool cut = false);
   // The end of the file after line n: the final checks and log lines.
   void finish(int n);
+  // The line reader failed (a read error, a line without an end): the file
+  // is invalid, the log gets the reader's text.
+  void readFailed(const Status& status);
 
   bool over() const { return over_; }
   bool invalid() const { return invalid_; }

@@ -79,7 +79,9 @@ void ImportLog::line(std::string_view text) {
 }
 
 void ImportLog::errorLine(std::string_view error) {
-  line("      blad:" + text::left(flatten(error), kLogErrorChars));
+  std::string text = "      blad:" + text::left(flatten(error), kLogErrorChars);
+  if (errorDetail_) text += errorDetail_(error);
+  line(text);
 }
 
 void ImportLog::insertFailure(std::string_view table, std::string_view key, std::string_view value,

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,12 @@ class ImportLog {
   // "Brak rekordow w tabeli T"
   void emptySection(std::string_view table);
 
+  // Text appended to the error line of every failure entry ("      blad:E"
+  // + detail(E)); the import uses it to name the columns a row overflows.
+  void setErrorDetail(std::function<std::string(std::string_view error)> detail) {
+    errorDetail_ = std::move(detail);
+  }
+
  private:
   struct FileCloser {
     void operator()(std::FILE* f) const;
@@ -74,6 +81,7 @@ class ImportLog {
   std::unique_ptr<std::FILE, FileCloser> file_;
   std::string path_;
   Status status_;
+  std::function<std::string(std::string_view)> errorDetail_;
 };
 
 }  // namespace travex::import

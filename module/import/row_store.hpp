@@ -4,8 +4,9 @@
 // for every row; table rules and the statement builders read it.
 //
 // Names are kept as the file's column header gives them (trimmed). Values
-// are kept as read: trimmed, at most 500 characters, and "brak" for an
-// absent value (the literal rules decide what "brak" means in SQL).
+// are kept as read: trimmed, whole (a value longer than its target column
+// fails its row in the database, never cut here), and "brak" for an absent
+// value (the literal rules decide what "brak" means in SQL).
 #pragma once
 
 #include <cstddef>

@@ -6,7 +6,15 @@
 namespace travex::import {
 namespace {
 
-std::string quoted(std::string_view tag) { return "\"" + std::string(tag) + "\""; }
+// Built by appending: "\"" + std::string(...) trips a false -Wrestrict of g++ 12.
+std::string quoted(std::string_view tag) {
+  std::string s;
+  s.reserve(tag.size() + 2);
+  s += '"';
+  s.append(tag);
+  s += '"';
+  return s;
+}
 
 }  // namespace
 

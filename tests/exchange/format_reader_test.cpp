@@ -246,9 +246,8 @@ TEST(ValueBlock, ReadingRules) {
       {"trailing blanks of a line are gone", "<DT>" + rep("a", 70) + " \r\nb</DT>\r\n",
        rep("a", 70) + "\r\nb"},
       {"Polish letters count once", "<DT>" + rep("ż", 71) + "\r\nb</DT>\r\n", rep("ż", 71) + "b"},
-      {"cut to 500", "<DT>" + rep("a", 71) + "\r\n" + rep(rep("a", 75) + "\r\n", 8) + "</DT>\r\n",
-       rep("a", 500)},
-      {"text after </DT> ignored", "<DT>x</DT> y\r\n", "x"},
+      {"kept whole past 500", "<DT>" + rep("a", 71) + "\r\n" + rep(rep("a", 75) + "\r\n", 8) + "</DT>\r\n",
+       rep("a", 671)},
   };
   for (const Case& c : cases) {
     ExchangeLineReader r = over(c.text);
@@ -275,7 +274,12 @@ TEST(ValueBlock, BrokenBlocksNameTheirLine) {
       {"<DT>abc\r\n<SL>\r\nx</DT>\r\n", 2},  // the next row starts inside the block
       {"<DT>abc\r\n</EL>\r\n", 2},
       {"<DT>a<DT>b</DT>\r\n", 1},
-      {"abc</DT>\r\n", 1},  // no "<DT>"
+      {"abc</DT>\r\n", 1},         // no "<DT>"
+      {"<DT>x</DT> y\r\n", 1},     // text after "</DT>"
+      {"<DT>x</DT></DT>\r\n", 1},  // a stray "</DT>" inside the value
+      {"<DT>abc\r\nd</DT>e</DT>\r\n", 2},
+      {"<DT<DT>>brak</DT>\r\n", 1},  // junk before the tag
+      {" <DT>x</DT>\r\n", 1},        // the tag not at the line's start
   };
   for (const Case& c : cases) {
     ExchangeLineReader r = over(c.text);
@@ -296,9 +300,25 @@ TEST(ValueBlock, HugeBlockIsReadWithBoundedText) {
   std::string first;
   ASSERT_TRUE(r.next(first));
   auto value = readValueBlock(r, first);
-  ASSERT_TRUE(value);
+  ASSERT_TRUE(value) << value.status().message();
   // The blank first line is shorter than 75 after its blanks are dropped.
-  EXPECT_EQ(*value, "\r\n" + rep("m", 498));
+  EXPECT_EQ(*value, "\r\n" + rep("m", 400000));
+  // A caller that asks for a cut gets one.
+  ExchangeLineReader again = over(text);
+  ASSERT_TRUE(again.next(first));
+  auto cut = readValueBlock(again, first, kReaderValueChars);
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(*cut, "\r\n" + rep("m", 498));
+  // Past kMaxValueChars the block is refused at its last line, never cut.
+  std::string huge = "<DT>x\r\n";
+  const int lines = static_cast<int>(kMaxValueChars / 80) + 2;
+  for (int i = 0; i < lines; ++i) huge += rep("m", 80) + "\r\n";
+  huge += "</DT>\r\n";
+  ExchangeLineReader big = over(huge);
+  ASSERT_TRUE(big.next(first));
+  auto refused = readValueBlock(big, first);
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(namesLine(refused.status(), lines + 2)) << refused.status().message();
 }
 
 TEST(RowValues, CountsBlocksAgainstColumns) {

@@ -2,6 +2,7 @@
 // nothing and the log names the first problem; a good file logs the
 // per-table lines, the two tag lines and "Plik importu poprawny".
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "driver_fixture.hpp"
 
@@ -87,6 +88,41 @@ TEST_F(FileCheckTest, BrokenFilesAreRefusedAndChangeNothing) {
        "Linia nr *Nieznany modul MAGAZYNY"},
       {"malformed section line", [](auto& l) { l[find(l, "<HT><KRAJE>")] = "<HT>KRAJE"; },
        "Linia nr *Nieprawidlowa linia tabeli"},
+      // A damaged line never becomes data, and the check refuses everything
+      // the import could not read.
+      {"damaged table name", [](auto& l) { l[find(l, "<HT><CENA>")] = "<HT><CENE>: EKSPORT TABELI CENA"; },
+       "Linia nr *Nieznana tabela CENE w module ARTYKULY zamiast CENA"},
+      {"junk before a value tag", [](auto& l) { l[find(l, "<DT>PL</DT>")] = "<DT<DT>>PL</DT>"; },
+       "Linia nr *Rekord nr 1 tabeli KRAJE: oczekiwano \"<DT>\" na początku linii"},
+      {"value tag not at the line's start", [](auto& l) { l[find(l, "<DT>PL</DT>")] = "x<DT>PL</DT>"; },
+       "Linia nr *Rekord nr 1 tabeli KRAJE: oczekiwano \"<DT>\" na początku linii"},
+      {"stray </DT> inside a value", [](auto& l) { l[find(l, "<DT>Polska</DT>")] = "<DT>Pol</DT>ska</DT>"; },
+       "Linia nr *Rekord nr 1 tabeli KRAJE: oczekiwano \"</DT>\" na końcu linii"},
+      {"text after a row's end", [](auto& l) { l[find(l, "</EL>")] = "</EL>x"; },
+       "Linia nr *Rekord nr 1 tabeli KRAJE: oczekiwano \"</EL>\" po 2"},
+      {"duplicated </EL>",
+       [](auto& l) { l.insert(l.begin() + static_cast<long>(find(l, "</EL>")), "</EL>"); },
+       "Linia nr *Blad w znacznikach tabeli KRAJE"},
+      {"duplicated <LT> line",
+       [](auto& l) { l.insert(l.begin() + static_cast<long>(find(l, "<LT>11</LT>")), "<LT>11</LT>"); },
+       "Linia nr *Brak liczby rekordow tabeli KRAJE"},
+      {"</HG> inside the column header",
+       [](auto& l) { l[find(l, "<HA> SYM_KRAJU")] = "<HA> SYM_KRAJU, </HG> NAZWA </HA>"; },
+       "Linia nr *Blad w naglowku kolumn tabeli KRAJE"},
+      {"text after </HA>", [](auto& l) { l[find(l, "<HA> SYM_KRAJU")] = "<HA> SYM_KRAJU, NAZWA </HA> x"; },
+       "Linia nr *Blad w naglowku kolumn tabeli KRAJE"},
+      {"row tag with text", [](auto& l) { l[find(l, "<SL>")] = "<SL>x"; },
+       "Linia nr *Blad w znacznikach tabeli KRAJE"},
+      {"text between rows",
+       [](auto& l) { l.insert(l.begin() + static_cast<long>(find(l, "</EL>")) + 1, "x"); },
+       "Linia nr *oczekiwano \"<SL>\", jest \"x\""},
+      {"module end with text", [](auto& l) { l[find(l, "</HM>")] = "</HM> x"; },
+       "Linia nr *oczekiwano linii \"</HM>\""},
+      {"line over 200 characters",
+       [](auto& l) { l[find(l, "<DT>Niemcy</DT>")] = "<DT>" + std::string(250, 'x') + "</DT>"; },
+       "Linia nr *Linia dluzsza niz 200 znakow"},
+      {"line without an end", [](auto& l) { l[find(l, "<DT>Niemcy</DT>")] = std::string(1 << 20, 'x'); },
+       "Linia nr *oczekiwano końca linii w ciągu 4096 bajtów"},
   };
   const std::string good = articlesFile(countries());
   for (const BrokenCase& c : cases) {
@@ -113,6 +149,40 @@ TEST_F(FileCheckTest, BrokenFilesAreRefusedAndChangeNothing) {
     }
     EXPECT_FALSE(logHas("Plik importu poprawny"));
   }
+}
+
+TEST_F(FileCheckTest, FilesThatNeverEndAreRefusedAtOnce) {
+  // A device and a FIFO nobody writes to: neither is read, neither blocks.
+  const std::string fifo = dir_.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+    SCOPED_TRACE(path);
+    long before = countriesNow();
+    ImportResult r = importFile(path);
+    EXPECT_EQ(r.outcome, ImportOutcome::Refused);
+    EXPECT_EQ(countriesNow(), before);
+    ASSERT_FALSE(host_->warnings().empty());
+    EXPECT_EQ(host_->warnings().back(), "Błąd otwarcia pliku " + path + "!");
+  }
+}
+
+TEST_F(FileCheckTest, StopDuringTheCheckEndsItBeforeTheDatabase) {
+  // A long file; the stop comes while it is being checked.
+  Sections many = countries();
+  for (int i = 0; i < 3000; ++i) {
+    std::string symbol = std::to_string(i);
+    symbol.insert(0, 1, 'X');
+    many["KRAJE"].rows.push_back(row({symbol.c_str(), "Kraj"}));
+  }
+  int ticks = 0;
+  interrupted_ = [&] { return ++ticks == 100; };
+  long before = countriesNow();
+  ImportResult r = importBytes(articlesFile(many));
+  EXPECT_EQ(r.outcome, ImportOutcome::Stopped);
+  EXPECT_EQ(countriesNow(), before);
+  EXPECT_TRUE(logHas("Import przerwany przez uzytkownika"));
+  EXPECT_FALSE(logHas("Plik importu poprawny"));
+  EXPECT_LT(ticks, 200);
 }
 
 TEST_F(FileCheckTest, MissingFileIsWarnedAndNotLogged) {
