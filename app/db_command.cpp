@@ -1,8 +1,10 @@
 // kronva db init PATH [--demo] [--scale N] [--seed N] [--force]
 //
-// Creates a host database file: the schema with its catalogue and the base
-// rows (one company, warehouse and user), and with --demo the demo master
-// data. An existing file is refused unless --force, which replaces it.
+// Creates a host database file: the schema with its catalogue, the base
+// rows (one company, warehouse and user) and what a fresh installation
+// holds besides (document types of every kind, units, currencies); with
+// --demo the base rows and the demo master data, which brings its own
+// set-up. An existing file is refused unless --force, which replaces it.
 // Prints one line that says what was made.
 #include <chrono>
 #include <cstdio>
@@ -49,7 +51,9 @@ int runInit(const DbInitOptions& options) {
   auto gateway = travex::host::SqliteGateway::open(options.path);
   if (!gateway) return fail(gateway.status().message());
   travex::host::db::registerHostObjects(**gateway);
-  if (auto s = travex::host::db::createHostDatabase(**gateway); !s) return fail(s.message());
+  const auto rows =
+      options.demo ? travex::host::db::BaseRows::Minimal : travex::host::db::BaseRows::Installation;
+  if (auto s = travex::host::db::createHostDatabase(**gateway, rows); !s) return fail(s.message());
   if (options.demo) {
     if (auto s = travex::host::db::fillDemoData(**gateway, {options.scale, options.seed}); !s) {
       return fail(s.message());
