@@ -1,8 +1,10 @@
 // kronva db init PATH [--demo] [--scale N] [--seed N] [--force]
 //
-// Creates a host database file: the schema with its catalogue and the base
-// rows (one company, warehouse and user), and with --demo the demo master
-// data. An existing file is refused unless --force, which replaces it (and
+// Creates a host database file: the schema with its catalogue, the base
+// rows (one company, warehouse and user) and what a fresh installation
+// holds besides (document types of every kind, units, currencies); with
+// --demo the base rows and the demo master data, which brings its own
+// set-up. An existing file is refused unless --force, which replaces it (and
 // its journal files); a directory is always refused. This is the only
 // command that makes a database: the others open an existing one.
 // Prints one line that says what was made.
@@ -62,7 +64,9 @@ int runInit(const DbInitOptions& options) {
   auto gateway = travex::host::SqliteGateway::open(options.path);
   if (!gateway) return fail(gateway.status().message());
   travex::host::db::registerHostObjects(**gateway);
-  if (auto s = travex::host::db::createHostDatabase(**gateway); !s) return fail(s.message());
+  const auto rows =
+      options.demo ? travex::host::db::BaseRows::Minimal : travex::host::db::BaseRows::Installation;
+  if (auto s = travex::host::db::createHostDatabase(**gateway, rows); !s) return fail(s.message());
   if (options.demo) {
     if (auto s = travex::host::db::fillDemoData(**gateway, {options.scale, options.seed}); !s) {
       return fail(s.message());

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those that are missing.
 set -euo pipefail
-# sqlite3 (the shell) is the export benchmark's yardstick; qt6-base-dev brings
+# sqlite3 (the shell) is the export benchmark's yardstick and opens a host
+# database with the collation extension in a test; qt6-base-dev brings
 # the optional desktop toolkit and its tests, fonts-dejavu-core the font of
 # their screenshots; clang with libclang-rt-dev (libFuzzer and the sanitizer
 # runtimes) builds the fuzz targets; clang-format and clang-tidy check the

@@ -59,6 +59,94 @@ Result<int> insertVatRates(sqlite3* db, int companyId, int firstId) {
   return id;
 }
 
+Status insertInstallationData(sqlite3* db) {
+  struct FinancialType {
+    const char* signature;
+    const char* name;
+    int receipt;
+  };
+  static const FinancialType kFinancialTypes[] = {
+      {"KP", "Kasa przyjmie", 1},         {"KW", "Kasa wypłaci", 0},      {"WB", "Wyciąg bankowy", 0},
+      {"PK", "Polecenie księgowania", 0}, {"NO", "Nota obciążeniowa", 0}, {"NU", "Nota uznaniowa", 1},
+  };
+  RowWriter financial(db, "TYP_DOKUMENTU_FINANSOWEGO",
+                      {"ID_TYPU", "ID_FIRMY", "SYGNATURA", "NAZWA", "PRZYCHOD", "FORMAT_NUMERACJI"});
+  int id = 1;
+  for (const FinancialType& t : kFinancialTypes) {
+    const std::string format = std::string(t.signature) + "/{NR}/{RRRR}";
+    if (Status s = financial.insert({id++, kBaseCompanyId, t.signature, t.name, t.receipt, format}); !s)
+      return s;
+  }
+
+  struct TradeType {
+    const char* signature;
+    const char* name;
+    int sale;
+    int correction;
+  };
+  static const TradeType kTradeTypes[] = {
+      {"FV", "Faktura VAT", 1, 0},
+      {"KFV", "Korekta faktury VAT", 1, 1},
+      {"FK", "Faktura korygująca", 1, 1},
+      {"PA", "Paragon", 1, 0},
+      {"KPA", "Korekta paragonu", 1, 1},
+      {"FW", "Faktura wewnętrzna", 1, 0},
+      {"FE", "Faktura eksportowa", 1, 0},
+      {"FZ", "Faktura zakupu", 0, 0},
+      {"KFZ", "Korekta faktury zakupu", 0, 1},
+      {"RR", "Faktura VAT RR", 0, 0},
+  };
+  RowWriter trade(db, "TYP_DOKUMENTU_HANDLOWEGO",
+                  {"ID_TYPU", "ID_FIRMY", "SYGNATURA", "NAZWA", "SPRZEDAZ", "KOREKTA", "FORMAT_NUMERACJI"});
+  id = 1;
+  for (const TradeType& t : kTradeTypes) {
+    const std::string format = std::string(t.signature) + "/{NR}/{MM}/{RRRR}";
+    if (Status s = trade.insert({id++, kBaseCompanyId, t.signature, t.name, t.sale, t.correction, format});
+        !s)
+      return s;
+  }
+
+  // The company's own units (no article): an article file's units match
+  // them by symbol.
+  struct Unit {
+    const char* name;
+    const char* symbol;
+    int divisible;
+  };
+  static const Unit kUnits[] = {
+      {"sztuka", "szt.", 0},      {"kilogram", "kg", 1},        {"litr", "l", 1},        {"metr", "m", 1},
+      {"opakowanie", "opak.", 0}, {"komplet", "kpl.", 0},       {"godzina", "godz.", 1}, {"tona", "t", 1},
+      {"para", "para", 0},        {"metr kwadratowy", "m2", 1},
+  };
+  RowWriter units(db, "JEDNOSTKA",
+                  {"ID_JEDNOSTKI", "ID_FIRMY", "ID_ARTYKULU", "NAZWA", "SKROT", "PRZELICZNIK", "PODZIELNA"});
+  id = 1;
+  for (const Unit& u : kUnits) {
+    if (Status s = units.insert({id++, kBaseCompanyId, nullptr, u.name, u.symbol, 1, u.divisible}); !s)
+      return s;
+  }
+
+  // Foreign currencies without a rate: the first exchange-rate table sets it.
+  struct Currency {
+    const char* symbol;
+    const char* name;
+    int units;
+    const char* cents;
+  };
+  static const Currency kCurrencies[] = {
+      {"EUR", "euro", 1, "cent"},
+      {"USD", "dolar amerykański", 1, "cent"},
+      {"GBP", "funt szterling", 1, "pens"},
+      {"CHF", "frank szwajcarski", 1, "centym"},
+      {"CZK", "korona czeska", 1, "halerz"},
+  };
+  RowWriter currencies(db, "WALUTY", {"SYM_WALUTY", "NAZWA", "ILOSC_JEDNOSTEK", "NAZWA_SETNYCH"});
+  for (const Currency& c : kCurrencies) {
+    if (Status s = currencies.insert({c.symbol, c.name, c.units, c.cents}); !s) return s;
+  }
+  return Status::ok();
+}
+
 Status insertBaseData(sqlite3* db) {
   {
     RowWriter state(db, "ZELTADBSTATE", {"PRGKOD", "NAZWA_PROGRAMU", "DATA_AKTUALIZACJI", "OPIS", "DBWER"});

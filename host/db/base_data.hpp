@@ -9,6 +9,13 @@ namespace travex::host::db {
 
 Status insertBaseData(sqlite3* db);
 
+// What a fresh installation of the host program adds to the base rows for
+// its first company: the standard financial and trade document types (the
+// warehouse ones are base rows), the common units and the usual foreign
+// currencies. A file from another installation maps its document types onto
+// these by signature, so without them every decree definition would fail.
+Status insertInstallationData(sqlite3* db);
+
 // Fails when the database already holds the host schema.
 Status checkNoSchema(sqlite3* db);
 

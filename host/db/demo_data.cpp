@@ -9,9 +9,13 @@ namespace travex::host::db {
 Status generateDemoData(sqlite3* db, const DemoOptions& options) {
   if (options.scale < 1) return Status::error("demo data: the scale must be 1 or more");
   {
-    // Demo data goes on top of the base rows, once.
+    // Demo data goes on top of the minimal base rows, once: it brings its
+    // own document types, units and currencies.
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM FIRMA", -1, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db,
+                           "SELECT CASE WHEN EXISTS (SELECT 1 FROM TYP_DOKUMENTU_HANDLOWEGO) THEN -1"
+                           " ELSE (SELECT count(*) FROM FIRMA) END",
+                           -1, &stmt, nullptr) != SQLITE_OK) {
       return Status::error(std::string("demo data: ") + sqlite3_errmsg(db));
     }
     const int companies = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;

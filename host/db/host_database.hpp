@@ -1,7 +1,8 @@
 // Creating a host database: the schema with its catalogue, the database
 // state row and the minimum a program needs to start (one company with its
 // address, one warehouse with its document types, one user holding every
-// right of the exchange module); and, on top of that, deterministic demo
+// right of the exchange module), with or without the rest of a fresh
+// installation's set-up; and, on top of the minimum, deterministic demo
 // master data at any scale.
 #pragma once
 
@@ -26,10 +27,23 @@ constexpr int kBaseCompanyId = 1;
 constexpr int kBaseWarehouseId = 1;
 constexpr int kBaseUserId = 1;
 
+// The rows createHostDatabase puts into the new schema.
+enum class BaseRows {
+  // The minimum a program needs to start: the ground for demo data (which
+  // brings its own document types, units and currencies) and for tests that
+  // set up their own rows.
+  Minimal,
+  // The minimum and what a fresh installation of the host program holds on
+  // top of it: the standard document types of every kind, units and
+  // currencies, so that every module's exchange file imports into it
+  // without rows failing for want of them (kronva db init without --demo).
+  Installation,
+};
+
 // Creates the schema in an empty database opened through the gateway (DDL
 // through executeNative, then refreshCatalog) and the base rows, in one
 // transaction. Fails, changing nothing, when the schema already exists.
-Status createHostDatabase(SqliteGateway& gateway);
+Status createHostDatabase(SqliteGateway& gateway, BaseRows rows = BaseRows::Minimal);
 
 // Opens an existing host database for a command: the file must exist and
 // hold the host schema (its state table with the host's row), which is
@@ -41,8 +55,8 @@ Status createHostDatabase(SqliteGateway& gateway);
 Result<std::unique_ptr<SqliteGateway>> openHostDatabase(
     const std::string& path, int lockTimeoutMs = SqliteGateway::kDefaultLockTimeoutMs);
 
-// Adds demo data to a database made by createHostDatabase, in one
-// transaction. Row counts per unit of scale: about 1000 articles and 500
+// Adds demo data to a database made by createHostDatabase with the minimal
+// base rows, in one transaction. Row counts per unit of scale: about 1000 articles and 500
 // contractors.
 Status fillDemoData(SqliteGateway& gateway, const DemoOptions& options = {});
 
@@ -53,7 +67,7 @@ Status fillDemoData(SqliteGateway& gateway, const DemoOptions& options = {});
 Status checkHostSchema(sqlite3* db);
 
 namespace native {
-Status createHostDatabase(sqlite3* db);
+Status createHostDatabase(sqlite3* db, BaseRows rows = BaseRows::Minimal);
 Status fillDemoData(sqlite3* db, const DemoOptions& options = {});
 }  // namespace native
 

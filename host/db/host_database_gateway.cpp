@@ -27,7 +27,7 @@ Status inTransaction(SqliteGateway& gateway, Work&& work) {
 
 }  // namespace
 
-Status createHostDatabase(SqliteGateway& gateway) {
+Status createHostDatabase(SqliteGateway& gateway, BaseRows rows) {
   if (Status s = checkNoSchema(gateway.handle()); !s) return s;
   return inTransaction(gateway, [&]() -> Status {
     for (const std::string& statement : schemaStatements()) {
@@ -36,7 +36,8 @@ Status createHostDatabase(SqliteGateway& gateway) {
       }
     }
     if (Status s = gateway.refreshCatalog(); !s) return s;
-    return insertBaseData(gateway.handle());
+    if (Status s = insertBaseData(gateway.handle()); !s) return s;
+    return rows == BaseRows::Installation ? insertInstallationData(gateway.handle()) : Status::ok();
   });
 }
 

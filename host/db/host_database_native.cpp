@@ -70,7 +70,7 @@ Status inSavepoint(sqlite3* db, Work&& work) {
 
 namespace native {
 
-Status createHostDatabase(sqlite3* db) {
+Status createHostDatabase(sqlite3* db, BaseRows rows) {
   if (Status s = checkNoSchema(db); !s) return s;
   return inSavepoint(db, [&]() -> Status {
     for (const std::string& statement : schemaStatements()) {
@@ -78,7 +78,8 @@ Status createHostDatabase(sqlite3* db) {
     }
     if (Status s = sql::ensureColumnCatalog(db); !s) return s;
     if (Status s = sql::refreshColumnCatalog(db, {}); !s) return s;
-    return insertBaseData(db);
+    if (Status s = insertBaseData(db); !s) return s;
+    return rows == BaseRows::Installation ? insertInstallationData(db) : Status::ok();
   });
 }
 

@@ -37,11 +37,6 @@ std::string_view trimEndBlanks(std::string_view s) {
   return s;
 }
 
-int collate(void*, int na, const void* a, int nb, const void* b) {
-  return comparePolish(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(na)),
-                       std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(nb)));
-}
-
 }  // namespace
 
 int comparePolish(std::string_view a, std::string_view b) {
@@ -70,8 +65,9 @@ int comparePolish(std::string_view a, std::string_view b) {
   return 0;
 }
 
-int registerPolishCollation(sqlite3* db) {
-  return sqlite3_create_collation(db, kPolishCollation, SQLITE_UTF8, nullptr, &collate);
+int collatePolish(void*, int na, const void* a, int nb, const void* b) {
+  return comparePolish(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(na)),
+                       std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(nb)));
 }
 
 }  // namespace travex::host::sql

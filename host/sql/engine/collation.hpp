@@ -4,8 +4,6 @@
 // alphabet for letters; other characters sort by code point.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstddef>
 #include <string_view>
 
@@ -29,7 +27,10 @@ inline char32_t nextCodePoint(std::string_view s, std::size_t& i) {
   return d.valid ? d.cp : 0xDC00 + d.cp;
 }
 
-// Installs the collation on a connection.
-int registerPolishCollation(sqlite3* db);
+// The comparison in the shape sqlite3_create_collation takes (UTF-8 text,
+// lengths in bytes). The gateway installs it on every connection it opens
+// and the sqlite3 shell extension (host/sqlite_ext) on the shell's, so that
+// both order and match text alike.
+int collatePolish(void* unused, int na, const void* a, int nb, const void* b);
 
 }  // namespace travex::host::sql

@@ -67,7 +67,8 @@ Result<std::unique_ptr<SqliteGateway>> SqliteGateway::open(const std::string& pa
   sqlite3_db_config(impl.db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(impl.db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_busy_timeout(impl.db, kDefaultLockTimeoutMs);
-  if (sql::registerPolishCollation(impl.db) != SQLITE_OK ||
+  if (sqlite3_create_collation(impl.db, sql::kPolishCollation, SQLITE_UTF8, nullptr, &sql::collatePolish) !=
+          SQLITE_OK ||
       sql::registerFunctions(impl.db, &impl.state) != SQLITE_OK) {
     return sql::engineError(impl.db, SQLITE_ERROR);
   }

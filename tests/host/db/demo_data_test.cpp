@@ -59,6 +59,18 @@ TEST(DemoDataDeterminism, SameSeedSameContentOtherSeedOtherContent) {
   EXPECT_EQ(contentHash(*a), contentHash(*b));
 }
 
+// Demo data brings its own document types, units and currencies: a database
+// with the installation's set-up is refused, changing nothing.
+TEST(DemoDataBase, InstallationRowsRefuseDemoData) {
+  TempDir dir;
+  RawDb db(dir.file("installation.db"));
+  ASSERT_TRUE(native::createHostDatabase(db.get(), BaseRows::Installation).isOk());
+  EXPECT_EQ(db.value("SELECT count(*) FROM TYP_DOKUMENTU_HANDLOWEGO WHERE SYGNATURA = 'FV'"), "1");
+  const std::uint64_t before = contentHash(db);
+  EXPECT_FALSE(native::fillDemoData(db.get(), DemoOptions{1, 1}).isOk());
+  EXPECT_EQ(contentHash(db), before);
+}
+
 TEST(DemoDataScale, RowCountsGrowWithTheScale) {
   TempDir dir;
   RawDb db(dir.file("scale2.db"));
