@@ -60,12 +60,12 @@ Result<std::unique_ptr<SqliteGateway>> openHostDatabase(
 // contractors.
 Status fillDemoData(SqliteGateway& gateway, const DemoOptions& options = {});
 
-// The same on a bare connection, for tools and tests without a gateway. The
-// connection must know the collation POLISH_CI_AS.
 // Fails, reading only, unless the database holds the host schema: the
 // message says what the file holds instead.
 Status checkHostSchema(sqlite3* db);
 
+// The same on a bare connection, for tools and tests without a gateway. The
+// connection must know the collation POLISH_CI_AS.
 namespace native {
 Status createHostDatabase(sqlite3* db, BaseRows rows = BaseRows::Minimal);
 Status fillDemoData(sqlite3* db, const DemoOptions& options = {});

@@ -259,7 +259,9 @@ TEST_F(DatabaseOpenTest, SessionIdsArePositiveWholeNumbersThatExist) {
     SCOPED_TRACE(c.options);
     EXPECT_EQ(run("session --db " + quote(path("demo.db")) + " " + c.options + folders()), c.code);
     EXPECT_EQ(err(), c.err);
-    if (c.code == 0) EXPECT_NE(out().find("GLO_ID_FIRMY=2\n"), std::string::npos) << out();
+    if (c.code == 0) {
+      EXPECT_NE(out().find("GLO_ID_FIRMY=2\n"), std::string::npos) << out();
+    }
   }
 }
 

@@ -2,7 +2,11 @@
 // it: the same content as on a bare connection, and the catalogue, state
 // row and identities answering T-SQL.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "host/db/host_database.hpp"
@@ -131,6 +135,76 @@ TEST(HostDatabaseThroughGateway, SpPkeysAnswersTheImportsCall) {
   auto all = rows(*gateway, "call sp_pkeys('ODSETKI')");
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[1], (std::vector<std::string>{"keys", "dbo", "ODSETKI", "OD_DNIA", "2", "PK_ODSETKI"}));
+}
+
+TEST(HostDatabaseThroughGateway, OpeningAnExistingFileWritesNothingUntilItIsAHostDatabase) {
+  TempDir dir;
+  // A missing file is not made.
+  const std::string missing = dir.file("missing.db");
+  EXPECT_FALSE(SqliteGateway::open(missing, OpenMode::Existing).isOk());
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  auto refused = openHostDatabase(missing);
+  ASSERT_FALSE(refused.isOk());
+  EXPECT_EQ(refused.status().message(), "no host database " + missing + ": the file does not exist");
+  EXPECT_FALSE(std::filesystem::exists(missing));
+
+  // A database of another program keeps its bytes: no catalogue added.
+  const std::string foreign = dir.file("foreign.db");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE T (A TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytes(foreign);
+  refused = openHostDatabase(foreign);
+  ASSERT_FALSE(refused.isOk());
+  EXPECT_EQ(refused.status().message(), foreign + " is not a host database: it holds no host schema");
+  EXPECT_EQ(bytes(foreign), before);
+
+  // A host database made before the catalogue gets it on opening.
+  const std::string host = dir.file("host.db");
+  {
+    auto made = openGateway(host);
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(createHostDatabase(*made).isOk());
+    ASSERT_TRUE(
+        made->executeNative("DROP VIEW INFORMACJE_KOLUMNY; DROP VIEW TRAVEX_INFORMATION_SCHEMA_COLUMNS;"
+                            " DROP TABLE TRAVEX_KOLUMNY")
+            .isOk());
+  }
+  auto opened = openHostDatabase(host);
+  ASSERT_TRUE(opened.isOk()) << opened.status().message();
+  registerHostObjects(**opened);
+  EXPECT_EQ(value(**opened, "SELECT colid FROM INFORMACJE_KOLUMNY WHERE Expr1='FIRMA' AND name='ID_FIRMY'"),
+            "1");
+
+  // A write transaction holds the exclusive lock from its start: another
+  // connection cannot even read until it ends, so the transaction itself
+  // never waits for a reader again.
+  ASSERT_TRUE((*opened)->begin(TransactionKind::Write).isOk());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(host.c_str(), &other), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(other, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr),
+            SQLITE_BUSY);
+  ASSERT_TRUE((*opened)->rollback().isOk());
+  EXPECT_EQ(sqlite3_exec(other, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr), SQLITE_OK);
+  // While another connection reads, the write transaction is refused
+  // within the lock timeout as the server's lock time-out.
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  (*opened)->setLockTimeout(50);
+  Status busy = (*opened)->begin(TransactionKind::Write);
+  EXPECT_FALSE(busy.isOk());
+  EXPECT_EQ(busy.code(), 1222) << busy.message();
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE((*opened)->begin(TransactionKind::Write).isOk());
+  EXPECT_TRUE((*opened)->rollback().isOk());
 }
 
 }  // namespace
