@@ -23,7 +23,7 @@ void ExportLog::FileCloser::operator()(std::FILE* f) const {
   if (f) std::fclose(f);
 }
 
-ExportLog::ExportLog(std::string folder) {
+ExportLog::ExportLog(const std::string& folder) {
   if (!folder.empty()) path_ = (std::filesystem::path(folder) / std::string(kExportLogName)).string();
 }
 

@@ -31,7 +31,7 @@ std::string replacedValueText(std::string_view table, std::string_view key, std:
 class ExportLog {
  public:
   // folder: where the log lives; empty: no log file.
-  explicit ExportLog(std::string folder = {});
+  explicit ExportLog(const std::string& folder = {});
   ~ExportLog();
   ExportLog(const ExportLog&) = delete;
   ExportLog& operator=(const ExportLog&) = delete;
