@@ -18,14 +18,14 @@
 // Nothing is cut: every value reaches the file whole. A character that
 // Windows-1250 cannot hold is written as '?'; each value so changed is
 // reported (ExportState::replacedValue) with the table, the row's key and
-// the column. A value the format
-// cannot carry (it holds a tag, a tail value holds "&nbsp", a blank run too
-// long for a line) is refused with a warning naming the table, the row's key
-// and the column, and the export stops before that row. A failing count or
-// row statement, a result with fewer rows than counted and a failed write
-// stop it too, with the gateway's or the system's error text. Stopping sets
-// stopCode() to 1; a section begun with a stop code other than 0 writes
-// nothing.
+// the column. A value the format cannot carry (it holds a tag, a tail value
+// holds "&nbsp", a blank run too long for a line) is refused with a warning
+// naming the table, the row's key and the column, and the export stops
+// before that row. A failing count or row statement, a result with fewer
+// rows than counted and a failed write stop it too, with the gateway's or
+// the system's error text; a section whose count failed still ends as every
+// section does ("<LR>0</LR>", then "</HT>"). Stopping sets stopCode() to 1;
+// a section begun with a stop code other than 0 writes nothing.
 #pragma once
 
 #include <chrono>
