@@ -19,6 +19,11 @@
 // after a failure, another stop or a kill the file of that name is left as
 // it was.
 //
+// A value holding characters that Windows-1250 cannot hold is written with
+// '?' in their place; each such value (table, row key, column) is named on
+// stderr and in the export log mag_eksport_log.txt of the temporary folder,
+// and a last line gives their number.
+//
 // Exit codes: 0 finished; 1 failed (the file, a statement, the script);
 // 2 usage or a refused combination; 3 the program was ended at a
 // fatal-error prompt; 4 stopped (the user, Ctrl-C, a value the file cannot
@@ -219,6 +224,18 @@ int runExport(ExportCommandOptions& o) {
     (*module)->start(services);
     (*module)->runExport(options, result);
     (*module)->stop();
+  }
+
+  // Values the file could not carry as they stand, one line each.
+  for (const std::string& w : result.warnings) std::cerr << "kronva: warning: " << w << '\n';
+  if (result.replacedValues > 0) {
+    std::cerr << "kronva: " << result.replacedValues
+              << " values written with \"?\" for characters Windows-1250 cannot hold";
+    if (result.replacedValues > result.warnings.size()) {
+      std::cerr << " (" << result.replacedValues - result.warnings.size() << " not listed above)";
+    }
+    if (!result.logPath.empty()) std::cerr << "; log: " << result.logPath;
+    std::cerr << '\n';
   }
 
   switch (result.result) {

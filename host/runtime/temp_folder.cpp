@@ -48,6 +48,8 @@ Status ensurePrivateFolder(const std::string& folder) {
 }
 
 Result<std::string> defaultTempFolder() {
+  std::string shared = "/tmp/kronva-";
+  shared += std::to_string(::geteuid());
   std::string folder;
   if (const std::string runtime = env("XDG_RUNTIME_DIR"); !runtime.empty() && isOwnPrivateFolder(runtime)) {
     folder = runtime + "/kronva";
@@ -56,11 +58,14 @@ Result<std::string> defaultTempFolder() {
   } else if (const std::string home = env("HOME"); !home.empty()) {
     folder = home + "/.cache/kronva/tmp";
   } else {
-    folder = "/tmp/kronva-";
-    folder += std::to_string(::geteuid());
+    folder = shared;
   }
-  if (Status s = ensurePrivateFolder(folder); !s) return s;
-  return folder;
+  Status s = ensurePrivateFolder(folder);
+  if (s) return folder;
+  // A home that cannot take the folder (read-only, full) still leaves the
+  // user's own folder under /tmp.
+  if (folder != shared && ensurePrivateFolder(shared)) return shared;
+  return s;
 }
 
 }  // namespace travex::host

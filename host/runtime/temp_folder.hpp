@@ -3,7 +3,8 @@
 // where the module writes its import log. In order:
 //   $XDG_RUNTIME_DIR/kronva   when $XDG_RUNTIME_DIR is a folder of this user
 //   $XDG_CACHE_HOME/kronva/tmp, else ~/.cache/kronva/tmp
-//   /tmp/kronva-<uid>         when there is no home folder
+//   /tmp/kronva-<uid>         when there is no home folder, or the one
+//                             above cannot be made
 // The folder is created with mode 0700 when missing. An existing one must
 // be a folder (not a link) owned by this user; group and others lose any
 // access it gave them. Anything else is refused with the reason.

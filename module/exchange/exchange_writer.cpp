@@ -289,7 +289,7 @@ Status ExchangeWriter::appendLine(std::string& out, std::string_view line) {
   if (isAscii(trimmed)) {
     out += trimmed;
   } else {
-    text::appendCp1250(out, trimmed);
+    replaced_ += text::appendCp1250(out, trimmed);
   }
   out += kLineEnd;
   return Status::ok();
@@ -353,7 +353,7 @@ Status ExchangeWriter::appendValue(std::string_view value) {
       if (v.ascii) {
         row_ += v.text;
       } else {
-        text::appendCp1250(row_, v.text);
+        replaced_ += text::appendCp1250(row_, v.text);
       }
     } else {
       std::size_t from = 0;
@@ -363,7 +363,7 @@ Status ExchangeWriter::appendValue(std::string_view value) {
         if (v.ascii) {
           row_ += piece;
         } else {
-          text::appendCp1250(row_, piece);
+          replaced_ += text::appendCp1250(row_, piece);
         }
         if (at == std::string_view::npos) break;
         row_ += "''";

@@ -160,12 +160,15 @@ class ExchangeWriter {
   const Status& status() const { return status_; }
   // Lines written so far.
   std::uint64_t lineCount() const { return lines_; }
+  // Characters that Windows-1250 cannot hold, each written as '?', in
+  // everything converted so far (a refused row included).
+  std::uint64_t replacedChars() const { return replaced_; }
 
  private:
   Status emit(std::string_view bytes, std::uint64_t lines);
   // Appends one line (UTF-8, no line end) to out in Windows-1250 with its
   // line end, by the rules of writeLine.
-  static Status appendLine(std::string& out, std::string_view line);
+  Status appendLine(std::string& out, std::string_view line);
 
   ExchangeSink& sink_;
   Status status_;
@@ -173,6 +176,7 @@ class ExchangeWriter {
   std::string row_;      // the row being built, in Windows-1250
   std::uint64_t rowLines_ = 0;
   std::uint64_t lines_ = 0;
+  std::uint64_t replaced_ = 0;
 };
 
 }  // namespace travex::exchange

@@ -38,7 +38,10 @@ Result<SqlValue> firstValue(SqlGateway& gateway, const Sql& statement, std::size
 class ExportJob {
  public:
   ExportJob(const ExportRequest& request, ProgressWindow& progress)
-      : request_(request), progress_(progress), plan_(exportPlan(request.options)) {}
+      : request_(request),
+        progress_(progress),
+        plan_(exportPlan(request.options)),
+        log_(session().GLO_CUTEMP) {}
 
   // One tick's work; false when the export is over.
   bool step();
@@ -69,6 +72,7 @@ class ExportJob {
   std::unique_ptr<ExportState> state_;
   std::unique_ptr<SectionWriter> section_;
   std::vector<std::optional<std::uint64_t>> counts_;  // of the module's sections
+  ExportLog log_;
   bool ownTransaction_ = false;
   bool created_ = false;
   bool written_ = false;
@@ -140,6 +144,9 @@ void ExportJob::open() {
   writer_ = std::make_unique<ExchangeWriter>(*sink_);
   state_ = std::make_unique<ExportState>(hostRuntime().gateway(), *writer_);
   state_->progress = &progress_;
+  // The log speaks of this export only.
+  log_.clearOld();
+  state_->log = &log_;
 
   SqlGateway& gateway = state_->gateway;
   if (!gateway.inTransaction()) {
@@ -266,6 +273,9 @@ ExportResult ExportJob::result() const {
   r.rows = state_->rowsWritten;
   r.sections = state_->sectionsWritten;
   r.written = written_;
+  r.replacedValues = state_->replacedValues;
+  r.replacedTexts = state_->replacedTexts;
+  r.logPath = log_.writtenPath();
   r.reason = state_->reason;
   r.message = state_->reasonText;
   // A stop before the file was open leaves no reason of its own.

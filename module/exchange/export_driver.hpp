@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "module/exchange/exchange_header.hpp"
 #include "module/exchange/export_options.hpp"
@@ -63,6 +64,12 @@ struct ExportResult {
   std::uint64_t rows = 0;
   int sections = 0;      // complete table sections
   bool written = false;  // the file now holds what this export wrote
+  // Values written with '?' for characters Windows-1250 cannot hold: how
+  // many, the first of them as warning lines (export_log.hpp), and the
+  // export log that names every one (empty when none was written).
+  std::uint64_t replacedValues = 0;
+  std::vector<std::string> replacedTexts;
+  std::string logPath;
 };
 
 // Runs the export; leaves stopCode() at 0 when it finished, 1 otherwise.

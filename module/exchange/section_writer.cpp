@@ -78,6 +78,13 @@ void ExportState::stop(StopReason why, std::string text) {
 
 bool ExportState::stopped() const { return stopCode() != kRunning; }
 
+void ExportState::replacedValue(std::string_view table, std::string_view key, std::string_view column) {
+  std::string text = replacedValueText(table, key, column);
+  ++replacedValues;
+  if (log) log->line(text);
+  if (replacedTexts.size() < kReplacedValuesKept) replacedTexts.push_back(std::move(text));
+}
+
 bool askExportStop() { return hostRuntime().messageBox(kStopCaption, kStopQuestion, "&Tak|&Nie", 2) == 1; }
 
 // --- columns -----------------------------------------------------------------
@@ -313,8 +320,16 @@ bool SectionWriter::writeRow() {
 
   ExchangeWriter& writer = state_.writer;
   writer.beginRow();
+  replacedColumns_.clear();
+  std::uint64_t replaced = writer.replacedChars();
+  auto noteReplaced = [&](std::size_t column) {
+    if (writer.replacedChars() == replaced) return;
+    replaced = writer.replacedChars();
+    replacedColumns_.push_back(column);
+  };
   for (std::size_t k = 0; k < separate; ++k) {
     if (Status s = writer.appendValue(row_[k]); !s) return refuse(row_, k, s);
+    noteReplaced(k);
   }
   if (columns_.size() > kSeparateColumns) {
     const std::string_view tail = row_[kSeparateColumns] ? std::string_view(*row_[kSeparateColumns]) : "";
@@ -324,12 +339,17 @@ bool SectionWriter::writeRow() {
     }
     for (std::size_t p = 0; p < pieces_.size(); ++p) {
       if (Status s = writer.appendValue(pieces_[p]); !s) return refuse(row_, kSeparateColumns + p, s);
+      noteReplaced(kSeparateColumns + p);
     }
   }
   if (Status s = writer.endRow(); !s) {
     hostRuntime().warning(s.message());
     state_.stop(StopReason::File, s.message());
     return false;
+  }
+  if (!replacedColumns_.empty()) {
+    const std::string key = rowKey(row_);
+    for (const std::size_t k : replacedColumns_) state_.replacedValue(table_, key, columns_[k].name);
   }
 
   ++done_;
@@ -371,16 +391,21 @@ std::string SectionWriter::tailValue(const SqlRow& row, std::size_t column) cons
   return p < pieces.size() ? std::string(pieces[p]) : std::string();
 }
 
-std::string SectionWriter::rowKey(const SqlRow& row) {
-  std::vector<std::string> keys;
+const std::vector<std::string>& SectionWriter::keyColumns() {
+  if (keys_) return *keys_;
+  keys_.emplace();
   if (auto result = sql::query(state_.gateway, "EXEC sp_pkeys " + Sql::quoted(table_))) {
     SqlRow k;
     while ((*result)->next(k)) {
-      if (k.size() >= 4 && k[3]) keys.push_back(*k[3]);
+      if (k.size() >= 4 && k[3]) keys_->push_back(*k[3]);
     }
   }
+  return *keys_;
+}
+
+std::string SectionWriter::rowKey(const SqlRow& row) {
   std::string text;
-  for (const std::string& key : keys) {
+  for (const std::string& key : keyColumns()) {
     auto it = std::find_if(columns_.begin(), columns_.end(),
                            [&](const ExportColumn& c) { return text::equalsIgnoreCase(c.name, key); });
     if (it == columns_.end()) return "nr " + std::to_string(done_ + 1);

@@ -15,14 +15,17 @@
 // the values of every later column into a 55th with the separator "&nbsp",
 // each cast to text in the same form as a plain column gives.
 //
-// Nothing is cut: every value reaches the file whole. A value the format
-// cannot carry (it holds a tag, a tail value holds "&nbsp", a blank run too
-// long for a line) is refused with a warning naming the table, the row's key
-// and the column, and the export stops before that row. A failing count or
-// row statement, a result with fewer rows than counted and a failed write
-// stop it too, with the gateway's or the system's error text. Stopping sets
-// stopCode() to 1; a section begun with a stop code other than 0 writes
-// nothing.
+// Nothing is cut: every value reaches the file whole. A character that
+// Windows-1250 cannot hold is written as '?'; each value so changed is
+// reported (ExportState::replacedValue) with the table, the row's key and
+// the column. A value the format cannot carry (it holds a tag, a tail value
+// holds "&nbsp", a blank run too long for a line) is refused with a warning
+// naming the table, the row's key and the column, and the export stops
+// before that row. A failing count or row statement, a result with fewer
+// rows than counted and a failed write stop it too, with the gateway's or
+// the system's error text; a section whose count failed still ends as every
+// section does ("<LR>0</LR>", then "</HT>"). Stopping sets stopCode() to 1;
+// a section begun with a stop code other than 0 writes nothing.
 #pragma once
 
 #include <chrono>
@@ -34,6 +37,7 @@
 #include <vector>
 
 #include "module/exchange/exchange_writer.hpp"
+#include "module/exchange/export_log.hpp"
 #include "module/exchange/export_selection.hpp"
 #include "module/frame/sql_gateway.hpp"
 #include "module/frame/status.hpp"
@@ -70,9 +74,18 @@ struct ExportState {
   StopReason reason = StopReason::None;
   std::string reasonText;
 
+  // Values written with '?' for characters Windows-1250 cannot hold: how
+  // many, the first kReplacedValuesKept of them as warning lines, and the
+  // log that gets every one (may be null).
+  ExportLog* log = nullptr;
+  std::uint64_t replacedValues = 0;
+  std::vector<std::string> replacedTexts;
+
   // Sets the stop code to 1 and keeps the first reason given.
   void stop(StopReason why, std::string text = {});
   bool stopped() const;
+  // One value of a written row that holds a '?' for such a character.
+  void replacedValue(std::string_view table, std::string_view key, std::string_view column);
 };
 
 // The stop question of the export (caption "KRONVA:  Pytanie", Yes and No,
@@ -136,6 +149,7 @@ class SectionWriter {
   void failStatement(const Status& status, bool fatalPrompt);
   bool refuse(const SqlRow& row, std::size_t column, const Status& why);
   std::string rowKey(const SqlRow& row);
+  const std::vector<std::string>& keyColumns();
   std::string tailValue(const SqlRow& row, std::size_t column) const;
   void findSeparatorColumn(const SqlRow& row, std::size_t& column, std::string& key);
   void showProgress(bool now);
@@ -151,7 +165,9 @@ class SectionWriter {
   std::vector<ExportColumn> columns_;
   std::unique_ptr<SqlCursor> cursor_;
   SqlRow row_;
-  std::vector<std::string_view> pieces_;  // of the tail field of row_
+  std::vector<std::string_view> pieces_;          // of the tail field of row_
+  std::optional<std::vector<std::string>> keys_;  // the table's key columns (sp_pkeys), once asked
+  std::vector<std::size_t> replacedColumns_;      // of the row being written
   std::uint64_t count_ = 0;
   std::uint64_t done_ = 0;
   long long unshownRows_ = 0;  // written but not yet added to the window's count

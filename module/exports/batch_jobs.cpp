@@ -71,6 +71,9 @@ extern "C" void travex_export_job(const travex::ExportJobRequest* request,
     outcome->rows = result.rows;
     outcome->sections = result.sections;
     outcome->written = result.written;
+    outcome->replacedValues = result.replacedValues;
+    outcome->warnings = result.replacedTexts;
+    outcome->logPath = result.logPath;
   });
 }
 

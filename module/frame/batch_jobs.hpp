@@ -56,6 +56,12 @@ struct ExportJobOutcome : JobOutcome {
   std::uint64_t rows = 0;
   int sections = 0;      // complete table sections
   bool written = false;  // the file holds what the export wrote; false: it was left as it was
+  // Values written with '?' for characters Windows-1250 cannot hold: how
+  // many, a warning line for each of the first of them (table, row key,
+  // column), and the export log that names every one (empty: none written).
+  std::uint64_t replacedValues = 0;
+  std::vector<std::string> warnings;
+  std::string logPath;
 };
 
 struct ImportJobRequest {

@@ -160,10 +160,11 @@ std::string toCp1250(std::string_view utf8) {
   return out;
 }
 
-void appendCp1250(std::string& out, std::string_view utf8) {
+std::size_t appendCp1250(std::string& out, std::string_view utf8) {
   const Cp1250Tables& tables = cp1250();
   const auto& map = tables.fromCodePoint;
   out.reserve(out.size() + utf8.size());
+  std::size_t replaced = 0;
   std::size_t i = 0;
   while (i < utf8.size()) {
     // ASCII runs are copied whole.
@@ -179,16 +180,26 @@ void appendCp1250(std::string& out, std::string_view utf8) {
     // An invalid byte decodes as U+FFFD and advances by one: '?' for it.
     if (cp == 0xFFFD && i == start + 1) {
       out += '?';
+      ++replaced;
       continue;
     }
     if (cp < Cp1250Tables::kDenseLimit) {
-      out += tables.dense[cp];
+      // ASCII went above: a '?' here stands for a character without a byte.
+      const char b = tables.dense[cp];
+      out += b;
+      if (b == '?') ++replaced;
       continue;
     }
     auto it = std::lower_bound(map.begin(), map.end(), std::pair<char32_t, char>(cp, '\0'),
                                [](const auto& a, const auto& b) { return a.first < b.first; });
-    out += (it != map.end() && it->first == cp) ? it->second : '?';
+    if (it != map.end() && it->first == cp) {
+      out += it->second;
+    } else {
+      out += '?';
+      ++replaced;
+    }
   }
+  return replaced;
 }
 
 std::string fromCp1250(std::string_view bytes) {

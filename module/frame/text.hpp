@@ -37,8 +37,9 @@ std::string lower(std::string_view s);
 // '?', and so does a byte sequence that is not valid UTF-8; the rest of the
 // text is always converted.
 std::string toCp1250(std::string_view utf8);
-// toCp1250(utf8) appended to out.
-void appendCp1250(std::string& out, std::string_view utf8);
+// toCp1250(utf8) appended to out; returns how many characters (or invalid
+// bytes) became '?'.
+std::size_t appendCp1250(std::string& out, std::string_view utf8);
 std::string fromCp1250(std::string_view bytes);
 
 // True when s is valid UTF-8.

@@ -281,6 +281,7 @@ class Wizard {
 
     window_.setText(ids::kExportHeading, s(texts::kExportRunning));
     window_.setVisible(ids::kAfterExport, false);
+    window_.setVisible(ids::kReplacedNote, false);
     window_.showPage(kPageExportRunning);
     window_.setEnabled(ids::kNext, false);
     window_.setEnabled(ids::kFinish, false);
@@ -297,10 +298,17 @@ class Wizard {
     request.options.markedArticles = c.articles && st.markedArticles;
     request.fileName = st.exportFile;
     request.scope = exchange::sessionScope();
-    const JobOutcome outcome = drivers_.runExport ? drivers_.runExport(request) : JobOutcome::Failed;
+    const ExportSummary summary = drivers_.runExport ? drivers_.runExport(request) : ExportSummary();
+    const JobOutcome outcome = summary.outcome;
 
     window_.setText(ids::kExportHeading,
                     s(outcome == JobOutcome::Finished ? texts::kExportFinished : texts::kExportStopped));
+    if (summary.replacedValues > 0) {
+      window_.setText(ids::kReplacedNote, s(texts::kReplacedValuesStart) +
+                                              std::to_string(summary.replacedValues) +
+                                              s(texts::kReplacedValuesEnd));
+      window_.setVisible(ids::kReplacedNote, true);
+    }
     window_.setVisible(ids::kAfterExport, true);
     window_.setEnabled(ids::kFinish, true);
     window_.setText(ids::kNext, s(texts::kExecute));

@@ -45,6 +45,7 @@ inline constexpr const char* kImportFile = "PLIK_IMPORTU";
 inline constexpr const char* kImportFileButton = "WYBIERZ_PLIK_IMPORTU";
 inline constexpr const char* kExportHeading = "NAGLOWEK_EKSPORTU";
 inline constexpr const char* kAfterExport = "PO_EKSPORCIE";
+inline constexpr const char* kReplacedNote = "UWAGA_ZAMIENIONE";
 inline constexpr const char* kImportHeading = "NAGLOWEK_IMPORTU";
 inline constexpr const char* kLogNote = "UWAGA_LOG";
 inline constexpr const char* kOpenLog = "OTWORZ_LOG";

@@ -19,7 +19,11 @@ JobOutcome exportOutcome(exchange::ExportOutcome outcome) {
 WizardDrivers defaultDrivers() {
   WizardDrivers d;
   d.runExport = [](const exchange::ExportRequest& request) {
-    return exportOutcome(exchange::runMasterDataExport(request).outcome);
+    const exchange::ExportResult r = exchange::runMasterDataExport(request);
+    ExportSummary summary(exportOutcome(r.outcome));
+    summary.replacedValues = r.replacedValues;
+    summary.logPath = r.logPath;
+    return summary;
   };
   d.runImport = runMasterDataImport;
   d.xmlGenerator = [] {};

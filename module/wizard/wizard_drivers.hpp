@@ -4,6 +4,7 @@
 // module's real ones.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -26,8 +27,18 @@ struct ImportJob {
   bool updateCompany = false;
 };
 
+// How an export ended, and how many values it wrote with '?' for
+// characters Windows-1250 cannot hold (named in the export log).
+struct ExportSummary {
+  // A plain outcome is an export that changed no value.
+  ExportSummary(JobOutcome outcome = JobOutcome::Failed) : outcome(outcome) {}  // NOLINT(*-explicit-*)
+  JobOutcome outcome;
+  std::uint64_t replacedValues = 0;
+  std::string logPath;
+};
+
 struct WizardDrivers {
-  std::function<JobOutcome(const exchange::ExportRequest&)> runExport;
+  std::function<ExportSummary(const exchange::ExportRequest&)> runExport;
   std::function<JobOutcome(const ImportJob&)> runImport;
   std::function<void()> xmlGenerator;
 };

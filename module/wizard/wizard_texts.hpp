@@ -108,6 +108,12 @@ inline constexpr std::string_view kImportFileGroup = "Plik z danymi do importu";
 inline constexpr std::string_view kExportRunning = "Eksport trwa...";
 inline constexpr std::string_view kExportFinished = "Eksport zakończony !";
 inline constexpr std::string_view kExportStopped = "Eksport przerwany !";
+// After an export that wrote '?' for characters Windows-1250 cannot hold:
+// the number of such values, then kReplacedValuesEnd.
+inline constexpr std::string_view kReplacedValuesStart = "    Liczba wartości zmienionych w pliku: ";
+inline constexpr std::string_view kReplacedValuesEnd =
+    ". Znaków spoza strony kodowej Windows-1250 nie można zapisać w pliku wymiany; zapisano je jako \"?\". "
+    "Więcej informacji w pliku  mag_eksport_log.txt";
 inline constexpr std::string_view kAfterExportGroup = "Wybierz czynność";
 inline constexpr std::string_view kAfterExportOpen = "Otwórz plik z wyeksportowanymi danymi";
 inline constexpr std::string_view kAfterExportHelp = "Informacje o strukturze pliku z eksportem";

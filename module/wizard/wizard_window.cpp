@@ -95,6 +95,11 @@ void buildWizardWindow(Window& w) {
                 .visible = false,
                 .page = kPageExportRunning,
                 .options = {s(kAfterExportOpen), s(kAfterExportHelp), s(kAfterExportClose)}});
+  w.add(Control{.id = ids::kReplacedNote,
+                .kind = ControlKind::Text,
+                .text = "",
+                .visible = false,
+                .page = kPageExportRunning});
 
   text(w, ids::kImportHeading, kImportRunning, kPageImportRunning);
   w.add(Control{.id = ids::kLogNote,

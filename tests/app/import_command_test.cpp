@@ -108,4 +108,24 @@ TEST_F(ImportCommandTest, AnswersFromTheOptionsAndAnUnansweredQuestionEndsTheRun
   }
 }
 
+// The import log is never written through a link laid under its name in
+// the temporary folder (another local user could point it at any file the
+// importing user may write): the link is replaced by the log, the file it
+// pointed to keeps its bytes.
+TEST_F(ImportCommandTest, LogThroughALinkIsRefused) {
+  const std::string target = path("target.db");
+  ASSERT_EQ(run("db init " + target), 0) << err();
+  const fs::path victim = dir_ / "victim.txt";
+  { std::ofstream(victim, std::ios::binary) << "cudze dane"; }
+  const fs::path log = dir_ / "mag_import_log.txt";
+  fs::create_symlink(victim, log);
+  EXPECT_EQ(
+      run("import --db " + target + " --file " + path("file.txt") + folders() + " --answer-warehouse tak"), 0)
+      << err();
+  EXPECT_EQ(slurp(victim), "cudze dane");
+  EXPECT_FALSE(fs::is_symlink(log));
+  EXPECT_TRUE(fs::is_regular_file(log));
+  EXPECT_NE(out().find("log: " + log.string()), std::string::npos) << out();
+}
+
 }  // namespace

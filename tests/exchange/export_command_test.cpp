@@ -106,6 +106,24 @@ TEST_F(ExportCommandTest, StoppedExportHasItsOwnExitCode) {
   EXPECT_TRUE(fileText("e.txt").ends_with("</ED>KONIEC EKSPORTU DANYCH Z PROGRAMU KRONVA\r\n\r\n"));
 }
 
+// A value the file cannot carry as it stands is named on stderr, and the
+// last line gives the number and the log; the export still finishes.
+TEST_F(ExportCommandTest, ReplacedCharactersAreNamedInTheOutput) {
+  ASSERT_TRUE(db_->executeNative("UPDATE KRAJE SET NAZWA='日本' WHERE SYM_KRAJU='DE'").isOk());
+  const Outcome out = kronva("--file '" + path("e.txt") + "' --modules kontrahent");
+  EXPECT_EQ(out.exitCode, 0) << out.output;
+  EXPECT_NE(out.output.find("kronva: warning: Tabela KRAJE, wiersz SYM_KRAJU=DE, kolumna NAZWA: znaki spoza "
+                            "strony kodowej Windows-1250 zapisano jako \"?\"\n"),
+            std::string::npos)
+      << out.output;
+  EXPECT_NE(
+      out.output.find("kronva: 1 values written with \"?\" for characters Windows-1250 cannot hold; log: " +
+                      path("mag_eksport_log.txt") + "\n"),
+      std::string::npos)
+      << out.output;
+  EXPECT_NE(fileText("e.txt").find("<DT>??</DT>"), std::string::npos);
+}
+
 // A kill on the way (the process gets no chance to clean up) leaves the
 // previous file as it was and the bytes written so far under a name that
 // says they are incomplete.

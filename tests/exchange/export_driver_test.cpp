@@ -12,6 +12,7 @@
 
 #include "module/exchange/export_progress.hpp"
 #include "module/exchange/export_selection.hpp"
+#include "module/frame/text.hpp"
 #include "module/kernel/progress_window.hpp"
 #include "tests/exchange/export_fixture.hpp"
 
@@ -301,6 +302,44 @@ TEST_F(ExportFixture, OnlyAFinishedOrUserStoppedExportReplacesTheFile) {
     }
     EXPECT_EQ(otherFiles(dir_, {}), std::vector<std::string>{});
   }
+}
+
+// Characters Windows-1250 cannot hold go into the file as "?", and every
+// value so changed is named (table, row key, column) in the result and the
+// export log; Polish letters are no such change. A later export that
+// changes nothing leaves no log of the earlier one.
+TEST_F(ExportFixture, ValuesWindows1250CannotHoldAreReported) {
+  const std::string longNote = "Dostawa " + std::string(80, 'a') + " \xF0\x9F\x99\x82";  // emoji, two lines
+  ASSERT_TRUE(db_->executeNative("UPDATE KRAJE SET NAZWA='Россия' WHERE SYM_KRAJU='DE'").isOk());
+  ASSERT_TRUE(db_->executeNative("UPDATE KONTRAHENT SET UWAGI='" + longNote +
+                                 "', NAZWA_PELNA='Zażółć gęślą jaźń' WHERE ID_KONTRAHENTA=1")
+                  .isOk());
+  attach({});
+  ExportResult r = exportFile({.contractors = true});
+  ASSERT_EQ(r.outcome, ExportOutcome::Finished) << r.message;
+  const std::vector<std::string> expected = {
+      "Tabela KRAJE, wiersz SYM_KRAJU=DE, kolumna NAZWA: znaki spoza strony kodowej Windows-1250 zapisano "
+      "jako "
+      "\"?\"",
+      "Tabela KONTRAHENT, wiersz ID_KONTRAHENTA=1, kolumna UWAGI: znaki spoza strony kodowej Windows-1250 "
+      "zapisano jako \"?\""};
+  EXPECT_EQ(r.replacedValues, 2u);
+  EXPECT_EQ(r.replacedTexts, expected);
+  EXPECT_EQ(r.logPath, path("mag_eksport_log.txt"));
+  EXPECT_EQ(testing::readFile(r.logPath), text::toCp1250(expected[0] + "\r\n" + expected[1] + "\r\n"));
+  const std::string bytes = fileText();
+  EXPECT_NE(bytes.find("<DT>??????</DT>"), std::string::npos);
+  EXPECT_NE(bytes.find(" ?</DT>"), std::string::npos);
+  EXPECT_NE(bytes.find(text::toCp1250("<DT>Zażółć gęślą jaźń</DT>")), std::string::npos);
+
+  ASSERT_TRUE(db_->executeNative("UPDATE KRAJE SET NAZWA='Niemcy' WHERE SYM_KRAJU='DE'").isOk());
+  ASSERT_TRUE(db_->executeNative("UPDATE KONTRAHENT SET UWAGI=NULL WHERE ID_KONTRAHENTA=1").isOk());
+  r = exportFile({.contractors = true});
+  ASSERT_EQ(r.outcome, ExportOutcome::Finished) << r.message;
+  EXPECT_EQ(r.replacedValues, 0u);
+  EXPECT_TRUE(r.replacedTexts.empty());
+  EXPECT_TRUE(r.logPath.empty());
+  EXPECT_FALSE(std::filesystem::exists(path("mag_eksport_log.txt")));
 }
 
 // A link is followed as before: the file it points to is replaced, the link

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace travex::text {
 namespace {
 
@@ -38,7 +42,16 @@ TEST(Text, UnmappableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(toCp1250("a€b"), std::string("a\x80") + "b");  // the euro sign exists
   EXPECT_EQ(toCp1250("x\xe4\xb8\xadz"), "x?z");            // a CJK letter does not
   EXPECT_EQ(toCp1250("ok\xff\xfe tail"), "ok?? tail");     // invalid UTF-8
-  EXPECT_EQ(fromCp1250(std::string("a\x98z")), "a?z");     // undefined in Windows-1250
+  // The number of characters that became '?' (a '?' of the text is none).
+  const std::vector<std::pair<std::string, std::size_t>> counted = {
+      {"Zażółć? gęślą", 0},  {"a€b", 0},   {"Москва", 6},
+      {"x\xe4\xb8\xadz", 1}, {"🙂!", 1}, {"ok\xff\xfe", 2}};
+  for (const auto& [utf8, replaced] : counted) {
+    std::string out;
+    EXPECT_EQ(appendCp1250(out, utf8), replaced) << utf8;
+    EXPECT_EQ(out, toCp1250(utf8));
+  }
+  EXPECT_EQ(fromCp1250(std::string("a\x98z")), "a?z");  // undefined in Windows-1250
 }
 
 TEST(Text, TrimsBlanksOnly) {

@@ -3,9 +3,11 @@
 // choice buttons with the host's browsers, the file button and the
 // after-export actions.
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "module/exchange/export_driver.hpp"
+#include "module/frame/text.hpp"
 #include "module/wizard/wizard_texts.hpp"
 #include "tests/wizard/wizard_fixture.hpp"
 
@@ -62,6 +64,31 @@ TEST_F(WizardExport, ContractorsOfTheDemoDatabaseEndToEnd) {
   EXPECT_EQ(session().GLOBALRESPONSE, 1);
   const auto& closed = services_->closedWindows();
   EXPECT_NE(std::find(closed.begin(), closed.end(), "IMPORTEKSPORT"), closed.end());
+}
+
+// The finish page says how many values were written with "?" for
+// characters Windows-1250 cannot hold; after an export without such values
+// it says nothing of the kind.
+TEST_F(WizardExport, FinishPageCountsTheChangedValues) {
+  const std::string file = path("kontrahenci.txt");
+  const std::vector<std::string> script = toExportPage(
+      {"check \"kontrahenci:\"", "type \"Nazwa\" \"" + file + "\"", "press \"Dalej\"", "press \"Zakończ\""});
+  ASSERT_TRUE(db_->executeNative("UPDATE KONTRAHENT SET NAZWA='Иванов', NAZWA_PELNA='Иванов и сыновья' "
+                                 "WHERE ID_KONTRAHENTA=(SELECT MIN(ID_KONTRAHENTA) FROM KONTRAHENT)")
+                  .isOk());
+  run(script);
+  // The transcript shows the quotes of the text escaped.
+  const std::string note = "show text UWAGA_ZAMIENIONE \"" + std::string(texts::kReplacedValuesStart) + "2" +
+                           text::replaceAll(texts::kReplacedValuesEnd, "\"", "\\\"") + "\"";
+  EXPECT_TRUE(shown(note)) << transcript();
+  EXPECT_TRUE(shown("text NAGLOWEK_EKSPORTU: text \"Eksport zakończony !\""));
+  EXPECT_TRUE(std::filesystem::exists(path("mag_eksport_log.txt")));
+
+  ASSERT_TRUE(db_->executeNative("UPDATE KONTRAHENT SET NAZWA='Iwanow', NAZWA_PELNA='Iwanow i synowie' "
+                                 "WHERE ID_KONTRAHENTA=(SELECT MIN(ID_KONTRAHENTA) FROM KONTRAHENT)")
+                  .isOk());
+  run(script);
+  EXPECT_FALSE(shown("show text UWAGA_ZAMIENIONE")) << transcript();
 }
 
 TEST_F(WizardExport, AFileThatCannotBeCreatedIsReportedInterrupted) {

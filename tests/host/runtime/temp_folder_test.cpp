@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -92,6 +93,23 @@ TEST_F(TempFolderTest, PicksTheFirstThatAppliesAndMakesItPrivate) {
     EXPECT_TRUE(fs::is_directory(*folder));
     EXPECT_EQ(permsOf(*folder), fs::perms::owner_all);
   }
+}
+
+// A home that cannot hold the folder leaves the user's own under /tmp.
+TEST_F(TempFolderTest, HomeThatCannotHoldItFallsBackToTheUsersFolderInTmp) {
+  const fs::path notAFolder = root_ / "home-file";
+  {
+    std::FILE* f = std::fopen(notAFolder.c_str(), "w");
+    std::fclose(f);
+  }
+  Environment env;
+  env.set("XDG_RUNTIME_DIR", std::nullopt);
+  env.set("XDG_CACHE_HOME", std::nullopt);
+  env.set("HOME", notAFolder.string());
+  auto folder = defaultTempFolder();
+  ASSERT_TRUE(folder) << folder.status().message();
+  EXPECT_EQ(*folder, "/tmp/kronva-" + std::to_string(::geteuid()));
+  EXPECT_EQ(permsOf(*folder), fs::perms::owner_all);
 }
 
 TEST_F(TempFolderTest, WhatLiesThereIsCheckedFirst) {
