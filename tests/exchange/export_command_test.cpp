@@ -121,7 +121,7 @@ TEST_F(ExportCommandTest, ReplacedCharactersAreNamedInTheOutput) {
                       path("mag_eksport_log.txt") + "\n"),
       std::string::npos)
       << out.output;
-  EXPECT_NE(fileText("e.txt").find("<DT>??</DT>"), std::string::npos);
+  EXPECT_NE(fileText("e.txt").find("<DT>\?\?</DT>"), std::string::npos);
 }
 
 // A kill on the way (the process gets no chance to clean up) leaves the

@@ -328,7 +328,7 @@ TEST_F(ExportFixture, ValuesWindows1250CannotHoldAreReported) {
   EXPECT_EQ(r.logPath, path("mag_eksport_log.txt"));
   EXPECT_EQ(testing::readFile(r.logPath), text::toCp1250(expected[0] + "\r\n" + expected[1] + "\r\n"));
   const std::string bytes = fileText();
-  EXPECT_NE(bytes.find("<DT>??????</DT>"), std::string::npos);
+  EXPECT_NE(bytes.find("<DT>\?\?\?\?\?\?</DT>"), std::string::npos);
   EXPECT_NE(bytes.find(" ?</DT>"), std::string::npos);
   EXPECT_NE(bytes.find(text::toCp1250("<DT>Zażółć gęślą jaźń</DT>")), std::string::npos);
 
