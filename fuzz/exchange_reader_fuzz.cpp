@@ -7,8 +7,9 @@
 // Each input is used twice:
 //   1. as the bytes of an exchange file, parsed the way the wizard, the file
 //      check and the imports parse it: no input may crash the parser, every
-//      line handed out keeps the 200-character limit, the events keep their
-//      order and bounds, and errors name a line;
+//      line handed out keeps the 200-character limit, no value passes
+//      kMaxValueChars, the events keep their order and bounds, and errors
+//      (the parser's and the line reader's) name a line;
 //   2. as a column value: what the writer accepts must read back as the
 //      format promises (trimmed, CR LF line breaks, "brak" for nothing).
 #include <cstddef>
@@ -68,7 +69,7 @@ class CheckedEvents : public ExchangeEvents {
   }
   void onValue(std::size_t column, std::string_view value) override {
     require(column == values_++ && column < columns_);
-    require(text::length(value) <= kReaderValueChars);
+    require(text::length(value) <= kMaxValueChars);
   }
   void onRowEnd(int line) override {
     require(values_ == columns_);
@@ -117,10 +118,15 @@ void walkFile(const std::string& bytes) {
     require(r.lineNumber() == last + 1);
     last = r.lineNumber();
     require(text::length(line) <= kMaxLineChars);
-    parser.feed(line, r.lineNumber());
+    parser.feed(line, r.lineNumber(), r.lastLineCut());
   }
-  require(r.status().isOk());
-  parser.finish(r.lineNumber());
+  if (r.status().isOk()) {
+    parser.finish(r.lineNumber());
+  } else {
+    // A line without an end within the margin, a NUL, an undefined byte.
+    requireLineError(r.status());
+    require(r.status().code() == kFormatError);
+  }
   require(parser.failed() == events.failed());
 
   // The line-by-line block counter, over every row.
@@ -154,7 +160,9 @@ std::string normalized(const SqlValue& value) {
 
 // Write the input as a value, read it back.
 void roundTrip(const std::string& bytes) {
-  // Text inside the program is valid UTF-8 that Windows-1250 can hold.
+  // Text inside the program is valid UTF-8 that Windows-1250 can hold: no
+  // NUL, none of the bytes it leaves undefined.
+  if (bytes.find_first_of(std::string_view("\0\x81\x83\x88\x90\x98", 6)) != std::string::npos) return;
   const SqlValue value = text::fromCp1250(bytes);
   StringSink sink;
   ExchangeWriter writer(sink);

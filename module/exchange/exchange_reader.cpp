@@ -103,9 +103,10 @@ bool ExchangeLineReader::next(std::string& line) {
       // No line end within the margin: stop here rather than read on (a
       // file without line ends may never end).
       pos_ += take;
-      status_ = Status::error("Linia nr " + std::to_string(line_ + 1) + ": oczekiwano końca linii w ciągu " +
-                                  std::to_string(kMaxLineBytes) + " bajtów, a linia jest dłuższa",
-                              kFormatError);
+      std::string message = "Linia nr ";
+      message.append(std::to_string(line_ + 1)).append(": oczekiwano końca linii w ciągu ");
+      message.append(std::to_string(kMaxLineBytes)).append(" bajtów, a linia jest dłuższa");
+      status_ = Status::error(std::move(message), kFormatError);
       return false;
     }
     pos_ = end;
@@ -123,9 +124,23 @@ bool ExchangeLineReader::next(std::string& line) {
     cut_ = true;
     raw.resize(kMaxLineChars);
   }
+  // A NUL or a byte Windows-1250 leaves undefined is no text any writer
+  // wrote: the file is damaged (taken as data it would arrive changed).
   // ASCII is the same in both encodings; most lines are, and skip the converter.
-  const bool ascii =
-      std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  bool ascii = true;
+  for (char c : raw) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80) ascii = false;
+    if (b == 0x00 || b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      std::string message = "Linia nr ";
+      message.append(std::to_string(line_ + 1)).append(": oczekiwano tekstu w Windows-1250, jest bajt 0x");
+      message.push_back(kHex[b >> 4]);
+      message.push_back(kHex[b & 15]);
+      status_ = Status::error(std::move(message), kFormatError);
+      return false;
+    }
+  }
   if (ascii) {
     line.assign(raw);
   } else {

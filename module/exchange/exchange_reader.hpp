@@ -26,7 +26,11 @@ namespace travex::exchange {
 
 // Lines of an exchange file, first to last. A line ends at LF, with a CR
 // before it dropped; it is read as Windows-1250 and handed out as UTF-8, cut
-// to 200 characters, without trailing spaces. A final line without LF counts.
+// to 200 characters (lastLineCut), without trailing spaces. A final line
+// without LF counts. A line whose end does not come within kMaxLineBytes
+// bytes, and one holding a NUL or a byte Windows-1250 leaves undefined, end
+// the reading with a format error (code kFormatError) naming the line. Only
+// a regular file is opened: a device or a FIFO may never end.
 class ExchangeLineReader {
  public:
   static Result<ExchangeLineReader> open(const std::string& path);

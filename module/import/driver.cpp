@@ -11,7 +11,6 @@
 #include "module/frame/session.hpp"
 #include "module/frame/text.hpp"
 #include "module/import/article_transfer_list.hpp"
-#include "module/import/column_widths.hpp"
 #include "module/import/driver_modules.hpp"
 #include "module/import/file_check.hpp"
 #include "module/import/mapping_tables.hpp"
@@ -19,6 +18,7 @@
 #include "module/import/rules/decrees_rules.hpp"
 #include "module/import/rules/prices_rules.hpp"
 #include "module/import/section_reader.hpp"
+#include "module/import/target_columns.hpp"
 #include "module/kernel/progress_window.hpp"
 #include "module/kernel/sql_runner.hpp"
 
@@ -71,7 +71,7 @@ class ImportJob {
     builder_.setLog(&log_);
     // The server names no column when a value is too long for it.
     log_.setErrorDetail(
-        [this](std::string_view error) { return widths_.overlong(context_.table, store_, error); });
+        [this](std::string_view error) { return columns_.overlong(context_.table, store_, error); });
     context_.options = request.options;
     context_.progressLine = [this](const std::string& text) { progress_.setLine(kRuleLine, text); };
   }
@@ -120,7 +120,7 @@ class ImportJob {
   ProgressWindow& progress_;
   ImportLog log_;
   RowStore store_;
-  ColumnWidths widths_;
+  TargetColumns columns_;
   StatementBuilder builder_;
   RuleContext context_;
   ImportResult result_;
@@ -171,6 +171,8 @@ bool ImportJob::open() {
   articlesApproved() = false;
   builder_.company().reset();
   check_ = std::make_unique<FileCheck>(log_);
+  check_->setColumnCheck([this](std::string_view table, const std::vector<std::string>& names,
+                                std::string_view flags) { return columns_.mismatch(table, names, flags); });
   progress_.setLine(kTextLine, std::string(kCheckText));
   return true;
 }

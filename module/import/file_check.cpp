@@ -90,8 +90,22 @@ void FileCheck::onTableBegin(std::string_view name, int n) {
   ++sectionIndex_;
 }
 
-void FileCheck::onRowCount(std::uint64_t count, int /*n*/) {
-  if (!over_) counts_.push_back(count);
+void FileCheck::onColumns(std::vector<std::string>& names, int /*n*/) {
+  if (!over_) names_ = names;
+}
+
+void FileCheck::onColumnTypes(std::string_view flags, int /*n*/) {
+  if (!over_) flags_.assign(flags);
+}
+
+void FileCheck::onRowCount(std::uint64_t count, int n) {
+  if (over_) return;
+  counts_.push_back(count);
+  // Columns matter only to the rows: an empty section is never held against the target.
+  if (count == 0 || !columnCheck_) return;
+  if (std::optional<std::string> why = columnCheck_(parser_.table(), names_, flags_)) {
+    fail(lineNo(n) + ". " + *why);
+  }
 }
 
 void FileCheck::onTableEnd(int /*n*/) {

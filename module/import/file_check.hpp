@@ -11,11 +11,15 @@
 // most once in the order KONTRAHENT, CENY, ARTYKULY, DEKRETY, and each
 // holds exactly the table sections of its list (for ARTYKULY, of its
 // variant), in order. A section whose name is none of the module's tables
-// makes the file invalid, with a log line naming it.
+// makes the file invalid, with a log line naming it; so does a section whose
+// columns the target table does not have, or with flags that do not fit
+// their types (setColumnCheck).
 // The check stops at the first error; the log names it (and its line).
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +44,13 @@ class FileCheck : private exchange::ExchangeEvents {
   // is invalid, the log gets the reader's text.
   void readFailed(const Status& status);
 
+  // Why a section's columns (names and column-type flags) do not fit the
+  // target, or nullopt; the file check then fails at the row-count line of
+  // a section that has rows.
+  using ColumnCheck = std::function<std::optional<std::string>(
+      std::string_view table, const std::vector<std::string>& names, std::string_view flags)>;
+  void setColumnCheck(ColumnCheck check) { columnCheck_ = std::move(check); }
+
   bool over() const { return over_; }
   bool invalid() const { return invalid_; }
   // The declared row counts of the table sections, in file order.
@@ -49,6 +60,8 @@ class FileCheck : private exchange::ExchangeEvents {
   void onModuleBegin(std::string_view name, int n) override;
   void onModuleEnd(int n) override;
   void onTableBegin(std::string_view name, int n) override;
+  void onColumns(std::vector<std::string>& names, int n) override;
+  void onColumnTypes(std::string_view flags, int n) override;
   void onRowCount(std::uint64_t count, int n) override;
   void onTableEnd(int n) override;
   void onFileEnd(int n) override;
@@ -67,6 +80,9 @@ class FileCheck : private exchange::ExchangeEvents {
   std::vector<std::string_view> expected_;  // tables of the open module
   std::size_t sectionIndex_ = 0;
   std::vector<std::uint64_t> counts_;
+  ColumnCheck columnCheck_;
+  std::vector<std::string> names_;  // of the open section
+  std::string flags_;
 };
 
 }  // namespace travex::import
