@@ -41,7 +41,6 @@ TAGS = [b"<ED>", b"</ED>", b"<HG>", b"</HG>", b"<HM>", b"</HM>", b"<HT>", b"</HT
         b"<LT>", b"</LT>", b"<LR>", b"</LR>", b"<SL>", b"</EL>", b"<DT>", b"</DT>"]
 # Bytes Windows-1250 leaves undefined.
 INVALID = [0x81, 0x83, 0x88, 0x90, 0x98]
-STRUCTURAL = set(b"<>/\r\n")
 
 
 def run(cmd, timeout):
@@ -138,8 +137,8 @@ def mutate(data, layout, rng):
         start = data.rfind(b"\r\n", 0, pos) + 2
         end = data.find(b"\r\n", pos)
         end = len(data) if end < 0 else end
-        data_only = layout.in_value(pos) and data[pos] not in STRUCTURAL and new not in INVALID \
-            and new != 0 and tags_of(data[start:end]) == tags_of(out[start:end])
+        data_only = layout.in_value(pos) and new not in INVALID and new != 0 \
+            and tags_of(data[start:end]) == tags_of(out[start:end])
         return "flip@%d" % pos, out, data_only
     if op == "invalid":
         pos = rng.randrange(len(data))
