@@ -415,7 +415,9 @@ TEST(FileSink, WritesTheFileAndReportsAMissingFolder) {
     auto sink = FileSink::create(path);
     ASSERT_TRUE(sink);
     ASSERT_TRUE((*sink)->write("nowy"));
-    if (finished) ASSERT_TRUE((*sink)->finish());
+    if (finished) {
+      ASSERT_TRUE((*sink)->finish());
+    }
     sink->reset();  // given up: never committed
     EXPECT_EQ(entries(), std::vector<std::string>{"eksport.txt"});
     std::ifstream again(path, std::ios::binary);
