@@ -82,6 +82,12 @@ class SqlGateway {
   virtual Result<std::unique_ptr<SqlCursor>> queryBound(std::string_view tsql, const SqlParams& params);
   virtual Status executeBound(std::string_view tsql, const SqlParams& params);
 
+  // Whether the database can be written at all (its file, not another
+  // program's lock): ok, or the reason why not, with the server's
+  // read-only error code. Checked before a job reads a file it would then
+  // not be able to import.
+  virtual Status checkWritable() { return Status::ok(); }
+
   // Transactions on the connection; DDL inside one rolls back with the data.
   virtual Status begin(TransactionKind kind = TransactionKind::Deferred) = 0;
   virtual Status commit() = 0;

@@ -31,6 +31,7 @@ constexpr int kTextLine = 1;
 constexpr int kModuleLine = 2;
 constexpr int kTableLine = 3;
 constexpr int kRuleLine = 4;
+constexpr int kReadOnlyCode = 3906;  // the server's error for a database that cannot be written
 
 constexpr std::string_view kWindowName = "TRAVEX003";
 constexpr std::string_view kWindowTitle = "Import danych...";
@@ -111,6 +112,8 @@ class ImportJob {
   void setDateOrder(const Sql& statement);
   bool approveArticles();
   void setPercent();
+  // Refuses the import of a database that cannot be written, saying so.
+  void refuseReadOnly(const Status& why);
   // The percentage, sent to the window only when it changes (the file
   // check moves it line by line).
   void showPercent(long long done, long long total);
@@ -146,6 +149,14 @@ class ImportJob {
   TableRule rule_ = nullptr;
 };
 
+void ImportJob::refuseReadOnly(const Status& why) {
+  const std::string text = "Baza danych jest tylko do odczytu. Import nie został wykonany.|" + why.message();
+  log_.line("Nie mozna rozpoczac transakcji: " + why.message());
+  hostRuntime().warning(text);
+  result_.outcome = ImportOutcome::Refused;
+  result_.message = text::replaceAll(text, "|", " ");
+}
+
 bool ImportJob::open() {
   std::string name = text::trimEnd(request_.fileName);
   auto lines = exchange::ExchangeLineReader::open(name);
@@ -162,6 +173,11 @@ bool ImportJob::open() {
     hostRuntime().warning("Nie można utworzyć pliku " + logPath + "!");
     result_.outcome = ImportOutcome::Refused;
     result_.message = s.message();
+    return false;
+  }
+  // A database that cannot be written is refused before the file is read.
+  if (Status writable = hostRuntime().gateway().checkWritable(); !writable) {
+    refuseReadOnly(writable);
     return false;
   }
   std::error_code ec;
@@ -248,6 +264,12 @@ void ImportJob::begin() {
   // The write lock at once: the mapping tables have fixed names, so a
   // second import at the same time must not start at all.
   if (Status s = host.gateway().begin(TransactionKind::Write); !s) {
+    if (s.code() == kReadOnlyCode) {
+      refuseReadOnly(s);
+      setDateOrder("SET DATEFORMAT ydm");
+      close();
+      return;
+    }
     std::string text =
         "Baza danych jest zajęta (trwa inny import lub zapis innego użytkownika). Import nie został "
         "wykonany.|" +

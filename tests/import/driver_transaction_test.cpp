@@ -109,5 +109,27 @@ TEST_F(TransactionTest, ImportIsRefusedWhileAnotherConnectionWrites) {
   EXPECT_EQ(importBytes(articlesFile(smallFile())).outcome, ImportOutcome::Finished);
 }
 
+TEST_F(TransactionTest, ADatabaseThatCannotBeWrittenIsRefusedBeforeTheFileIsRead) {
+  // The same database opened read-only, as a write-protected file is.
+  auto readOnly =
+      host::SqliteGateway::open("file:" + dir_.file("kronva.db") + "?mode=ro", host::OpenMode::Existing);
+  ASSERT_TRUE(readOnly.isOk()) << readOnly.status().message();
+  {
+    TestHost host(readOnly->get());
+    ImportResult r = importBytes(articlesFile(smallFile()));
+    EXPECT_EQ(r.outcome, ImportOutcome::Refused);
+    ASSERT_EQ(host.warnings().size(), 1u);
+    EXPECT_EQ(host.warnings()[0].rfind("Baza danych jest tylko do odczytu. Import nie został wykonany.|", 0),
+              0u)
+        << host.warnings()[0];
+    EXPECT_NE(host.warnings()[0].find("read-only"), std::string::npos);
+    // Not one line of the file was checked.
+    EXPECT_FALSE(logHas("Sprawdzanie poprawnosci pliku importu"));
+  }
+  attachHost(host_.get());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ARTYKUL WHERE INDEKS_KATALOGOWY LIKE 'IDX-%'"), 0);
+  EXPECT_EQ(importBytes(articlesFile(smallFile())).outcome, ImportOutcome::Finished);
+}
+
 }  // namespace
 }  // namespace travex::import

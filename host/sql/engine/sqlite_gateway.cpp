@@ -119,17 +119,21 @@ Status SqliteGateway::executeBound(std::string_view tsql, const SqlParams& param
   return result ? Status::ok() : result.status();
 }
 
+Status SqliteGateway::checkWritable() {
+  const std::string why = whyNotWritable();
+  if (why.empty()) return Status::ok();
+  const char* file = sqlite3_db_filename(impl_->db, "main");
+  return sql::serverError(sql::kReadOnlyDatabase, "Failed to update database \"" +
+                                                      std::string(file ? file : "") +
+                                                      "\" because the database is read-only (" + why + ").");
+}
+
 Status SqliteGateway::begin(TransactionKind kind) {
   if (inTransaction()) {
     return sql::serverError(sql::kTransaction, "A transaction is already active on this connection.");
   }
   if (kind == TransactionKind::Write) {
-    if (std::string why = whyNotWritable(); !why.empty()) {
-      const char* file = sqlite3_db_filename(impl_->db, "main");
-      return sql::serverError(sql::kReadOnlyDatabase,
-                              "Failed to update database \"" + std::string(file ? file : "") +
-                                  "\" because the database is read-only (" + why + ").");
-    }
+    if (Status writable = checkWritable(); !writable) return writable;
     return impl_->execNative("BEGIN EXCLUSIVE");
   }
   return impl_->execNative("BEGIN");

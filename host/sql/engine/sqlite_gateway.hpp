@@ -106,6 +106,7 @@ class SqliteGateway : public SqlGateway {
   // Why the database cannot take a write transaction (the file or its
   // folder, where the journal goes, is read-only); empty when it can.
   std::string whyNotWritable() const;
+  Status checkWritable() override;
 
   // The longest any statement waits for a lock another connection holds;
   // past it the statement fails with the server's lock time-out error.
