@@ -13,15 +13,6 @@ bool holdsTag(std::string_view s) { return findReservedText(s, false).has_value(
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool hasNonBlank(std::string_view s) { return s.find_first_not_of(" \t") != std::string_view::npos; }
 
-// Built by appending: "\"" + std::string(...) trips a false -Wrestrict of g++ 12.
-std::string quoted(std::string_view tag) {
-  std::string s;
-  s.reserve(tag.size() + 2);
-  s += '"';
-  s.append(tag);
-  s += '"';
-  return s;
-}
 std::string quotedThen(std::string_view tag, std::string_view then) {
   std::string s = quoted(tag);
   s.append(then);
@@ -78,6 +69,16 @@ bool endsBlock(std::string_view line, std::size_t end) {
 std::string maxColumnsText() { return "najwyżej " + std::to_string(kMaxColumns) + " kolumn"; }
 
 }  // namespace
+
+// Built by appending: "\"" + std::string(...) trips a false -Wrestrict of g++ 12.
+std::string quoted(std::string_view tag) {
+  std::string s;
+  s.reserve(tag.size() + 2);
+  s += '"';
+  s.append(tag);
+  s += '"';
+  return s;
+}
 
 Status formatError(int line, std::string_view expected, const std::string* found) {
   std::string message = "Linia nr " + std::to_string(line) + ": oczekiwano " + std::string(expected);

@@ -46,6 +46,8 @@ inline constexpr int kMaxHeaderLines = 32;
 // A format error at a line: "Linia nr <line>: oczekiwano <expected>, jest "<found>"",
 // the found text shortened; found = nullptr says the file ended instead.
 Status formatError(int line, std::string_view expected, const std::string* found);
+// A tag (or any text) in double quotes, for the messages.
+std::string quoted(std::string_view tag);
 
 // --- rules of single lines ---------------------------------------------------
 

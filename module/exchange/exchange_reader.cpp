@@ -15,16 +15,6 @@ namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 
-// Built by appending: "\"" + std::string(...) trips a false -Wrestrict of g++ 12.
-std::string quoted(std::string_view tag) {
-  std::string s;
-  s.reserve(tag.size() + 2);
-  s += '"';
-  s.append(tag);
-  s += '"';
-  return s;
-}
-
 Status endOfFile(const ExchangeLineReader& reader, std::string_view expected) {
   if (!reader.status()) return reader.status();
   return formatError(reader.lineNumber(), expected, nullptr);

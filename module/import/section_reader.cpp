@@ -4,19 +4,8 @@
 #include "module/frame/host_runtime.hpp"
 
 namespace travex::import {
-namespace {
 
-// Built by appending: "\"" + std::string(...) trips a false -Wrestrict of g++ 12.
-std::string quoted(std::string_view tag) {
-  std::string s;
-  s.reserve(tag.size() + 2);
-  s += '"';
-  s.append(tag);
-  s += '"';
-  return s;
-}
-
-}  // namespace
+using exchange::quoted;
 
 Status SectionReader::read(Want want, std::string_view tag) {
   want_ = want;

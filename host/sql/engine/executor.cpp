@@ -63,37 +63,17 @@ Result<std::unique_ptr<SqlCursor>> Executor::run(std::string_view text, bool wan
   if (!batch) {
     // Statements that differ from an earlier one only in their values reuse
     // its translation.
-    std::string key;
+    std::vector<Token> tokens;
     std::vector<std::size_t> literals;
-    auto tokens = tokenize(text);
-    const bool shaped = tokens && shapeKey(*tokens, static_cast<int>(state_.dateFormat), key, literals);
-    std::shared_ptr<ShapeEntry> shape = shaped ? shapes_.find(key) : nullptr;
-    if (shape && shape->usable && shape->generation == schema_.generation()) {
-      std::vector<Param> params;
-      std::vector<std::string_view> texts;
-      texts.reserve(literals.size());
-      for (std::size_t k : literals) texts.emplace_back((*tokens)[k].text);
-      if (bindShape(*shape, texts, params)) {
-        trace(shape->translation, params);
-        return rowsOrEmpty(runTranslation(shape->translation, params, wantRows));
-      }
+    std::vector<Param> params;
+    std::shared_ptr<ShapeEntry> shape = shapeOf(text, tokens, literals, &params);
+    if (shape && shape->usable) {
+      trace(shape->translation, params);
+      return rowsOrEmpty(runTranslation(shape->translation, params, wantRows));
     }
+    // Not reusable by shape: the text is cached as before.
     auto parsed = parseBatch(text);
     if (!parsed) return parsed.status();
-    const bool single = parsed->size() == 1;
-    const StatementKind kind = single ? (*parsed)[0]->kind : StatementKind::If;
-    if (shaped && (!shape || shape->usable) &&
-        (kind == StatementKind::Select || kind == StatementKind::Insert || kind == StatementKind::Update ||
-         kind == StatementKind::Delete)) {
-      Result<Translation> r = translator(text).statement(*(*parsed)[0]);
-      if (!r) return r.status();
-      trace(*r, r->params);
-      auto entry = makeShape(std::move(key), *tokens, literals, *(*parsed)[0], *r, schema_.generation());
-      const bool usable = entry->usable;
-      shapes_.put(std::move(entry));
-      if (usable) return rowsOrEmpty(runTranslation(*r, wantRows));
-      // Not reusable by shape: the text is cached as before.
-    }
     batch = std::make_shared<CachedBatch>();
     batch->text = std::string(text);
     batch->statements = std::move(*parsed);
@@ -106,7 +86,8 @@ Result<std::unique_ptr<SqlCursor>> Executor::run(std::string_view text, bool wan
 }
 
 std::shared_ptr<ShapeEntry> Executor::shapeOf(std::string_view text, std::vector<Token>& tokens,
-                                              std::vector<std::size_t>& literals) {
+                                              std::vector<std::size_t>& literals,
+                                              std::vector<Param>* params) {
   auto tokenized = tokenize(text);
   if (!tokenized) return nullptr;
   tokens = std::move(*tokenized);
@@ -118,8 +99,11 @@ std::shared_ptr<ShapeEntry> Executor::shapeOf(std::string_view text, std::vector
     std::vector<std::string_view> texts;
     texts.reserve(literals.size());
     for (std::size_t k : literals) texts.emplace_back(tokens[k].text);
-    std::vector<Param> params;
-    if (bindShape(*shape, texts, params)) return shape;
+    std::vector<Param> bound;
+    if (bindShape(*shape, texts, bound)) {
+      if (params) *params = std::move(bound);
+      return shape;
+    }
   }
   auto parsed = parseBatch(text);
   if (!parsed || parsed->size() != 1) return nullptr;
@@ -130,6 +114,7 @@ std::shared_ptr<ShapeEntry> Executor::shapeOf(std::string_view text, std::vector
   }
   Result<Translation> r = translator(text).statement(s);
   if (!r) return nullptr;
+  if (params) *params = r->params;
   shape = makeShape(std::move(key), tokens, literals, s, *r, schema_.generation());
   shapes_.put(shape);
   return shape;

@@ -65,9 +65,12 @@ class Executor {
 
   Translator translator(std::string_view text);
   // The shape of a single DML statement whose literals bind to it, made now
-  // when none does; null for other texts. Nothing runs.
+  // when none does; null for other texts (and for one that does not
+  // translate: running it reports why). Nothing runs. params, when given,
+  // receives the text's own values bound to the shape.
   std::shared_ptr<ShapeEntry> shapeOf(std::string_view text, std::vector<Token>& tokens,
-                                      std::vector<std::size_t>& literals);
+                                      std::vector<std::size_t>& literals,
+                                      std::vector<Param>* params = nullptr);
   Status failure(int rc) { return state_.failure(db_, rc); }
 
   sqlite3* db_;
