@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/sql/engine/lru_cache.hpp"
 #include "host/sql/parse/ast.hpp"
 #include "host/sql/parse/tokenizer.hpp"
 #include "host/sql/translate/translator.hpp"
@@ -23,6 +24,7 @@ namespace travex::host::sql {
 
 struct ShapeEntry {
   std::string key;
+  std::string_view cacheKey() const { return key; }
   bool usable = false;  // false: this shape always takes the full path
   unsigned long long generation = 0;
   Translation translation;
@@ -63,6 +65,7 @@ bool bindShape(const ShapeEntry& e, const std::vector<std::string_view>& literal
 // literal of that shape takes its text from.
 struct BoundEntry {
   std::string key;
+  std::string_view cacheKey() const { return key; }
   unsigned long long generation = 0;   // the schema's when the entry was made
   bool shaped = false;                 // false: the text is run with the literals in
   std::vector<int> value;              // per literal of the shape: the value's index, -1 when fixed
@@ -86,42 +89,6 @@ std::string_view valueToken(const SqlParam& value);
 // The values with a stand-in value of its kind for each NULL of a column
 // kind (0, '', 0x): the text they make has the shape that binds NULL there.
 SqlParams standIns(const SqlParams& values);
-
-// The entries most recently used, by key; the least recently used dropped
-// beyond the capacity.
-template <typename Entry>
-class LruCache {
- public:
-  explicit LruCache(std::size_t capacity) : capacity_(capacity) {}
-  std::shared_ptr<Entry> find(const std::string& key) {
-    auto it = index_.find(key);
-    if (it == index_.end()) return nullptr;
-    order_.splice(order_.begin(), order_, it->second);
-    return *it->second;
-  }
-  void put(std::shared_ptr<Entry> e) {
-    if (capacity_ == 0) return;
-    if (auto it = index_.find(e->key); it != index_.end()) {
-      order_.erase(it->second);
-      index_.erase(it);
-    }
-    order_.push_front(std::move(e));
-    index_[order_.front()->key] = order_.begin();
-    while (order_.size() > capacity_) {
-      index_.erase(order_.back()->key);
-      order_.pop_back();
-    }
-  }
-  void clear() {
-    index_.clear();
-    order_.clear();
-  }
-
- private:
-  std::size_t capacity_;
-  std::list<std::shared_ptr<Entry>> order_;  // most recent first
-  std::unordered_map<std::string_view, typename std::list<std::shared_ptr<Entry>>::iterator> index_;
-};
 
 class ShapeCache : public LruCache<ShapeEntry> {
  public:

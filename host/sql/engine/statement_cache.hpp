@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/sql/engine/lru_cache.hpp"
 #include "host/sql/parse/ast.hpp"
 #include "host/sql/translate/translator.hpp"
 
@@ -30,6 +31,7 @@ struct StatementSlot {
 
 struct CachedBatch {
   std::string text;
+  std::string_view cacheKey() const { return text; }
   std::vector<StatementPtr> statements;
   std::unordered_map<const Statement*, std::unique_ptr<StatementSlot>> slots;
   StatementSlot& slot(const Statement* s) {
@@ -39,17 +41,9 @@ struct CachedBatch {
   }
 };
 
-class StatementCache {
+class StatementCache : public LruCache<CachedBatch> {
  public:
-  explicit StatementCache(std::size_t capacity = 300) : capacity_(capacity) {}
-  std::shared_ptr<CachedBatch> find(std::string_view text);
-  void put(std::shared_ptr<CachedBatch> batch);
-  void clear();
-
- private:
-  std::size_t capacity_;
-  std::list<std::shared_ptr<CachedBatch>> order_;  // most recent first
-  std::unordered_map<std::string_view, std::list<std::shared_ptr<CachedBatch>>::iterator> index_;
+  explicit StatementCache(std::size_t capacity = 300) : LruCache(capacity) {}
 };
 
 // Idle prepared statements by SQLite text, the least recently used
