@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -17,23 +16,12 @@
 namespace travex::host::db {
 namespace {
 
-struct CommandRun {
-  int exitCode;
-  std::string output;  // stdout and stderr
-};
+using testing::CommandRun;
 
 CommandRun kronva(const std::string& arguments) {
   const std::string program = std::string(TRAVEX_BINARY_DIR) + "/app/kronva";
   EXPECT_TRUE(std::filesystem::exists(program)) << "build the kronva target first: " << program;
-  CommandRun run{-1, {}};
-  FILE* pipe = popen((program + " " + arguments + " 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer;
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return testing::runCommand(program + " " + arguments);
 }
 
 TEST(DbInitCommand, CreatesRefusesAndReplaces) {

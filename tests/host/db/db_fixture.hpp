@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +21,24 @@
 #include "host/db/schema.hpp"
 
 namespace travex::host::db::testing {
+
+// A shell command's exit code and its output (stdout and stderr together).
+struct CommandRun {
+  int exitCode;
+  std::string output;
+};
+
+inline CommandRun runCommand(const std::string& command) {
+  CommandRun run{-1, {}};
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buffer;
+  std::size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
 
 class TempDir {
  public:
