@@ -12,6 +12,7 @@
 
 #include "host/db/host_database.hpp"
 #include "host/sql/engine/sqlite_gateway.hpp"
+#include "tests/app/file_text.hpp"
 
 namespace {
 namespace fs = std::filesystem;
@@ -22,12 +23,7 @@ struct Outcome {
   std::string err;
 };
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using travex::testing::slurp;
 
 // Single quotes for the shell; every argument is ours.
 std::string shellQuote(const std::string& s) {

@@ -15,16 +15,12 @@
 #include <vector>
 
 #include "host/sql/engine/sqlite_gateway.hpp"
+#include "tests/app/file_text.hpp"
 
 namespace {
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using travex::testing::slurp;
 
 class ImportCommandTest : public ::testing::Test {
  protected:
