@@ -131,24 +131,23 @@ class SqlName {
 // SQL as it is.
 class SqlId {
  public:
-  SqlId() : digits_("0"), sql_(Sql::bound(SqlParam::Kind::Number, "0")) {}
+  SqlId() : sql_(Sql::bound(SqlParam::Kind::Number, "0")) {}
   static SqlId of(long long value);
   // A host identifier (a real number in the host) as a whole number.
   static SqlId ofHost(double id);
   // The text when it is a number in plain decimal form.
   static std::optional<SqlId> parse(std::string digits);
 
-  std::string_view text() const { return digits_; }
-  std::string str() const { return digits_; }
+  // The digits: the value the identifier binds.
+  std::string_view text() const { return sql_.params().front().value; }
+  std::string str() const { return std::string(text()); }
   operator const Sql&() const { return sql_; }          // NOLINT: an identifier is SQL
   operator std::string_view() const { return text(); }  // NOLINT: for log lines
   bool operator==(const SqlId& other) const { return text() == other.text(); }
   bool operator==(std::string_view other) const { return text() == other; }
 
  private:
-  explicit SqlId(std::string digits)
-      : digits_(std::move(digits)), sql_(Sql::bound(SqlParam::Kind::Number, digits_)) {}
-  std::string digits_;
+  explicit SqlId(std::string digits) : sql_(Sql::bound(SqlParam::Kind::Number, std::move(digits))) {}
   Sql sql_;
 };
 
