@@ -326,22 +326,44 @@ Status RowRule::endOfFile(int n) const {
 
 // --- the file ----------------------------------------------------------------------
 
-ExchangeParser::ExchangeParser(ExchangeEvents& events, ParseFrom from, std::size_t maxValueChars)
-    : events_(events), row_(maxValueChars) {
+ExchangeParser::ExchangeParser(ExchangeEvents& events, ParseFrom from, std::size_t maxValueChars,
+                               OnError onError)
+    : events_(events), onError_(onError), row_(maxValueChars) {
   if (from == ParseFrom::TableSections) {
     exportOpen_ = exportSeen_ = moduleOpen_ = headerSeen_ = true;
     modules_ = 1;
   }
 }
 
+namespace {
+
+// Lines that stand only between table sections: a section or the header
+// group that meets one has ended without its end.
+bool standsBetween(std::string_view line) {
+  for (std::string_view tag : {kTagTable, kTagModule, kTagModuleEnd, kTagStart, kTagStartEnd, kTagHeader}) {
+    if (holds(line, tag)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void ExchangeParser::fail(ParseErrorKind kind, int n, std::string_view line, Status status, bool endOfFile) {
-  failed_ = true;
-  error_.kind = kind;
-  error_.line = n;
-  error_.endOfFile = endOfFile;
-  error_.text.assign(line);
-  error_.status = std::move(status);
-  events_.onError(error_);
+  if (onError_ == OnError::Stop) failed_ = true;
+  if (!lineFailed_ || endOfFile) {
+    ++errors_;
+    error_.kind = kind;
+    error_.line = n;
+    error_.endOfFile = endOfFile;
+    error_.text.assign(line);
+    error_.status = std::move(status);
+    events_.onError(error_);
+  }
+  lineFailed_ = true;
+  if (onError_ == OnError::Resync && !endOfFile) {
+    pending_ = true;
+    pendingKind_ = kind;
+  }
 }
 
 void ExchangeParser::fail(ParseErrorKind kind, int n, std::string_view line, std::string_view expected) {
@@ -364,19 +386,52 @@ std::string ExchangeParser::expectedBetween() const {
 
 void ExchangeParser::feed(std::string_view line, int n, bool cut) {
   if (failed_ || finished_) return;
+  lineFailed_ = false;
   // What a cut line held past the limit is lost: never read on as if whole.
   if (cut) {
-    return fail(ParseErrorKind::LineTooLong, n, line,
-                "linii najwyżej " + std::to_string(kMaxLineChars) + " znaków");
+    fail(ParseErrorKind::LineTooLong, n, line, "linii najwyżej " + std::to_string(kMaxLineChars) + " znaków");
+    if (failed_) return;
+    // Resync: what is left of the line is read as it stands.
+    pending_ = false;
   }
+  dispatch(line, n);
+  while (pending_) {
+    pending_ = false;
+    recover(pendingKind_, line, n);
+  }
+}
+
+void ExchangeParser::dispatch(std::string_view line, int n) {
   switch (state_) {
     case State::Between:
       return betweenLine(line, n);
     case State::Header:
       return headerLine(line, n);
+    case State::SkipHeader:
+    case State::SkipSection:
+    case State::SkipRow:
+      return skipLine(line, n);
     default:
       return sectionLine(line, n);
   }
+}
+
+void ExchangeParser::openTable(int n) {
+  columns_ = 0;
+  declared_ = 0;
+  rows_ = 0;
+  countKnown_ = true;
+  countReported_ = false;
+  state_ = State::SectionLine;
+  events_.onTableBegin(table_, n);
+}
+
+void ExchangeParser::openModule(std::string_view line, int n) {
+  auto name = parseModuleLine(line, n);
+  if (!name) return fail(ParseErrorKind::BadModuleLine, n, line, name.status());
+  moduleOpen_ = true;
+  ++modules_;
+  events_.onModuleBegin(*name, n);
 }
 
 void ExchangeParser::betweenLine(std::string_view line, int n) {
@@ -385,12 +440,7 @@ void ExchangeParser::betweenLine(std::string_view line, int n) {
     if (!name) return fail(ParseErrorKind::BadTableLine, n, line, name.status());
     table_ = std::move(*name);
     if (!moduleOpen_) return fail(ParseErrorKind::TableOutsideModule, n, line, "\"<HT>\" wewnątrz modułu");
-    columns_ = 0;
-    declared_ = 0;
-    rows_ = 0;
-    state_ = State::SectionLine;
-    events_.onTableBegin(table_, n);
-    return;
+    return openTable(n);
   }
   if (holds(line, kTagStartEnd)) {
     if (!exportOpen_) return fail(ParseErrorKind::EndWithoutStart, n, line, "\"</ED>\" po \"<ED>\"");
@@ -420,12 +470,7 @@ void ExchangeParser::betweenLine(std::string_view line, int n) {
     if (moduleOpen_)
       return fail(ParseErrorKind::ModuleInModule, n, line, "\"</HM>\" przed następnym modułem");
     if (!exportOpen_) return fail(ParseErrorKind::ModuleOutsideExport, n, line, "modułu po \"<ED>\"");
-    auto name = parseModuleLine(line, n);
-    if (!name) return fail(ParseErrorKind::BadModuleLine, n, line, name.status());
-    moduleOpen_ = true;
-    ++modules_;
-    events_.onModuleBegin(*name, n);
-    return;
+    return openModule(line, n);
   }
   if (holds(line, kTagHeader)) {
     if (headerSeen_ || modules_ > 0) {
@@ -462,10 +507,25 @@ void ExchangeParser::headerLine(std::string_view line, int n) {
   }
 }
 
+void ExchangeParser::beginRow(int n) {
+  ++rows_;
+  row_.begin(columns_);
+  state_ = State::InRow;
+  events_.onRowBegin(rows_, n);
+}
+
+void ExchangeParser::endTable(int n) {
+  state_ = State::Between;
+  events_.onTableEnd(n);
+}
+
 void ExchangeParser::sectionLine(std::string_view line, int n) {
   switch (state_) {
     case State::Between:
     case State::Header:
+    case State::SkipHeader:
+    case State::SkipSection:
+    case State::SkipRow:
       return;
     case State::SectionLine:
     case State::Columns: {
@@ -515,26 +575,27 @@ void ExchangeParser::sectionLine(std::string_view line, int n) {
       }
       return;
     case State::Rows: {
-      const std::string_view wanted = rows_ < declared_ ? kTagRow : kTagTableEnd;
+      const bool more = !countKnown_ || rows_ < declared_;
+      const std::string_view wanted = more ? kTagRow : kTagTableEnd;
       if ((holds(line, kTagRow) || holds(line, kTagTableEnd)) && line != kTagRow && line != kTagTableEnd) {
         std::string expected = "linii ";
         expected += quoted(wanted);
         return fail(ParseErrorKind::BadSectionTag, n, line, expected);
       }
       if (holds(line, kTagRow)) {
-        if (rows_ >= declared_) return fail(ParseErrorKind::RowCountDiffers, n, line, afterRows());
-        ++rows_;
-        row_.begin(columns_);
-        state_ = State::InRow;
-        events_.onRowBegin(rows_, n);
-      } else if (holds(line, kTagTableEnd)) {
-        if (rows_ < declared_) return fail(ParseErrorKind::RowCountDiffers, n, line, quoted(kTagRow));
-        state_ = State::Between;
-        events_.onTableEnd(n);
-      } else if (holdsTag(line)) {
-        fail(ParseErrorKind::BadSectionTag, n, line, rows_ < declared_ ? quoted(kTagRow) : afterRows());
+        if (!more && !countReported_) return fail(ParseErrorKind::RowCountDiffers, n, line, afterRows());
+        return beginRow(n);
+      }
+      if (holds(line, kTagTableEnd)) {
+        if (countKnown_ && rows_ < declared_) {
+          return fail(ParseErrorKind::RowCountDiffers, n, line, quoted(kTagRow));
+        }
+        return endTable(n);
+      }
+      if (holdsTag(line)) {
+        fail(ParseErrorKind::BadSectionTag, n, line, more ? quoted(kTagRow) : afterRows());
       } else if (!line.empty()) {
-        fail(ParseErrorKind::BadLine, n, line, rows_ < declared_ ? quoted(kTagRow) : afterRows());
+        fail(ParseErrorKind::BadLine, n, line, more ? quoted(kTagRow) : afterRows());
       }
       return;
     }
@@ -556,31 +617,196 @@ void ExchangeParser::sectionLine(std::string_view line, int n) {
   }
 }
 
+void ExchangeParser::skipLine(std::string_view line, int n) {
+  switch (state_) {
+    case State::SkipHeader:
+      if (holds(line, kTagHeaderEnd)) {
+        state_ = State::Between;
+      } else if (standsBetween(line) || ++headerLines_ > kMaxHeaderLines) {
+        again(line, n);
+      }
+      return;
+    case State::SkipSection:
+      if (holds(line, kTagTableEnd) && !standsBetween(line)) {
+        state_ = State::Between;
+      } else if (standsBetween(line)) {
+        again(line, n);
+      }
+      return;
+    case State::SkipRow:
+      if (line == kTagRowEnd) {
+        state_ = State::Rows;
+      } else if (standsBetween(line)) {
+        again(line, n);
+      } else if (holds(line, kTagRow) || holds(line, kTagTableEnd)) {
+        state_ = State::Rows;
+        sectionLine(line, n);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void ExchangeParser::again(std::string_view line, int n) {
+  state_ = State::Between;
+  betweenLine(line, n);
+}
+
+// Resync: what the parse makes of a line that has just had its error. The
+// state is still the one the line was read in.
+void ExchangeParser::recover(ParseErrorKind kind, std::string_view line, int n) {
+  using Kind = ParseErrorKind;
+  switch (kind) {
+    case Kind::BadTableLine:
+      // The section cannot be named: its lines are passed over.
+      state_ = State::SkipSection;
+      return;
+    case Kind::TableOutsideModule:
+      return openTable(n);
+    case Kind::SecondStart:
+    case Kind::EndWithoutStart:
+    case Kind::ModuleEndWithoutModule:
+    case Kind::LineTooLong:
+      return;
+    case Kind::ModuleInModule:
+      moduleOpen_ = false;
+      events_.onModuleEnd(n);
+      return openModule(line, n);
+    case Kind::ModuleOutsideExport:
+      return openModule(line, n);
+    case Kind::BadModuleLine:
+      // A module without a name: its sections are still read.
+      moduleOpen_ = true;
+      ++modules_;
+      return;
+    case Kind::BadLine:
+      if (state_ != State::Between) return;
+      // A tag not at the start of its line, or "</HM>" with more on the line.
+      if (holds(line, kTagStartEnd)) {
+        exportOpen_ = false;
+        events_.onEnd(n);
+      } else if (holds(line, kTagStart)) {
+        exportOpen_ = exportSeen_ = true;
+        events_.onStart(n);
+      } else if (holds(line, kTagModuleEnd)) {
+        moduleOpen_ = false;
+        events_.onModuleEnd(n);
+      }
+      return;
+    case Kind::BadHeaderGroup:
+      if (state_ == State::Between) {
+        // A second group, or one out of place: passed over to its end.
+        headerLines_ = 1;
+        if (!holds(line, kTagHeaderEnd)) state_ = State::SkipHeader;
+        return;
+      }
+      if (standsBetween(line.substr(headerLines_ == 1 ? line.find(kTagHeader) + kTagHeader.size() : 0))) {
+        return again(line, n);
+      }
+      // Text after "</HG>" ends the group all the same; a group too long
+      // is passed over to its end.
+      if (holds(line, kTagHeaderEnd)) {
+        state_ = State::Between;
+        events_.onHeaderEnd(n);
+      } else {
+        state_ = State::SkipHeader;
+      }
+      return;
+    case Kind::TagOutsideSection:
+      // The section's own line is missing: its lines are passed over.
+      state_ = State::SkipSection;
+      return;
+    case Kind::MissingColumnHeader:
+    case Kind::BadColumnHeader:
+    case Kind::MissingColumnTypes:
+    case Kind::MissingRowCount:
+      if (standsBetween(line)) return again(line, n);
+      state_ = State::SkipSection;
+      return;
+    case Kind::BadColumnTypes:
+      state_ = State::Count;
+      return;
+    case Kind::BadRowCount:
+      countKnown_ = false;
+      rows_ = 0;
+      state_ = State::Rows;
+      return;
+    case Kind::RowCountDiffers:
+      if (holds(line, kTagRow)) {
+        countReported_ = true;
+        return beginRow(n);
+      }
+      return endTable(n);
+    case Kind::BadSectionTag:
+      if (standsBetween(line)) return again(line, n);
+      if (holds(line, kTagRow)) {
+        if (countKnown_ && rows_ >= declared_ && !countReported_) {
+          countReported_ = true;  // reported with the damage
+        }
+        return beginRow(n);
+      }
+      if (holds(line, kTagTableEnd)) return endTable(n);
+      state_ = State::SkipRow;
+      return;
+    case Kind::BadRow:
+      if (standsBetween(line)) return again(line, n);
+      state_ = State::Rows;
+      if (holds(line, kTagRow) || holds(line, kTagTableEnd)) return sectionLine(line, n);
+      if (line != kTagRowEnd) state_ = State::SkipRow;
+      return;
+    case Kind::UnfinishedTable:
+    case Kind::UnfinishedHeader:
+    case Kind::UnclosedModule:
+    case Kind::MissingEnd:
+    case Kind::NoModules:
+      return;
+  }
+}
+
 void ExchangeParser::finish(int n) {
   if (failed_ || finished_) return;
   finished_ = true;
+  lineFailed_ = false;
   switch (state_) {
     case State::Between:
       break;
     case State::Header:
-      return failAtEnd(ParseErrorKind::UnfinishedHeader, n, quoted(kTagHeaderEnd));
+    case State::SkipHeader:
+      failAtEnd(ParseErrorKind::UnfinishedHeader, n, quoted(kTagHeaderEnd));
+      break;
     case State::SectionLine:
-      return failAtEnd(ParseErrorKind::UnfinishedTable, n, quoted(kTagColumns));
+      failAtEnd(ParseErrorKind::UnfinishedTable, n, quoted(kTagColumns));
+      break;
     case State::Columns:
-      return fail(ParseErrorKind::UnfinishedTable, n, {}, header_.endOfFile(n), true);
+      fail(ParseErrorKind::UnfinishedTable, n, {}, header_.endOfFile(n), true);
+      break;
     case State::Types:
-      return failAtEnd(ParseErrorKind::UnfinishedTable, n, quoted(kTagTypes));
+      failAtEnd(ParseErrorKind::UnfinishedTable, n, quoted(kTagTypes));
+      break;
     case State::Count:
-      return failAtEnd(ParseErrorKind::UnfinishedTable, n, quoted(kTagCount));
+      failAtEnd(ParseErrorKind::UnfinishedTable, n, quoted(kTagCount));
+      break;
     case State::Rows:
-      return failAtEnd(ParseErrorKind::UnfinishedTable, n,
-                       rows_ < declared_ ? quoted(kTagRow) : quoted(kTagTableEnd));
+      failAtEnd(ParseErrorKind::UnfinishedTable, n,
+                countKnown_ && rows_ < declared_ ? quoted(kTagRow) : quoted(kTagTableEnd));
+      break;
     case State::InRow:
-      return fail(ParseErrorKind::UnfinishedTable, n, {}, row_.endOfFile(n), true);
+      fail(ParseErrorKind::UnfinishedTable, n, {}, row_.endOfFile(n), true);
+      break;
+    case State::SkipSection:
+    case State::SkipRow:
+      failAtEnd(ParseErrorKind::UnfinishedTable, n, quoted(kTagTableEnd));
+      break;
   }
-  if (moduleOpen_) return failAtEnd(ParseErrorKind::UnclosedModule, n, quoted(kTagModuleEnd));
-  if (exportOpen_ || !exportSeen_) return failAtEnd(ParseErrorKind::MissingEnd, n, quoted(kTagStartEnd));
-  if (modules_ == 0) return failAtEnd(ParseErrorKind::NoModules, n, "modułu \"<HM>\"");
+  if (failed_) return;
+  const std::uint64_t before = errors_;
+  if (moduleOpen_) failAtEnd(ParseErrorKind::UnclosedModule, n, quoted(kTagModuleEnd));
+  if (failed_) return;
+  if (exportOpen_ || !exportSeen_) failAtEnd(ParseErrorKind::MissingEnd, n, quoted(kTagStartEnd));
+  if (failed_) return;
+  if (modules_ == 0) failAtEnd(ParseErrorKind::NoModules, n, "modułu \"<HM>\"");
+  if (failed_ || errors_ != before) return;
   events_.onFileEnd(n);
 }
 

@@ -236,12 +236,32 @@ class ExchangeEvents {
 // callers may hand it).
 enum class ParseFrom { File, TableSections };
 
+// What an error does to the parse. Stop: the first error ends it (the
+// imports). Resync: every error is reported and the parse goes on from the
+// next line it can make sense of, so that one pass names every error of a
+// file (the file tools). At most one error is reported per line, and one
+// damage is reported once:
+//   - a damaged row is skipped to its "</EL>" (or to the next "<SL>",
+//     "</HT>" or a line that only stands between sections); a row cut short
+//     by such a line ends there;
+//   - a section whose line, column header, column-type line or row-count
+//     line is damaged is skipped to its "</HT>" (a bad column-type line or
+//     row count lets the rows still be read; a bad count is then not
+//     compared);
+//   - a section or the header group that such a line interrupts ends there;
+//   - a misplaced start, end or module line is taken as far as it makes
+//     sense (a module line inside a module closes the open one first);
+//   - more rows than declared are reported once, at the first extra row.
+// The events of what is skipped are not sent; a row that breaks gets no
+// onRowEnd.
+enum class OnError { Stop, Resync };
+
 class ExchangeParser {
  public:
   // events must outlive the parser.
   // A value longer than maxValueChars makes the file invalid.
   explicit ExchangeParser(ExchangeEvents& events, ParseFrom from = ParseFrom::File,
-                          std::size_t maxValueChars = kMaxValueChars);
+                          std::size_t maxValueChars = kMaxValueChars, OnError onError = OnError::Stop);
 
   // Line n of the file; nothing once failed or finished. cut: the line
   // reader cut the line at 200 characters (ExchangeLineReader::lastLineCut),
@@ -250,8 +270,11 @@ class ExchangeParser {
   // The file ended after line n: the final rules (once).
   void finish(int n);
 
+  // Stopped at an error (OnError::Stop only).
   bool failed() const { return failed_; }
+  // The last error reported, and how many were.
   const ParseError& error() const { return error_; }
+  std::uint64_t errorCount() const { return errors_; }
 
   bool inTable() const { return state_ != State::Between && state_ != State::Header; }
   const std::string& table() const { return table_; }
@@ -264,11 +287,34 @@ class ExchangeParser {
   bool moduleOpen() const { return moduleOpen_; }
 
  private:
-  enum class State { Between, Header, SectionLine, Columns, Types, Count, Rows, InRow };
+  enum class State {
+    Between,
+    Header,
+    SectionLine,
+    Columns,
+    Types,
+    Count,
+    Rows,
+    InRow,
+    // Resync only: lines passed over after an error.
+    SkipHeader,
+    SkipSection,
+    SkipRow,
+  };
 
+  void dispatch(std::string_view line, int n);
   void betweenLine(std::string_view line, int n);
   void headerLine(std::string_view line, int n);
   void sectionLine(std::string_view line, int n);
+  void skipLine(std::string_view line, int n);
+  void openModule(std::string_view line, int n);
+  void openTable(int n);
+  void beginRow(int n);
+  void endTable(int n);
+  void recover(ParseErrorKind kind, std::string_view line, int n);
+  // Leaves the section or header the line interrupts and reads the line
+  // again between sections.
+  void again(std::string_view line, int n);
   void fail(ParseErrorKind kind, int n, std::string_view line, std::string_view expected);
   void fail(ParseErrorKind kind, int n, std::string_view line, Status status, bool endOfFile = false);
   void failAtEnd(ParseErrorKind kind, int n, std::string_view expected);
@@ -276,10 +322,17 @@ class ExchangeParser {
   std::string afterRows() const;
 
   ExchangeEvents& events_;
+  OnError onError_;
   State state_ = State::Between;
   bool failed_ = false;
   bool finished_ = false;
   ParseError error_;
+  std::uint64_t errors_ = 0;
+  bool lineFailed_ = false;  // the line being read has had its error
+  bool pending_ = false;     // Resync: pendingKind_ waits for its recovery
+  ParseErrorKind pendingKind_ = ParseErrorKind::BadLine;
+  bool countKnown_ = true;      // the section's row count could be read
+  bool countReported_ = false;  // the section's extra rows were reported
 
   bool exportOpen_ = false;
   bool exportSeen_ = false;

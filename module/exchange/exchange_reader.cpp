@@ -76,20 +76,56 @@ bool ExchangeLineReader::fill() {
   return true;
 }
 
+namespace {
+
+bool undefinedInCp1250(unsigned char b) {
+  return b == 0x00 || b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98;
+}
+
+// A Polish letter written in UTF-8: its two bytes read as Windows-1250 are
+// a pair no Polish text holds ("Ä…" for "ą").
+bool utf8PolishLetter(unsigned char lead, unsigned char next) {
+  switch (lead) {
+    case 0xC3:
+      return next == 0x93 || next == 0xB3;  // Ó ó
+    case 0xC4:
+      return next == 0x84 || next == 0x85 || next == 0x86 || next == 0x87 || next == 0x98 || next == 0x99;
+    case 0xC5:
+      return next == 0x81 || next == 0x82 || next == 0x83 || next == 0x84 || next == 0x9A || next == 0x9B ||
+             next == 0xB9 || next == 0xBA || next == 0xBB || next == 0xBC;
+    default:
+      return false;
+  }
+}
+
+std::string byteText(unsigned char b) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string s = "0x";
+  s.push_back(kHex[b >> 4]);
+  s.push_back(kHex[b & 15]);
+  return s;
+}
+
+}  // namespace
+
 bool ExchangeLineReader::next(std::string& line) {
   cut_ = false;
+  flags_ = LineFlags{};
   if (!status_) return false;
   std::string& raw = raw_;
   raw.clear();
   bool any = false;
+  bool ended = false;
+  bool overlong = false;
   while (true) {
     if (pos_ >= buffer_.size() && !fill()) break;
     any = true;
     const std::size_t nl = buffer_.find('\n', pos_);
     const std::size_t end = nl == std::string::npos ? buffer_.size() : nl;
-    const std::size_t take = std::min(end - pos_, kMaxLineBytes - raw.size());
+    const std::size_t room = kMaxLineBytes - std::min(raw.size(), kMaxLineBytes);
+    const std::size_t take = std::min(end - pos_, room);
     raw.append(buffer_, pos_, take);
-    if (end - pos_ > take) {
+    if (end - pos_ > take && !tolerant_) {
       // No line end within the margin: stop here rather than read on (a
       // file without line ends may never end).
       pos_ += take;
@@ -99,36 +135,54 @@ bool ExchangeLineReader::next(std::string& line) {
       status_ = Status::error(std::move(message), kFormatError);
       return false;
     }
+    // Tolerant: the rest of an overlong line is passed over to its end.
+    if (end - pos_ > take) overlong = true;
     pos_ = end;
     if (nl != std::string::npos) {
       pos_ = nl + 1;
+      ended = true;
       break;
     }
   }
   if (!status_ || !any) return false;
-  if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+  flags_.overlong = overlong;
+  flags_.noLineEnd = !ended;
+  if (!raw.empty() && raw.back() == '\r') {
+    raw.pop_back();
+  } else if (ended) {
+    flags_.noCr = true;
+  }
   // Trailing blanks do not count: readers drop them anyway.
   while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\t')) raw.pop_back();
+  if (tolerant_ && raw.find('\r') != std::string::npos) flags_.bareCr = true;
   // Windows-1250 has one byte per character.
   if (raw.size() > kMaxLineChars) {
     cut_ = true;
     raw.resize(kMaxLineChars);
   }
+  if (overlong) cut_ = true;
   // A NUL or a byte Windows-1250 leaves undefined is no text any writer
   // wrote: the file is damaged (taken as data it would arrive changed).
   // ASCII is the same in both encodings; most lines are, and skip the converter.
   bool ascii = true;
-  for (char c : raw) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x80) ascii = false;
-    if (b == 0x00 || b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98) {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      std::string message = "Linia nr ";
-      message.append(std::to_string(line_ + 1)).append(": oczekiwano tekstu w Windows-1250, jest bajt 0x");
-      message.push_back(kHex[b >> 4]);
-      message.push_back(kHex[b & 15]);
-      status_ = Status::error(std::move(message), kFormatError);
-      return false;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const auto b = static_cast<unsigned char>(raw[i]);
+    if (b >= 0x80) {
+      ascii = false;
+      if (tolerant_ && i + 1 < raw.size() && utf8PolishLetter(b, static_cast<unsigned char>(raw[i + 1]))) {
+        flags_.utf8Like = true;
+      }
+    }
+    if (undefinedInCp1250(b)) {
+      if (!tolerant_) {
+        std::string message = "Linia nr ";
+        message.append(std::to_string(line_ + 1)).append(": oczekiwano tekstu w Windows-1250, jest bajt ");
+        message.append(byteText(b));
+        status_ = Status::error(std::move(message), kFormatError);
+        return false;
+      }
+      if (flags_.badByte < 0) flags_.badByte = b;
+      raw[i] = '?';
     }
   }
   if (ascii) {

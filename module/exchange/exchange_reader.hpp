@@ -51,6 +51,22 @@ class ExchangeLineReader {
   // A line buffer for the callers that feed lines on (its capacity is reused).
   std::string& scratch() { return scratch_; }
 
+  // Tolerant reading (the file tools): a line whose end does not come within
+  // kMaxLineBytes is handed out cut (lastLineCut) and the rest of it passed
+  // over, a NUL or undefined byte becomes "?"; both are noted in
+  // lineFlags() instead of ending the reading.
+  void setTolerant(bool tolerant) { tolerant_ = tolerant; }
+  struct LineFlags {
+    bool noCr = false;       // ended by LF alone
+    bool noLineEnd = false;  // the file's last line, without LF
+    bool bareCr = false;     // a CR inside the line (tolerant only)
+    bool overlong = false;   // no end within kMaxLineBytes bytes (tolerant only)
+    bool utf8Like = false;   // holds a Polish letter in UTF-8 (tolerant only)
+    int badByte = -1;        // the first NUL or undefined byte (tolerant only)
+  };
+  // Of the last line handed out.
+  const LineFlags& lineFlags() const { return flags_; }
+
  private:
   struct FileCloser {
     void operator()(std::FILE* f) const;
@@ -68,6 +84,8 @@ class ExchangeLineReader {
   Status status_;
   int line_ = 0;
   bool cut_ = false;
+  bool tolerant_ = false;
+  LineFlags flags_;
 };
 
 // Reads lines until one holds tag and returns it; an error at the end of the
