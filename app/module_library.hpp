@@ -11,6 +11,7 @@
 
 #include "host/runtime/host_services.hpp"
 #include "module/frame/batch_jobs.hpp"
+#include "module/frame/file_jobs.hpp"
 #include "module/frame/status.hpp"
 
 namespace kronva {
@@ -44,6 +45,8 @@ class ModuleLibrary {
   void checkExport(const travex::ExportJobRequest& request, travex::JobOutcome& outcome);
   void runExport(const travex::ExportJobRequest& request, travex::ExportJobOutcome& outcome);
   void runImport(const travex::ImportJobRequest& request, travex::ImportJobOutcome& outcome);
+  // The file walk of kronva check and inspect; needs no start().
+  void inspectFile(const travex::FileInspectRequest& request, travex::FileInspectOutcome& outcome);
 
   const std::string& path() const { return path_; }
 
@@ -59,6 +62,7 @@ class ModuleLibrary {
   travex::ExportCheckEntry checkExport_ = nullptr;
   travex::ExportJobEntry runExport_ = nullptr;
   travex::ImportJobEntry runImport_ = nullptr;
+  travex::FileInspectEntry inspectFile_ = nullptr;
   bool started_ = false;
 };
 

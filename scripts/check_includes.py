@@ -22,14 +22,15 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
-# Lowest first: a subsystem may include the ones before it. documents, xml
-# and intrastat are not there yet; their place is above import.
+# Lowest first: a subsystem may include the ones before it. xml and
+# intrastat are not there yet.
 SUBSYSTEMS = [
     "frame",
     "kernel",
     "exchange",
     "import",
     "documents",
+    "inspect",
     "xml",
     "intrastat",
     "fieldchooser",

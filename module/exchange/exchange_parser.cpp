@@ -391,8 +391,13 @@ void ExchangeParser::feed(std::string_view line, int n, bool cut) {
   if (cut) {
     fail(ParseErrorKind::LineTooLong, n, line, "linii najwyżej " + std::to_string(kMaxLineChars) + " znaków");
     if (failed_) return;
-    // Resync: what is left of the line is read as it stands.
     pending_ = false;
+    // Resync: a row loses the rest of the line, so the row is passed over;
+    // elsewhere what is left of the line is read as it stands.
+    if (state_ == State::InRow) {
+      state_ = State::SkipRow;
+      return;
+    }
   }
   dispatch(line, n);
   while (pending_) {
@@ -800,9 +805,12 @@ void ExchangeParser::finish(int n) {
       break;
   }
   if (failed_) return;
+  // Resync: what the file's end leaves open is reported from the outside in.
+  state_ = State::Between;
   const std::uint64_t before = errors_;
   if (moduleOpen_) failAtEnd(ParseErrorKind::UnclosedModule, n, quoted(kTagModuleEnd));
   if (failed_) return;
+  moduleOpen_ = false;
   if (exportOpen_ || !exportSeen_) failAtEnd(ParseErrorKind::MissingEnd, n, quoted(kTagStartEnd));
   if (failed_) return;
   if (modules_ == 0) failAtEnd(ParseErrorKind::NoModules, n, "modułu \"<HM>\"");

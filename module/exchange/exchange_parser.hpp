@@ -276,7 +276,9 @@ class ExchangeParser {
   const ParseError& error() const { return error_; }
   std::uint64_t errorCount() const { return errors_; }
 
-  bool inTable() const { return state_ != State::Between && state_ != State::Header; }
+  bool inTable() const {
+    return state_ != State::Between && state_ != State::Header && state_ != State::SkipHeader;
+  }
   const std::string& table() const { return table_; }
   std::size_t columnCount() const { return columns_; }
   std::uint64_t declaredRows() const { return declared_; }
