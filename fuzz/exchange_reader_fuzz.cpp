@@ -4,13 +4,15 @@
 //
 //   build-fuzz/fuzz/exchange_reader_fuzz -max_len=4096 -max_total_time=300 CORPUS_COPY
 //
-// Each input is used twice:
+// Each input is used three times:
 //   1. as the bytes of an exchange file, parsed the way the wizard, the file
 //      check and the imports parse it: no input may crash the parser, every
 //      line handed out keeps the 200-character limit, no value passes
 //      kMaxValueChars, the events keep their order and bounds, and errors
 //      (the parser's and the line reader's) name a line;
-//   2. as a column value: what the writer accepts must read back as the
+//   2. as the same file read by the file tools, which go on after every
+//      error: the walk always reaches the end, one error per line at most;
+//   3. as a column value: what the writer accepts must read back as the
 //      format promises (trimmed, CR LF line breaks, "brak" for nothing).
 #include <cstddef>
 #include <cstdint>
@@ -143,6 +145,66 @@ void walkFile(const std::string& bytes) {
   }
 }
 
+// The file tools' walk: a tolerant line reader and a parser that resyncs
+// after every error. Nothing may stop it but the end of the input; errors
+// come at most one per line (the file's end aside), in line order, and the
+// events keep their bounds.
+class ResyncEvents : public ExchangeEvents {
+ public:
+  void onColumns(std::vector<std::string>& names, int line) override {
+    columns_ = names.size();
+    next(line);
+  }
+  void onRowBegin(std::uint64_t, int line) override {
+    values_ = 0;
+    next(line);
+  }
+  void onValue(std::size_t column, std::string_view value) override {
+    require(column == values_++ && column < columns_);
+    require(text::length(value) <= kMaxValueChars);
+  }
+  void onRowEnd(int line) override {
+    require(values_ == columns_);
+    next(line);
+  }
+  void onError(const ParseError& error) override {
+    requireLineError(error.status);
+    require(error.line >= lastError_);
+    if (!error.endOfFile) require(error.line > lastError_ || lastError_ == 0);
+    lastError_ = error.line;
+    ++errors_;
+  }
+  std::uint64_t errors() const { return errors_; }
+
+ private:
+  void next(int line) {
+    require(line >= last_);
+    last_ = line;
+  }
+  int last_ = 0;
+  int lastError_ = 0;
+  std::uint64_t errors_ = 0;
+  std::size_t columns_ = 0;
+  std::size_t values_ = 0;
+};
+
+void walkEveryError(const std::string& bytes) {
+  ExchangeLineReader r = ExchangeLineReader::fromBytes(bytes);
+  r.setTolerant(true);
+  ResyncEvents events;
+  ExchangeParser parser(events, ParseFrom::File, kMaxValueChars, OnError::Resync);
+  std::string line;
+  while (r.next(line)) {
+    require(text::length(line) <= kMaxLineChars);
+    parser.feed(line, r.lineNumber(), r.lastLineCut());
+  }
+  require(r.status().isOk());
+  parser.finish(r.lineNumber());
+  require(!parser.failed());
+  require(parser.errorCount() == events.errors());
+  require(events.errors() <= static_cast<std::uint64_t>(r.lineNumber()) + 4);
+}
+
 std::string normalized(const SqlValue& value) {
   std::string v = text::trim(*value);
   std::string out;
@@ -188,6 +250,7 @@ void roundTrip(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   walkFile(bytes);
+  walkEveryError(bytes);
   roundTrip(bytes);
   return 0;
 }
