@@ -13,6 +13,7 @@ rm -f "$out/demo.db" "$out/target.db"
 build/app/kronva db init "$out/demo.db" --demo --scale 1
 build/app/kronva export --db "$out/demo.db" --file "$out/demo_export.txt" \
   --modules kontrahent,ceny,artykuly --all-warehouses --documents-dir "$out" --temp-dir "$out"
+build/app/kronva check "$out/demo_export.txt" | tail -1
 build/app/kronva db init "$out/target.db"
 build/app/kronva import --db "$out/target.db" --file "$out/demo_export.txt" \
   --answer-warehouse tak --documents-dir "$out" --temp-dir "$out"

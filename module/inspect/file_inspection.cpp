@@ -45,7 +45,7 @@ class Walk : public exchange::ExchangeEvents {
   void onTableEnd(int n) override;
   void onError(const exchange::ParseError& /*error*/) override { collecting_ = false; }
 
-  void finding(FileFinding f);
+  void finding(const FileFinding& f);
   void lineFlags(const exchange::ExchangeLineReader& reader, int n, std::string_view line);
   void endSection(int n, bool complete);
   void warn(const Recurring& r);
@@ -68,7 +68,7 @@ class Walk : public exchange::ExchangeEvents {
       "polskie litery zapisane w UTF-8 (plik ma być w Windows-1250); import wczyta je jako inne znaki"};
 };
 
-void Walk::finding(FileFinding f) {
+void Walk::finding(const FileFinding& f) {
   if (f.warning) {
     ++outcome_.warnings;
   } else if (++outcome_.errors > request_.maxErrors && request_.maxErrors != 0) {
@@ -84,7 +84,7 @@ void Walk::warn(const Recurring& r) {
   f.line = r.first;
   f.lines = r.count;
   f.text = r.text;
-  finding(std::move(f));
+  finding(f);
 }
 
 void Walk::onHeaderEnd(int /*n*/) {
@@ -175,14 +175,14 @@ void Walk::lineFlags(const exchange::ExchangeLineReader& reader, int n, std::str
     f.warning = true;
     f.line = 1;
     f.text = "plik zaczyna się znacznikiem BOM UTF-8 (plik ma być w Windows-1250, bez BOM)";
-    finding(std::move(f));
+    finding(f);
   }
   if (flags.noLineEnd && !line.empty()) {
     FileFinding f;
     f.warning = true;
     f.line = n;
     f.text = "ostatnia linia bez końca linii CR LF";
-    finding(std::move(f));
+    finding(f);
   }
   if (flags.badByte >= 0) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -214,7 +214,7 @@ void Walk::run() {
     f.table = c.table;
     f.text = c.text;
     f.detail = c.detail;
-    finding(std::move(f));
+    finding(f);
   };
   check_ = std::make_unique<import::FileCheck>(nullptr, std::move(options));
 
