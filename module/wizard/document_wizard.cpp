@@ -295,13 +295,13 @@ class DocumentWizard {
         showBack(false);
         return;
       case kDocPageFileInfo:
+        window_.setText(docids::kMismatch, "");
         // A file for a whole documents or orders import came from page 9.
         window_.showPage(st.documentMode == 1 || st.orderMode == 1 ? kDocPageDocumentsImport
                                                                    : kDocPagePositionsImport);
         showBack(false);
         window_.setText(docids::kNext, s(doctexts::kNext));
         window_.setEnabled(docids::kNext, true);
-        window_.setText(docids::kMismatch, "");
         return;
       default:
         return;
