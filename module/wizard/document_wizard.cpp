@@ -236,19 +236,19 @@ class DocumentWizard {
     const std::string path = st.importFilePath;
     if (Status checked = checkImportFileName(path); !checked) return host.warning(checked.message());
 
-    window_.setText(docids::kNext, s(doctexts::kImport));
-    window_.showPage(kDocPageFileInfo);
-    showBack(true);
-
     const DocumentFilePreview preview = previewDocumentFile(
         path, databaseVersion(), DocumentModes{.documentMode = st.documentMode, .orderMode = st.orderMode});
     st.sourceCompanyName = preview.sourceCompany;
     st.sourceWarehouseName = preview.sourceWarehouse;
     st.internetOrderFormat = preview.internetOrderFormat;
     st.shortInternetOrderFormat = preview.shortInternetOrderFormat;
+    // The texts go in before the page shows, so that it is laid out for them.
     window_.setText(docids::kFileInformation, preview.information);
     window_.setText(docids::kMismatch, preview.mismatch);
+    window_.setText(docids::kNext, s(doctexts::kImport));
     window_.setEnabled(docids::kNext, preview.importable);
+    window_.showPage(kDocPageFileInfo);
+    showBack(true);
   }
 
   void runImport() {

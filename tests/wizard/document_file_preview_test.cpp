@@ -41,8 +41,8 @@ class DocumentFilePreviewTest : public DocumentWizardFixture {
               {"type \"Nazwa\" \"" + file + "\"", "press \"Dalej\"", "press \"Rezygnuj\""}, d);
   }
 
-  std::string informationShown() const { return lineValue("text INFORMACJE_O_PLIKU: text \""); }
-  std::string mismatchShown() const { return lineValue("text NIEZGODNOSC: text \""); }
+  std::string informationShown() const { return lineValue("text INFORMACJE_O_PLIKU \""); }
+  std::string mismatchShown() const { return lineValue("text NIEZGODNOSC \""); }
   bool nextDisabled() const { return shown("disable button DALEJ"); }
 
   // The quoted text of the last transcript line that starts with prefix
