@@ -108,10 +108,11 @@ TEST_F(DocumentFilePreviewTest, ModuleAgainstModeTable) {
     EXPECT_EQ(mismatchShown(), std::string(mismatch)) << transcript();
     EXPECT_EQ(nextDisabled(), !mismatch.empty());
     EXPECT_TRUE(shown("button DALEJ: text \"Importuj\""));
-    EXPECT_EQ(informationShown().rfind("   Eksport danych z bazy danych: KRONVA_ZRODLO. Wersja bazy danych: 12.0. "
-                                       "Dane eksportowane z ",
-                                       0),
-              0u)
+    EXPECT_EQ(
+        informationShown().rfind("   Eksport danych z bazy danych: KRONVA_ZRODLO. Wersja bazy danych: 12.0. "
+                                 "Dane eksportowane z ",
+                                 0),
+        0u)
         << informationShown();
   }
 }
@@ -122,8 +123,9 @@ TEST_F(DocumentFilePreviewTest, VersionBothWays) {
   const std::vector<std::string> positions = {"Dane eksportowane z modulu POZYCJE_DOKUMENTU_MAGAZYNOWEGO"};
   writeFile(path("nowszy.txt"), documentFile("13.0", positions, "POZYCJE_DOKUMENTU_MAGAZYNOWEGO"));
   preview(kDocumentPositions, path("nowszy.txt"));
-  EXPECT_EQ(informationShown(), std::string(texts::kVersionMismatch) +
-                                    ". Eksport wykonany z bazy w wersji: 13.0, a używana baza w wersji: 12.50");
+  EXPECT_EQ(informationShown(),
+            std::string(texts::kVersionMismatch) +
+                ". Eksport wykonany z bazy w wersji: 13.0, a używana baza w wersji: 12.50");
   EXPECT_TRUE(nextDisabled());
   EXPECT_EQ(mismatchShown(), "");
 
@@ -135,9 +137,10 @@ TEST_F(DocumentFilePreviewTest, VersionBothWays) {
     SCOPED_TRACE(version);
     writeFile(path("plik.txt"), documentFile(version, positions, "POZYCJE_DOKUMENTU_MAGAZYNOWEGO"));
     preview(kDocumentPositions, path("plik.txt"));
-    EXPECT_EQ(informationShown(), "   Eksport danych z bazy danych: KRONVA_ZRODLO. Wersja bazy danych: " + version +
-                                      ". Dane eksportowane z modulu POZYCJE_DOKUMENTU_MAGAZYNOWEGO. Eksport "
-                                      "wykonano dnia: 03/07/2024 o godz. 09:05. ");
+    EXPECT_EQ(informationShown(),
+              "   Eksport danych z bazy danych: KRONVA_ZRODLO. Wersja bazy danych: " + version +
+                  ". Dane eksportowane z modulu POZYCJE_DOKUMENTU_MAGAZYNOWEGO. Eksport "
+                  "wykonano dnia: 03/07/2024 o godz. 09:05. ");
     EXPECT_FALSE(nextDisabled());
   }
 }
@@ -168,7 +171,8 @@ TEST_F(DocumentFilePreviewTest, BadFilesAndRefusals) {
   for (const auto& [file, warning] : refusals) {
     SCOPED_TRACE(warning);
     runWizard(2, 5, 2,
-              {"type \"Nazwa\" \"" + file + "\"", "press \"Dalej\"", "answer \"OK\"", "press \"Rezygnuj\""}, {});
+              {"type \"Nazwa\" \"" + file + "\"", "press \"Dalej\"", "answer \"OK\"", "press \"Rezygnuj\""},
+              {});
     EXPECT_TRUE(shown("message \"KRONVA: Ostrzeżenie\": \"" + warning + "\"")) << transcript();
     EXPECT_FALSE(shown("  page 5 "));
   }

@@ -85,6 +85,9 @@ TEST_F(DocumentWizard, OpeningRefusals) {
     EXPECT_EQ(documents::exchangeState().documentMode, 0);
     EXPECT_EQ(documents::exchangeState().orderMode, 0);
   }
+  // A kind the host does not know opens nothing.
+  EXPECT_EQ(runWizard(3, 0, 0, {}, recording()), 0);
+  EXPECT_FALSE(shown(kWindowLine));
 }
 
 // The action picks the first page, the kind the texts and the modes the
@@ -123,8 +126,8 @@ TEST_F(DocumentWizard, FirstPageModesAndTextsByKindAndAction) {
     std::vector<std::string> script = {"press \"Dalej\"", "press \"Zakończ\""};
     if (c.page == 8) script.back() = "press \"Rezygnuj\"";
     if (c.page == 3) {
-      script = {"press \"Cofnij\"", "press \"Dalej\"", "choose \"Eksport dokumentów\"", "press \"Dalej\"",
-                "press \"Dalej\"", "press \"Rezygnuj\""};
+      script = {"press \"Cofnij\"", "press \"Dalej\"", "choose \"Eksport dokumentów\"",
+                "press \"Dalej\"",  "press \"Dalej\"", "press \"Rezygnuj\""};
     }
     if (c.page == 9) script = {"press \"Cofnij\"", "press \"Rezygnuj\""};
     runWizard(c.kind, 4711, c.action, script, recording());
@@ -166,8 +169,10 @@ TEST_F(DocumentWizard, PriceUpdateAndReceiptFlags) {
     bool receipt;
   };
   const std::vector<Case> cases = {
-      {1, 20, 3, "Zakupu i sprzedaży", 2, true}, {1, 21, 3, "Tylko zakupu", 1, false},
-      {1, 20, 3, "Nie", 0, true},                {1, 20, 0, "Zakupu i sprzedaży", 0, true},
+      {1, 20, 3, "Zakupu i sprzedaży", 2, true},
+      {1, 21, 3, "Tylko zakupu", 1, false},
+      {1, 20, 3, "Nie", 0, true},
+      {1, 20, 0, "Zakupu i sprzedaży", 0, true},
       {2, 20, 0, "Zakupu i sprzedaży", 0, false},
   };
   for (const Case& c : cases) {
@@ -175,8 +180,8 @@ TEST_F(DocumentWizard, PriceUpdateAndReceiptFlags) {
     prepare({});
     services_->setConfigValue(c.config, "AktualizujCenyMM", "s");
     DocumentWizardDrivers d = recording();
-    runWizard(c.kind, c.id, c.action, {"press \"Dalej\"", c.action == 0 ? "press \"Zakończ\"" : "press \"Rezygnuj\""},
-              d);
+    runWizard(c.kind, c.id, c.action,
+              {"press \"Dalej\"", c.action == 0 ? "press \"Zakończ\"" : "press \"Rezygnuj\""}, d);
     ASSERT_TRUE(exported_);
     EXPECT_EQ(exported_->priceUpdate, c.priceUpdate);
     EXPECT_EQ(documentWizardState().receipt, c.receipt);
@@ -207,8 +212,8 @@ TEST_F(DocumentWizard, ExportFileNameOnTheDocumentsPage) {
   document(10, "MW");
   mark(1, 10);
   runWizard(1, 0, 3,
-            {"type \"Nazwa\" \"\"", "press \"Dalej\"", "answer \"OK\"", "type \"Nazwa\" \"" + path("mw") + "\"",
-             "press \"Dalej\"", "press \"Rezygnuj\""},
+            {"type \"Nazwa\" \"\"", "press \"Dalej\"", "answer \"OK\"",
+             "type \"Nazwa\" \"" + path("mw") + "\"", "press \"Dalej\"", "press \"Rezygnuj\""},
             recording());
   EXPECT_TRUE(shown(warningLine(texts::kNoFileName)));
   ASSERT_TRUE(exported_);
@@ -220,13 +225,12 @@ TEST_F(DocumentWizard, ExportFileNameOnTheDocumentsPage) {
 // After the export: open the file, open the help, close the window; the
 // file and the help are opened as paths, never through a command line.
 TEST_F(DocumentWizard, AfterExportActions) {
-  const int result =
-      runWizard(1, 5, 0,
-                {"type \"Nazwa\" \"" + path("poz z odstępem.txt") + "\"", "press \"Dalej\"",
-                 "choose \"Otwórz plik z wyeksportowanymi danymi\"", "press \"Wykonaj\"",
-                 "choose \"Informacje na temat pliku z eksportem\"", "press \"Wykonaj\"",
-                 "choose \"Zamknij program importu/eksportu\"", "press \"Wykonaj\""},
-                recording());
+  const int result = runWizard(1, 5, 0,
+                               {"type \"Nazwa\" \"" + path("poz z odstępem.txt") + "\"", "press \"Dalej\"",
+                                "choose \"Otwórz plik z wyeksportowanymi danymi\"", "press \"Wykonaj\"",
+                                "choose \"Informacje na temat pliku z eksportem\"", "press \"Wykonaj\"",
+                                "choose \"Zamknij program importu/eksportu\"", "press \"Wykonaj\""},
+                               recording());
   EXPECT_EQ(result, 1);
   EXPECT_EQ(toolkit_->opened(),
             (std::vector<std::string>{path("poz z odstępem.txt"), path("travex_help.html")}));
@@ -314,7 +318,8 @@ TEST_F(DocumentWizard, IntroductionAndChoice) {
 TEST_F(DocumentWizard, ImportPage) {
   writeFile(path("mw.txt"), documentFile("1", {"Dane eksportowane z modulu DOKUMENTY_MAGAZYNOWE",
                                                "Firma: Hurtownia", "Magazyn: Główny"}));
-  const std::vector<std::string> script = {"type \"Nazwa\" \"" + path("mw.txt") + "\"", "press \"Dalej\"",
+  const std::vector<std::string> script = {"type \"Nazwa\" \"" + path("mw.txt") + "\"",
+                                           "press \"Dalej\"",
                                            "check \"Ustaw datę dzisiejszą dla importowanych dok.\"",
                                            "press \"Importuj\"",
                                            "check \"Otwórz plik z informacjami o przebiegu importu\"",

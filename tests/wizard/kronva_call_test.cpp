@@ -65,14 +65,15 @@ TEST_F(KronvaCall, DocumentWizardThroughTheExportedProcedure) {
       {{"2", "0", "2"},
        "type \"Nazwa\" \"" + file + "\"\npress \"Dalej\"\npress \"Cofnij\"\npress \"Rezygnuj\"\n",
        {"window \"Import/eksport dokumentów\" (Import_Eksport_Pozycje)",
-        "text NIEZGODNOSC \"" + std::string(doctexts::kOrderPositionsIntoOrders) + "\"", "disable button DALEJ",
-        "> press \"Cofnij\"\n  text NIEZGODNOSC: text \"\"\n  page 9 ", "closed \"Import/eksport dokumentów\" result 1"}},
+        "text NIEZGODNOSC \"" + std::string(doctexts::kOrderPositionsIntoOrders) + "\"",
+        "disable button DALEJ", "> press \"Cofnij\"\n  text NIEZGODNOSC: text \"\"\n  page 9 ",
+        "closed \"Import/eksport dokumentów\" result 1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
     writeFile(path("script.txt"), c.script);
-    const std::string cmd = shellQuote(kronva) + " call --db " + shellQuote(path("demo.db")) + " --temp-dir " +
-                            shellQuote(dir_) + " --documents-dir " + shellQuote(dir_) +
+    const std::string cmd = shellQuote(kronva) + " call --db " + shellQuote(path("demo.db")) +
+                            " --temp-dir " + shellQuote(dir_) + " --documents-dir " + shellQuote(dir_) +
                             " IMPORT_EKSPORT_POZYCJE " + c.args[0] + " " + c.args[1] + " " + c.args[2] +
                             " --script " + shellQuote(path("script.txt")) + " --transcript " +
                             shellQuote(path("transcript.txt")) + " >" + shellQuote(path("out.txt")) + " 2>&1";
@@ -80,7 +81,8 @@ TEST_F(KronvaCall, DocumentWizardThroughTheExportedProcedure) {
     ASSERT_TRUE(WIFEXITED(status));
     const std::string transcript = readFile(path("transcript.txt"));
     EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(path("out.txt")) << transcript;
-    for (const std::string& line : c.expected) EXPECT_NE(transcript.find(line), std::string::npos) << line << "\n" << transcript;
+    for (const std::string& line : c.expected)
+      EXPECT_NE(transcript.find(line), std::string::npos) << line << "\n" << transcript;
   }
 }
 

@@ -71,17 +71,18 @@ QString label(WindowView& v, const char* name) {
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 void writeExchangeFile(const std::string& path, const std::string& module) {
-  const std::string lines = "<ED>EKSPORT DANYCH Z PROGRAMU KRONVA\r\n\r\n"
-                            "<HG>: Eksport danych z bazy danych: KRONVA_ZRODLO\r\n"
-                            "Wersja bazy danych: 1\r\n"
-                            "Dane eksportowane z modulu " +
-                            module +
-                            "\r\n"
-                            "Eksport wykonano dnia: 03/07/2024 o godz. 09:05 </HG>\r\n\r\n"
-                            "<HM><" +
-                            module +
-                            ">: EKSPORT\r\n\r\n</HM>\r\n\r\n"
-                            "</ED>KONIEC EKSPORTU DANYCH Z PROGRAMU KRONVA\r\n\r\n";
+  const std::string lines =
+      "<ED>EKSPORT DANYCH Z PROGRAMU KRONVA\r\n\r\n"
+      "<HG>: Eksport danych z bazy danych: KRONVA_ZRODLO\r\n"
+      "Wersja bazy danych: 1\r\n"
+      "Dane eksportowane z modulu " +
+      module +
+      "\r\n"
+      "Eksport wykonano dnia: 03/07/2024 o godz. 09:05 </HG>\r\n\r\n"
+      "<HM><" +
+      module +
+      ">: EKSPORT\r\n\r\n</HM>\r\n\r\n"
+      "</ED>KONIEC EKSPORTU DANYCH Z PROGRAMU KRONVA\r\n\r\n";
   std::ofstream(path, std::ios::binary) << text::toCp1250(lines);
 }
 
