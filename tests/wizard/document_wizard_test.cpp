@@ -310,6 +310,14 @@ TEST_F(DocumentWizard, IntroductionAndChoice) {
   EXPECT_LT(choice, import);
   EXPECT_NE(t.find("\"" + std::string(doctexts::kOrdersImportGroup) + "\""), std::string::npos);
   EXPECT_FALSE(exported_);
+  EXPECT_TRUE(shown("image BANER"));
+
+  // "TerminalGrafika" hides the banner.
+  prepare({});
+  services_->setConfigValue("Tak", "TerminalGrafika", "u");
+  runWizard(2, 5, 0, {"press \"Rezygnuj\""}, recording());
+  EXPECT_TRUE(shown(kWindowLine));
+  EXPECT_FALSE(shown("image BANER"));
 }
 
 // The import page: without an import it says so; with one it passes the
