@@ -499,8 +499,11 @@ TEST_F(InspectCommandTest, MemoryStaysFlatOnAFileOfFiftyMegabytes) {
     ASSERT_EQ(smallRun.exitCode, 0) << smallRun.out << smallRun.err;
     ASSERT_EQ(largeRun.exitCode, 0) << largeRun.out.substr(0, 2000) << largeRun.err;
     SCOPED_TRACE(command.back());
-    // Twenty times the rows, within a few megabytes of the same peak.
+#if !defined(__SANITIZE_ADDRESS__)
+    // Twenty times the rows, within a few megabytes of the same peak. (The
+    // address sanitizer keeps freed memory in quarantine: no bound there.)
     EXPECT_LT(largeRun.maxRssKb, smallRun.maxRssKb + 4096);
+#endif
   }
 }
 
