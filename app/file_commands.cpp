@@ -30,6 +30,7 @@
 #include "app/interrupt_guard.hpp"
 #include "app/module_library.hpp"
 #include "module/frame/file_jobs.hpp"
+#include "module/frame/text.hpp"
 
 namespace kronva {
 namespace {
@@ -63,40 +64,7 @@ class Out {
   std::string buffer_;
 };
 
-std::string jsonText(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    const auto b = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (b < 0x20) {
-          static constexpr char kHex[] = "0123456789abcdef";
-          out += "\\u00";
-          out += kHex[b >> 4];
-          out += kHex[b & 15];
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-  return out;
-}
+std::string jsonText(std::string_view s) { return travex::text::jsonQuoted(s); }
 
 std::string jsonValue(const std::optional<std::string>& v) { return v ? jsonText(*v) : "null"; }
 

@@ -98,15 +98,15 @@ bool utf8PolishLetter(unsigned char lead, unsigned char next) {
   }
 }
 
-std::string byteText(unsigned char b) {
+}  // namespace
+
+std::string undefinedByteText(unsigned char byte) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string s = "0x";
-  s.push_back(kHex[b >> 4]);
-  s.push_back(kHex[b & 15]);
+  std::string s = "oczekiwano tekstu w Windows-1250, jest bajt 0x";
+  s.push_back(kHex[byte >> 4]);
+  s.push_back(kHex[byte & 15]);
   return s;
 }
-
-}  // namespace
 
 bool ExchangeLineReader::next(std::string& line) {
   cut_ = false;
@@ -176,8 +176,7 @@ bool ExchangeLineReader::next(std::string& line) {
     if (undefinedInCp1250(b)) {
       if (!tolerant_) {
         std::string message = "Linia nr ";
-        message.append(std::to_string(line_ + 1)).append(": oczekiwano tekstu w Windows-1250, jest bajt ");
-        message.append(byteText(b));
+        message.append(std::to_string(line_ + 1)).append(": ").append(undefinedByteText(b));
         status_ = Status::error(std::move(message), kFormatError);
         return false;
       }

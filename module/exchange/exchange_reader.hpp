@@ -88,6 +88,10 @@ class ExchangeLineReader {
   LineFlags flags_;
 };
 
+// "oczekiwano tekstu w Windows-1250, jest bajt 0x81": what is wrong with a
+// line holding a NUL or a byte Windows-1250 leaves undefined.
+std::string undefinedByteText(unsigned char byte);
+
 // Reads lines until one holds tag and returns it; an error at the end of the
 // file names the tag as expected.
 Result<std::string> readUntil(ExchangeLineReader& reader, std::string_view tag);

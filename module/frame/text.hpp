@@ -53,4 +53,9 @@ bool endsWith(std::string_view s, std::string_view suffix);
 // ASCII-and-Polish case-insensitive equality.
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
+// The text as a JSON string in double quotes: quote and backslash escaped,
+// TAB, CR and LF as \t \r \n, other control characters as \u00XX; the
+// rest (UTF-8) as it is.
+std::string jsonQuoted(std::string_view s);
+
 }  // namespace travex::text

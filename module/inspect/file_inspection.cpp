@@ -185,12 +185,8 @@ void Walk::lineFlags(const exchange::ExchangeLineReader& reader, int n, std::str
     finding(f);
   }
   if (flags.badByte >= 0) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string text = "oczekiwano tekstu w Windows-1250, jest bajt 0x";
-    text.push_back(kHex[flags.badByte >> 4]);
-    text.push_back(kHex[flags.badByte & 15]);
     rowFault_ = true;
-    check_->lineFault(n, text);
+    check_->lineFault(n, exchange::undefinedByteText(static_cast<unsigned char>(flags.badByte)));
   }
 }
 
