@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/db/demo_context.hpp"
@@ -306,17 +307,22 @@ struct DocumentPlan {
   DbValue target;  // MW: the receiving warehouse
   DbValue contractor;
   int type;
-  int sequence;
+  int month;     // of 2024
+  int sequence;  // within the month
   int turn;
 };
+
+// A day of the month that grows with the number of the document.
+int dayOf(DemoContext& ctx, int sequence) {
+  return std::min(28, 2 * sequence - 1 + static_cast<int>(ctx.random().between(0, 1)));
+}
 
 Result<int> addDocument(DemoContext& ctx, Writers& w, Counters& n, const ArticlePools& pools,
                         const DocumentPlan& plan, const std::vector<const DemoArticle*>& forced) {
   DemoRandom& r = ctx.random();
   const bool receipt = std::string(plan.signature) == "PZ";
-  const int month = 1 + plan.turn % 6;
-  const int day = static_cast<int>(r.between(1, 28));
-  const int date = hostDay(2024, month, day);
+  const int month = plan.month;
+  const int date = hostDay(2024, month, dayOf(ctx, plan.sequence));
   const int id = ctx.next(n.documents);
 
   std::vector<const DemoArticle*> articles;
@@ -430,6 +436,7 @@ struct OrderPlan {
   const Contractor* contractor;
   int type;
   int kind;  // 1 ZO, 2 ZD
+  int month;
   int sequence;
   int turn;
 };
@@ -443,8 +450,8 @@ struct AddedOrder {
 Result<AddedOrder> addOrder(DemoContext& ctx, Writers& w, Counters& n, const ArticlePools& pools,
                             const OrderPlan& plan) {
   DemoRandom& r = ctx.random();
-  const int month = 1 + plan.turn % 6;
-  const int date = hostDay(2024, month, static_cast<int>(r.between(1, 28)));
+  const int month = plan.month;
+  const int date = hostDay(2024, month, dayOf(ctx, plan.sequence));
   AddedOrder out{ctx.next(n.orders), {}};
   const bool euro = plan.contractor->euro;
   long long net = 0;
@@ -566,8 +573,15 @@ Status generateDocuments(DemoContext& ctx) {
       }
 
       // MW transfers, every third one (and the first) marked for export.
+      // Numbers run within a month, as the types' numbering formats say.
+      std::map<std::pair<std::string, int>, int> numbers;
+      auto numbered = [&](const char* signature, int k, int count) {
+        const int month = 1 + k * 6 / std::max(1, count);
+        return std::pair<int, int>(month, ++numbers[{signature, month}]);
+      };
       const int transfers = kTransferShare[index % 5] * ctx.scale();
       for (int k = 0; k < transfers && !targets.empty(); ++k) {
+        const auto [month, sequence] = numbered("MW", k, transfers);
         std::vector<const DemoArticle*> forced;
         if (k == 0 && !pools.substitutes.empty()) {
           // An article beside one of its own substitutes.
@@ -582,7 +596,8 @@ Status generateDocuments(DemoContext& ctx) {
                                 targets[static_cast<std::size_t>(k) % targets.size()],
                                 k % 3 == 1 ? DbValue(r.pick(contractors).id) : DbValue(),
                                 types["MW"],
-                                k + 1,
+                                month,
+                                sequence,
                                 k};
         auto id = addDocument(ctx, w, n, pools, plan, forced);
         if (!id) return id.status();
@@ -594,10 +609,12 @@ Status generateDocuments(DemoContext& ctx) {
         }
       }
       // A few receipts and issues beside them.
-      for (int k = 0; k < kOtherDocuments * ctx.scale(); ++k) {
+      const int others = kOtherDocuments * ctx.scale();
+      for (int k = 0; k < others; ++k) {
         const char* signature = k % 2 ? "WZ" : "PZ";
+        const auto [month, sequence] = numbered(signature, k, others);
         const DocumentPlan plan{signature,        company.id, warehouse.id, DbValue(), r.pick(contractors).id,
-                                types[signature], k / 2 + 1,  k + 1};
+                                types[signature], month,      sequence,     k + 1};
         if (auto id = addDocument(ctx, w, n, pools, plan, {}); !id) return id.status();
       }
 
@@ -606,7 +623,6 @@ Status generateDocuments(DemoContext& ctx) {
       // contractor. Every third and the second are marked, and two
       // positions of the first.
       const int orders = kOrderShare[index % 5] * ctx.scale();
-      int sequenceZO = 0, sequenceZD = 0;
       const Contractor* previous = nullptr;
       for (int k = 0; k < orders; ++k) {
         const Contractor* contractor = &contractors[r.index(contractors.size())];
@@ -614,13 +630,10 @@ Status generateDocuments(DemoContext& ctx) {
         if (k == 1 && previous && previous->payer && contractorById.count(previous->payer))
           contractor = contractorById[previous->payer];
         const int kind = k % 4 == 3 ? 2 : 1;
-        const OrderPlan plan{warehouse.id,
-                             company.id,
-                             contractor,
-                             types[kind == 1 ? "ZO" : "ZD"],
-                             kind,
-                             kind == 1 ? ++sequenceZO : ++sequenceZD,
-                             k};
+        const char* signature = kind == 1 ? "ZO" : "ZD";
+        const auto [month, sequence] = numbered(signature, k, orders);
+        const OrderPlan plan{warehouse.id, company.id, contractor, types[signature],
+                             kind,         month,      sequence,   k};
         auto order = addOrder(ctx, w, n, pools, plan);
         if (!order) return order.status();
         previous = contractor;
