@@ -141,8 +141,8 @@ long long quantityOf(DemoContext& ctx, const DemoArticle& a) {
   DemoRandom& r = ctx.random();
   const bool divisible = a.unitAbbreviation == "kg" || a.unitAbbreviation == "l" ||
                          a.unitAbbreviation == "m" || a.unitAbbreviation == "godz.";
-  if (divisible) return r.between(5, 5000) * 100;  // 0.05 to 50.00
-  return r.between(1, 120) * 10000;
+  if (divisible) return r.between(5, 2000) * 100;  // 0.05 to 20.00
+  return r.between(1, 24) * 10000;
 }
 
 // A position's note: one to three lines, now and then with apostrophes.
@@ -345,7 +345,11 @@ Result<int> addDocument(DemoContext& ctx, Writers& w, Counters& n, const Article
   int turn = plan.turn;
   for (const DemoArticle* a : articles) {
     const long long quantity = quantityOf(ctx, *a);
-    const long long discount = r.chance(30) ? r.between(1, 15) * 100 : 0;    // 1/100 %
+    // A discount (1/100 %) now and then, a mark-up (negative discount)
+    // more rarely.
+    const long long roll = r.between(1, 100);
+    const long long discount =
+        roll <= 25 ? r.between(1, 15) * 100 : (roll <= 35 ? -r.between(1, 10) * 100 : 0);
     const long long price = a->netCents * 100 * (10000 - discount) / 10000;  // 1/10000 zł
     const long long priceGross = grossOf(price, a->vat);
     net += price * quantity / 10000 / 100;

@@ -107,6 +107,9 @@ std::vector<Expectation> expectations() {
        "SELECT count(*) FROM " + mwPositions +
            " AND (p.pole2 LIKE '%''%' OR p.pole5 LIKE '%''%' OR p.pole9 LIKE '%''%')",
        2},
+      {"MW positions with a discount", "SELECT count(*) FROM " + mwPositions + " AND p.RABAT > 0", 10},
+      {"MW positions with a mark-up (negative discount)",
+       "SELECT count(*) FROM " + mwPositions + " AND p.RABAT < 0", 3},
       {"serial codes of document positions", "SELECT count(ID_POZYCJI_DOK_MAG) FROM KOD_EGZEMPLARZA", 10},
       {"serial codes of order positions", "SELECT count(ID_POZYCJI_ZAMOWIENIA) FROM KOD_EGZEMPLARZA", 3},
       {"serial codes twice or of no position",
