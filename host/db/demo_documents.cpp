@@ -284,8 +284,8 @@ std::string serialCode(int id) {
   return "SN-" + std::string(digits.size() < 8 ? 8 - digits.size() : 0, '0') + digits;
 }
 
-Status addSerialCodes(DemoContext& ctx, Writers& w, Counters& n, DbValue documentPosition,
-                      DbValue orderPosition) {
+Status addSerialCodes(DemoContext& ctx, Writers& w, Counters& n, const DbValue& documentPosition,
+                      const DbValue& orderPosition) {
   const int count = static_cast<int>(ctx.random().between(1, 3));
   for (int k = 0; k < count; ++k) {
     const int id = ctx.next(n.serialCodes);
