@@ -589,9 +589,10 @@ Status generateDocuments(DemoContext& ctx) {
         std::vector<const DemoArticle*> forced;
         if (k == 0 && !pools.substitutes.empty()) {
           // An article beside one of its own substitutes.
-          const auto& [article, substitute] = pools.substitutes.front();
-          forced.push_back(pools.byId.at(article));
-          if (!pools.byId.at(substitute)->service) forced.push_back(pools.byId.at(substitute));
+          for (int id : {pools.substitutes.front().first, pools.substitutes.front().second}) {
+            const auto it = pools.byId.find(id);
+            if (it != pools.byId.end() && !it->second->service) forced.push_back(it->second);
+          }
         }
         if (k == 0 && !pools.products.empty()) forced.push_back(pools.products.front());
         const DocumentPlan plan{"MW",

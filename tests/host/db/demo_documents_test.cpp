@@ -286,5 +286,20 @@ TEST(DemoDocumentsWithServices, MwDocumentsCarryServicesWhereTheWarehouseHasThem
       3);
 }
 
+// A new installation, without demo data, already has the document types
+// that the document exchange looks up by signature.
+TEST(DocumentTypes, NewInstallationHasTheKindsTheExchangeLooksUp) {
+  TempDir dir;
+  const std::string path = dir.file("plain.db");
+  const testing::CommandRun run =
+      testing::runCommand(std::string(TRAVEX_BINARY_DIR) + "/app/kronva db init '" + path + "'");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  RawDb db(path);
+  EXPECT_EQ(number(db,
+                   "SELECT count(DISTINCT SYGNATURA) FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY=1 AND "
+                   "SYGNATURA IN ('MP','MW','WZ','SU','ZU','ZO','ZD')"),
+            7);
+}
+
 }  // namespace
 }  // namespace travex::host::db
