@@ -55,6 +55,15 @@ MainWindow::MainWindow(HostSession& host, ModuleLibrary& module, const std::stri
   records->addAction(toQt("Zaznacz &artykuły..."), this,
                      [this] { browse(travex::HostRuntime::Browser::Articles); });
 
+  // What the document and order exchange sends: MW documents and orders of
+  // the warehouse, or some positions of one order.
+  QMenu* documents = menuBar()->addMenu("&Dokumenty");
+  documents->addAction(toQt("Zaznacz dokumenty &MW..."), this,
+                       [this] { browse(travex::HostRuntime::Browser::WarehouseDocuments); });
+  documents->addAction(toQt("Zaznacz &zamówienia..."), this,
+                       [this] { browse(travex::HostRuntime::Browser::Orders); });
+  documents->addAction(toQt("Zaznacz &pozycje zamówienia..."), this, [this] { markOrderPositions(); });
+
   QMenu* session = menuBar()->addMenu("&Sesja");
   session->addAction(toQt("&Zmień firmę, magazyn, użytkownika..."), this, [this] { chooseSession(); });
   session->addSeparator();
@@ -97,6 +106,13 @@ void MainWindow::browse(travex::HostRuntime::Browser browser) {
   travex::session().GLOBALREQUEST = 4;  // marking into ZAZNACZONE
   host_.services->browse(browser);
   travex::session().GLOBALREQUEST = 0;
+}
+
+void MainWindow::markOrderPositions() {
+  // The order is chosen first; its positions browser marks in it.
+  travex::session().GLOBALREQUEST = 0;
+  const bool chosen = host_.services->browse(travex::HostRuntime::Browser::Orders) == 1;
+  if (chosen) browse(travex::HostRuntime::Browser::OrderPositions);
 }
 
 void MainWindow::chooseSession() {

@@ -1,6 +1,7 @@
 // The desktop host's main window: a menu with the module's windows that
 // the loaded library exports, the host's own browsers (marking contractors
-// and articles for an export), and the session (company, warehouse, user)
+// and articles for an export, MW documents, orders and order positions for
+// the document exchange), and the session (company, warehouse, user)
 // shown in the window and changeable from the menu.
 #pragma once
 
@@ -20,6 +21,7 @@ class MainWindow : public QMainWindow {
  private:
   void addModuleWindows(QMenu* menu);
   void browse(travex::HostRuntime::Browser browser);
+  void markOrderPositions();
   void chooseSession();
   void showSession();
 

@@ -123,5 +123,6 @@ Status generateCompanies(DemoContext& ctx);
 Status generateArticles(DemoContext& ctx);
 Status generateContractors(DemoContext& ctx);
 Status generateAccounting(DemoContext& ctx);
+Status generateDocuments(DemoContext& ctx);
 
 }  // namespace travex::host::db

@@ -1,5 +1,6 @@
 // The demo-data generator behind fillDemoData: realistic Polish master data
-// for the contractors, prices, articles and decrees modules, from a seeded
+// for the contractors, prices, articles and decrees modules, with warehouse
+// documents, orders and the user's marks on top of it, from a seeded
 // generator of its own (never the clock or std::rand), so that a seed and a
 // scale always give the same database.
 #pragma once

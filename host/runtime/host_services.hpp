@@ -86,6 +86,12 @@ class HostServices : public HostRuntime {
   // The browsers are windows of the host on the toolkit ("ARTYKUL_BRW",
   // ...): a list of the company's (articles: the warehouse's) rows, "&Zaznacz"
   // and "Zaznacz &wszystkie" to mark in marking mode, "&OK" and "&Anuluj".
+  // The document browsers ("DOKUMENT_MAGAZYNOWY_BRW", "ZAMOWIENIE_BRW",
+  // "POZYCJA_ZAMOWIENIA_BRW") list the warehouse's MW documents, its orders
+  // or the positions of the order in the ZAMOWIENIE record; in marking mode
+  // they open with the user's earlier marks of those rows, show the marks
+  // in a first column and can clear them ("&Odznacz wszystkie"). "&OK"
+  // replaces the user's marks of the usage with the ones shown.
   std::uint8_t browse(Browser browser, std::string_view kind = {}) override;
 
   HostLibrary* hostLibrary(HostLibraryId id) override;

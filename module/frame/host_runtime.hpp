@@ -157,14 +157,16 @@ class HostRuntime {
   }
 
   // --- host browsers --------------------------------------------------------
-  // ARTYKUL_BRW, KONTRAHENT_BRW, PROFILE_USTAWIEN_BRW. The request is the
-  // session's GLOBALREQUEST: 4 lets the user mark articles (usage 102) or
-  // contractors (usage 120) in ZAZNACZONE; any other request lets the user
-  // choose one row, left in the host's record of the table (KONTRAHENT,
-  // MAG_PROFILE_USTAWIEN). kind: the profile kind ("XML") of
-  // PROFILE_USTAWIEN_BRW. Returns the response, also left in
-  // GLOBALRESPONSE: 1 when the user confirmed.
-  enum class Browser { Articles, Contractors, SettingsProfiles };
+  // ARTYKUL_BRW, KONTRAHENT_BRW, PROFILE_USTAWIEN_BRW and the document
+  // browsers. The request is the session's GLOBALREQUEST: 4 lets the user
+  // mark articles (usage 102), contractors (usage 120), MW documents of the
+  // warehouse (usage 1), orders of the warehouse (usage 202) or positions of
+  // the order in the host's ZAMOWIENIE record (usage 212) in ZAZNACZONE;
+  // any other request lets the user choose one row, left in the host's
+  // record of the table (KONTRAHENT, MAG_PROFILE_USTAWIEN, ZAMOWIENIE ...).
+  // kind: the profile kind ("XML") of PROFILE_USTAWIEN_BRW. Returns the
+  // response, also left in GLOBALRESPONSE: 1 when the user confirmed.
+  enum class Browser { Articles, Contractors, SettingsProfiles, WarehouseDocuments, Orders, OrderPositions };
   // A host without browsers answers 0 (not confirmed).
   virtual std::uint8_t browse(Browser browser, std::string_view kind = {});
 
