@@ -40,6 +40,11 @@ class DocumentWizardFixture : public WizardFixture {
  protected:
   void SetUp() override {
     WizardFixture::SetUp();
+    // The tests make their own documents and marks: none of the demo's.
+    for (const char* table : {"ZAZNACZONE", "KOD_EGZEMPLARZA", "POZYCJA_DOKUMENTU_MAGAZYNOWEGO",
+                              "DOKUMENT_MAGAZYNOWY", "POZYCJA_ZAMOWIENIA", "ZAMOWIENIE"}) {
+      sql(std::string("DELETE FROM ") + table);
+    }
     documents::exchangeState() = documents::DocumentExchangeState{};
     documentWizardState() = DocumentWizardState{};
   }

@@ -53,6 +53,12 @@ TEST_F(KronvaCall, DocumentWizardThroughTheExportedProcedure) {
   db_.reset();
   const std::string file = path("pozycje zamowienia.txt");
   writeFile(file, documentFile("1", {"Dane eksportowane z modulu POZYCJE_ZAMOWIENIA"}, "POZYCJE_ZAMOWIENIA"));
+  // Nothing marked: the demo's own marks of documents go.
+  db_.reset();
+  ASSERT_EQ(std::system((shellQuote(kronva) + " sql --db " + shellQuote(path("demo.db")) +
+                         " \"DELETE FROM ZAZNACZONE WHERE UZYCIE=1\" >/dev/null")
+                            .c_str()),
+            0);
   struct Case {
     std::vector<std::string> args;
     std::string script;
