@@ -28,8 +28,10 @@ travex::Result<std::unique_ptr<ModuleLibrary>> ModuleLibrary::load(const std::st
   m->checkExport_ = reinterpret_cast<travex::ExportCheckEntry>(dlsym(m->handle_, "travex_export_check"));
   m->runExport_ = reinterpret_cast<travex::ExportJobEntry>(dlsym(m->handle_, "travex_export_job"));
   m->runImport_ = reinterpret_cast<travex::ImportJobEntry>(dlsym(m->handle_, "travex_import_job"));
+  m->runDocumentExport_ =
+      reinterpret_cast<travex::DocumentExportJobEntry>(dlsym(m->handle_, "travex_document_export_job"));
   if (!m->attach_ || !m->signature_ || !m->init_ || !m->kill_ || !m->checkExport_ || !m->runExport_ ||
-      !m->runImport_) {
+      !m->runImport_ || !m->runDocumentExport_) {
     return travex::Status::error(path + " is not the travex module");
   }
   return m;
@@ -78,6 +80,12 @@ void ModuleLibrary::runExport(const travex::ExportJobRequest& request, travex::E
 
 void ModuleLibrary::runImport(const travex::ImportJobRequest& request, travex::ImportJobOutcome& outcome) {
   runImport_(&request, &outcome);
+}
+
+
+void ModuleLibrary::runDocumentExport(const travex::DocumentExportJobRequest& request,
+                                      travex::ExportJobOutcome& outcome) {
+  runDocumentExport_(&request, &outcome);
 }
 
 }  // namespace kronva

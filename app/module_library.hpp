@@ -1,7 +1,7 @@
 // The module as the host program loads it: libtravex.so through dlopen, the
 // host runtime handed over (travex_host_attach), started once with
 // TRAVEX:INIT and stopped with TRAVEX:KILL. The desktop calls its window
-// procedures by name from the host's menu; kronva export and import run
+// procedures by name from the host's menu; kronva export, import and export-documents run
 // its command-line jobs (batch_jobs.hpp). kronva reaches the module only
 // this way.
 #pragma once
@@ -44,6 +44,7 @@ class ModuleLibrary {
   void checkExport(const travex::ExportJobRequest& request, travex::JobOutcome& outcome);
   void runExport(const travex::ExportJobRequest& request, travex::ExportJobOutcome& outcome);
   void runImport(const travex::ImportJobRequest& request, travex::ImportJobOutcome& outcome);
+  void runDocumentExport(const travex::DocumentExportJobRequest& request, travex::ExportJobOutcome& outcome);
 
   const std::string& path() const { return path_; }
 
@@ -59,6 +60,7 @@ class ModuleLibrary {
   travex::ExportCheckEntry checkExport_ = nullptr;
   travex::ExportJobEntry runExport_ = nullptr;
   travex::ImportJobEntry runImport_ = nullptr;
+  travex::DocumentExportJobEntry runDocumentExport_ = nullptr;
   bool started_ = false;
 };
 

@@ -213,16 +213,23 @@ bool SectionWriter::begin(std::string_view table, const StatementSource& source,
     ended_ = true;
     return false;
   }
-  table_ = std::string(table);
-  if (Status s = state_.writer.writeTableBegin(table_, state_.style->sectionTitle); !s) {
+  if (Status s = state_.writer.writeTableBegin(table, state_.style->sectionTitle); !s) {
     hostRuntime().warning(s.message());
     state_.stop(StopReason::File, s.message());
     ended_ = true;
     return false;
   }
   open_ = true;
-  if (!readColumns()) return false;
+  return writeColumns(table) && openRows(source, counted);
+}
 
+bool SectionWriter::learnColumns(std::string_view table) {
+  table_ = std::string(table);
+  return !state_.stopped() && readColumns();
+}
+
+bool SectionWriter::writeColumns(std::string_view table) {
+  if (!learnColumns(table)) return false;
   std::vector<std::string> names;
   names.reserve(columns_.size());
   for (const ExportColumn& c : columns_) names.push_back(c.name);
@@ -235,7 +242,11 @@ bool SectionWriter::begin(std::string_view table, const StatementSource& source,
     state_.stop(file ? StopReason::File : StopReason::Refused, text);
     return false;
   }
+  return true;
+}
 
+bool SectionWriter::openRows(const StatementSource& source, std::optional<std::uint64_t> counted) {
+  if (state_.stopped() || !tableName_) return false;
   const SectionStatements statements = source(*tableName_, checkedColumns(selectList(columns_, *state_.style)));
   if (counted) {
     count_ = *counted;

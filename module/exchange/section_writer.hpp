@@ -185,6 +185,15 @@ class SectionWriter {
   // which leaves the section after its section line).
   void end();
 
+  // The parts of begin(), for a caller that writes a section piece by piece
+  // (the document export's procedures): the columns of the table learnt
+  // from the catalogue with nothing written; the same and the column header
+  // with the column-type line; then the row-count line, with the row
+  // statement opened (true when rows follow).
+  bool learnColumns(std::string_view table);
+  bool writeColumns(std::string_view table);
+  bool openRows(const StatementSource& statements, std::optional<std::uint64_t> counted = std::nullopt);
+
   // begin, every row, end.
   void writeAll(std::string_view table, const RowSelection& selection);
 
