@@ -67,7 +67,8 @@ travex::Result<travex::DocumentExportKind> parseKind(const std::string& kind) {
   if (kind == "positions") return travex::DocumentExportKind::DocumentPositions;
   if (kind == "orders") return travex::DocumentExportKind::Orders;
   if (kind == "order-positions") return travex::DocumentExportKind::OrderPositions;
-  return travex::Status::error("unknown kind '" + kind + "' (use documents, positions, orders, order-positions)");
+  return travex::Status::error("unknown kind '" + kind +
+                               "' (use documents, positions, orders, order-positions)");
 }
 
 // The first value of the query, empty when it has no row.
@@ -89,8 +90,9 @@ struct Prepared {
   int code = 1;
 };
 
-Prepared prepare(travex::SqlGateway& gateway, const ExportDocumentsOptions& o, travex::DocumentExportKind kind,
-                 const std::vector<std::string>& marked, const std::vector<std::string>& positions) {
+Prepared prepare(travex::SqlGateway& gateway, const ExportDocumentsOptions& o,
+                 travex::DocumentExportKind kind, const std::vector<std::string>& marked,
+                 const std::vector<std::string>& positions) {
   using K = travex::DocumentExportKind;
   const std::string company = travex::idText(travex::session().GLO_ID_FIRMY);
   const std::string user = travex::idText(travex::session().GLO_ID_UZYTKOWNIKA);
@@ -99,19 +101,22 @@ Prepared prepare(travex::SqlGateway& gateway, const ExportDocumentsOptions& o, t
     const bool documents = kind == K::Documents;
     if (o.markedGiven) {
       const std::string exists =
-          documents ? "SELECT ID_DOK_MAGAZYNOWEGO FROM DOKUMENT_MAGAZYNOWY WHERE ID_FIRMY=" + company +
-                          " AND ID_DOK_MAGAZYNOWEGO="
-                    : "SELECT ID_ZAMOWIENIA FROM ZAMOWIENIE WHERE ID_FIRMY=" + company + " AND ID_ZAMOWIENIA=";
+          documents
+              ? "SELECT ID_DOK_MAGAZYNOWEGO FROM DOKUMENT_MAGAZYNOWY WHERE ID_FIRMY=" + company +
+                    " AND ID_DOK_MAGAZYNOWEGO="
+              : "SELECT ID_ZAMOWIENIA FROM ZAMOWIENIE WHERE ID_FIRMY=" + company + " AND ID_ZAMOWIENIA=";
       const int usage = documents ? travex::kMarkedDocumentsUsage : travex::kMarkedOrdersUsage;
-      if (travex::Status s = markObjects(gateway, usage, marked, exists, documents ? "document" : "order"); !s) {
+      if (travex::Status s = markObjects(gateway, usage, marked, exists, documents ? "document" : "order");
+          !s) {
         return Prepared{s, 1};
       }
     }
     if (documents) {
-      auto other = firstValue(gateway,
-                              "SELECT ID_DOK_MAGAZYNOWEGO FROM DOKUMENT_MAGAZYNOWY WHERE RODZAJ_DOKUMENTU<>'MW' AND "
-                              "ID_DOK_MAGAZYNOWEGO IN (SELECT ID FROM ZAZNACZONE WHERE UZYCIE=1 AND ID_SESJI=" +
-                                  user + ")");
+      auto other =
+          firstValue(gateway,
+                     "SELECT ID_DOK_MAGAZYNOWEGO FROM DOKUMENT_MAGAZYNOWY WHERE RODZAJ_DOKUMENTU<>'MW' AND "
+                     "ID_DOK_MAGAZYNOWEGO IN (SELECT ID FROM ZAZNACZONE WHERE UZYCIE=1 AND ID_SESJI=" +
+                         user + ")");
       if (!other) return Prepared{other.status(), 1};
       if (!other->empty()) return refused("Można eksportować wyłącznie dokumenty typu MW !");
     }
@@ -124,17 +129,19 @@ Prepared prepare(travex::SqlGateway& gateway, const ExportDocumentsOptions& o, t
   // The positions kinds: the document or order must exist.
   const bool order = kind == K::OrderPositions;
   if (o.document.empty()) return refused("--document is required for --kind " + o.kind);
-  auto exists = firstValue(gateway, order ? "SELECT ID_ZAMOWIENIA FROM ZAMOWIENIE WHERE ID_ZAMOWIENIA=" + o.document
-                                          : "SELECT ID_DOK_MAGAZYNOWEGO FROM DOKUMENT_MAGAZYNOWY WHERE "
-                                            "ID_DOK_MAGAZYNOWEGO=" +
-                                                o.document);
+  auto exists =
+      firstValue(gateway, order ? "SELECT ID_ZAMOWIENIA FROM ZAMOWIENIE WHERE ID_ZAMOWIENIA=" + o.document
+                                : "SELECT ID_DOK_MAGAZYNOWEGO FROM DOKUMENT_MAGAZYNOWY WHERE "
+                                  "ID_DOK_MAGAZYNOWEGO=" +
+                                      o.document);
   if (!exists) return Prepared{exists.status(), 1};
   if (exists->empty()) return refused(std::string("no ") + (order ? "order " : "document ") + o.document);
   if (order && o.positionsGiven) {
-    if (travex::Status s = markObjects(gateway, travex::kMarkedOrderPositionsUsage, positions,
-                                       "SELECT ID_POZYCJI_ZAMOWIENIA FROM POZYCJA_ZAMOWIENIA WHERE ID_ZAMOWIENIA=" +
-                                           o.document + " AND ID_POZYCJI_ZAMOWIENIA=",
-                                       "position of the order");
+    if (travex::Status s = markObjects(
+            gateway, travex::kMarkedOrderPositionsUsage, positions,
+            "SELECT ID_POZYCJI_ZAMOWIENIA FROM POZYCJA_ZAMOWIENIA WHERE ID_ZAMOWIENIA=" + o.document +
+                " AND ID_POZYCJI_ZAMOWIENIA=",
+            "position of the order");
         !s) {
       return Prepared{s, 1};
     }
@@ -148,8 +155,10 @@ int runExportDocuments(ExportDocumentsOptions& o) {
   using K = travex::DocumentExportKind;
   const bool positionsKind = *kind == K::DocumentPositions || *kind == K::OrderPositions;
   if (o.markedGiven && positionsKind) return fail("--marked is for --kind documents or orders", 2);
-  if (o.documentGiven && !positionsKind) return fail("--document is for --kind positions or order-positions", 2);
-  if (o.positionsGiven && *kind != K::OrderPositions) return fail("--positions is for --kind order-positions", 2);
+  if (o.documentGiven && !positionsKind)
+    return fail("--document is for --kind positions or order-positions", 2);
+  if (o.positionsGiven && *kind != K::OrderPositions)
+    return fail("--positions is for --kind order-positions", 2);
   auto marked = parseIds(o.marked, "--marked");
   if (!marked) return fail(marked.status().message(), 2);
   auto positions = parseIds(o.positions, "--positions");
@@ -228,7 +237,8 @@ int runExportDocuments(ExportDocumentsOptions& o) {
                 << o.file << '\n';
       return 0;
     case travex::JobResult::Stopped:
-      std::cout << "export stopped; the file " << o.file << (result.written ? " is incomplete\n" : " was left as it was\n");
+      std::cout << "export stopped; the file " << o.file
+                << (result.written ? " is incomplete\n" : " was left as it was\n");
       return fail("export stopped: " + result.message, kExitStopped);
     case travex::JobResult::Refused:
     case travex::JobResult::Failed:
@@ -245,8 +255,9 @@ const RegisterCommand kExportDocuments{CommandSpec{[](CLI::App& app, int& exitCo
   addFolderOptions(*sub, options->folders);
   sub->add_option("--file", options->file, "exchange file to write (replaced when it exists)")->required();
   sub->add_option("--kind", options->kind, "documents, positions, orders or order-positions")->required();
-  auto* m = sub->add_option("--marked", options->marked,
-                            "documents or orders to export (ids, comma-separated); default: the marks in place");
+  auto* m =
+      sub->add_option("--marked", options->marked,
+                      "documents or orders to export (ids, comma-separated); default: the marks in place");
   auto* d = sub->add_option("--document", options->document,
                             "the document (positions) or order (order-positions) whose positions go");
   auto* p = sub->add_option("--positions", options->positions,

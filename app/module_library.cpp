@@ -82,7 +82,6 @@ void ModuleLibrary::runImport(const travex::ImportJobRequest& request, travex::I
   runImport_(&request, &outcome);
 }
 
-
 void ModuleLibrary::runDocumentExport(const travex::DocumentExportJobRequest& request,
                                       travex::ExportJobOutcome& outcome) {
   runDocumentExport_(&request, &outcome);

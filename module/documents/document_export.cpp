@@ -62,7 +62,8 @@ exchange::StatementSource statementsOf(std::string_view table, const SelectionCo
     if (!s) return SectionStatements{};
     if (table == "CENA" && context.kind == DocumentKind::Documents) {
       const Sql travelling =
-          " where mm.ID_CENY in (select ID_CENY from ARTYKUL_CENA_IE where id_firmy=" + company + " and mm=1)";
+          " where mm.ID_CENY in (select ID_CENY from ARTYKUL_CENA_IE where id_firmy=" + company +
+          " and mm=1)";
       s->count += travelling;
       s->rows += travelling;
     }
@@ -257,7 +258,8 @@ void DocumentExportJob::writeHeader() {
     auto warehouse = firstValue(gateway, "SELECT NAZWA FROM MAGAZYN WHERE ID_MAGAZYNU=" + context_.warehouse);
     if (!company) failStatement(company.status());
     if (!warehouse) failStatement(warehouse.status());
-    header.descriptionLines.push_back("Firma:" + (company && *company ? text::trim(**company) : std::string()));
+    header.descriptionLines.push_back("Firma:" +
+                                      (company && *company ? text::trim(**company) : std::string()));
     header.descriptionLines.push_back("Magazyn:" +
                                       (warehouse && *warehouse ? text::trim(**warehouse) : std::string()));
   }
@@ -390,7 +392,8 @@ DocumentExportJob* openExport() {
 
 ExportResult runDocumentExport(const DocumentExportRequest& request) {
   exchange::stopCode() = exchange::kRunning;
-  ProgressWindow progress{std::string(exchange::kExportWindowName), std::string(exchange::kExportWindowTitle)};
+  ProgressWindow progress{std::string(exchange::kExportWindowName),
+                          std::string(exchange::kExportWindowTitle)};
   progress.setTitle(std::string(exchange::kExportTitle));
   progress.setLine(exchange::kProgressTextLine, std::string(exchange::kExportText));
   progress.setPercent(0);

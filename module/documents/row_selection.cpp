@@ -62,7 +62,8 @@ SectionStatements keyShape(const Sql& list, const Join& path, const Sql& key) {
 }
 
 // The exported documents, orders or positions themselves.
-SectionStatements anchorShape(const Sql& list, const Sql& table, const Sql& condition, const Sql& order = {}) {
+SectionStatements anchorShape(const Sql& list, const Sql& table, const Sql& condition,
+                              const Sql& order = {}) {
   return SectionStatements{
       .count = " select count(*) from " + table + " where " + condition,
       .rows = " select " + list + " from " + table + " c where " + condition + order,
@@ -84,7 +85,8 @@ std::vector<Sql> markedOrders(const SelectionContext& c) {
 }
 
 Sql positionFilter(const SqlId& user) {
-  return "p.id_pozycji_zamowienia in (select id from zaznaczone with (nolock) where uzycie=212 and id_sesji=" +
+  return "p.id_pozycji_zamowienia in (select id from zaznaczone with (nolock) where uzycie=212 and "
+         "id_sesji=" +
          user + ") ";
 }
 
@@ -128,7 +130,8 @@ std::vector<Reach> articleSet(const SelectionContext& c) {
 
 // The contractors of the marked documents or orders, and (orders) their payers.
 std::vector<Reach> contractors(const SelectionContext& c, bool payers) {
-  if (c.kind == DocumentKind::Documents) return {{Join{{"dokument_magazynowy dok"}, markedDocuments(c)}, "dok.id_kontrahenta"}};
+  if (c.kind == DocumentKind::Documents)
+    return {{Join{{"dokument_magazynowy dok"}, markedDocuments(c)}, "dok.id_kontrahenta"}};
   std::vector<Reach> out = {{Join{{"zamowienie zam"}, markedOrders(c)}, "zam.id_kontrahenta"}};
   if (payers) {
     out.push_back({Join{{"kontrahent pl", "zamowienie zam"}, {"pl.id_kontrahenta=zam.id_kontrahenta"}} +
@@ -184,34 +187,39 @@ std::optional<SectionStatements> articleTables(const Sql& list, std::string_view
   const Join p = anchorPositions(c);
   if (table == "ARTYKUL") return unionShape(list, pathsTo("artykul c", "c.id_artykulu", articles), "b");
   if (table == "KATEGORIA_ARTYKULU") {
-    return unionShape(list, throughArticles("kategoria_artykulu c", "c.id_kategorii=a.id_kategorii", articles),
-                      "b");
+    return unionShape(
+        list, throughArticles("kategoria_artykulu c", "c.id_kategorii=a.id_kategorii", articles), "b");
   }
   if (table == "CENA") {
     std::vector<Join> paths = throughArticles("cena c", "c.id_ceny=a.id_ceny_dom", articles);
     if (documents) {
-      paths.push_back(Join{{"cena c", "cena_kategorii ck", "artykul a"},
-                           {"a.id_artykulu=p.id_artykulu", "ck.id_kategorii=a.id_kategorii", "c.id_ceny=ck.id_ceny"}} +
-                      p);
+      paths.push_back(
+          Join{{"cena c", "cena_kategorii ck", "artykul a"},
+               {"a.id_artykulu=p.id_artykulu", "ck.id_kategorii=a.id_kategorii", "c.id_ceny=ck.id_ceny"}} +
+          p);
     }
     const Sql order = c.kind == DocumentKind::DocumentPositions ? Sql(" order by id_ceny_zal") : Sql();
     return unionShape(list, paths, "mm", order);
   }
   if (table == "CENA_KATEGORII") {
-    return unionShape(list, throughArticles("cena_kategorii c", "c.id_kategorii=a.id_kategorii", articles), "b");
+    return unionShape(list, throughArticles("cena_kategorii c", "c.id_kategorii=a.id_kategorii", articles),
+                      "b");
   }
-  if (table == "CENA_ARTYKULU") return unionShape(list, pathsTo("cena_artykulu c", "c.id_artykulu", articles), "b");
+  if (table == "CENA_ARTYKULU")
+    return unionShape(list, pathsTo("cena_artykulu c", "c.id_artykulu", articles), "b");
   if (table == "JEDNOSTKA") {
-    std::vector<Join> paths = {Join{{"jednostka c", "artykul a"}, {"a.id_artykulu=p.id_artykulu", kUnitsOfArticle}} + p};
+    std::vector<Join> paths = {
+        Join{{"jednostka c", "artykul a"}, {"a.id_artykulu=p.id_artykulu", kUnitsOfArticle}} + p};
     if (documents) {
       // The units of the product components and of the substitutes.
       paths.push_back(Join{{"jednostka c", "artykul pa", "definicja_produktu d", "artykul a"},
                            {"pa.id_artykulu=p.id_artykulu", "d.id_artykulu=pa.id_artykulu_prod",
                             "a.id_artykulu=d.id_skladnika", kUnitsOfArticle}} +
                       p);
-      paths.push_back(Join{{"jednostka c", "zamiennik z", "artykul a"},
-                           {"z.id_artykulu=p.id_artykulu", "a.id_artykulu=z.id_zamiennika", kUnitsOfArticle}} +
-                      p);
+      paths.push_back(
+          Join{{"jednostka c", "zamiennik z", "artykul a"},
+               {"z.id_artykulu=p.id_artykulu", "a.id_artykulu=z.id_zamiennika", kUnitsOfArticle}} +
+          p);
     }
     paths.push_back(Join{{"jednostka c"}, {"c.id_artykulu=p.id_artykulu"}} + p);
     return unionShape(list, paths, "b");
@@ -227,7 +235,8 @@ std::optional<SectionStatements> articleTables(const Sql& list, std::string_view
                         p,
                     "c.id_definicji");
   }
-  if (table == "KOD_KRESKOWY") return unionShape(list, pathsTo("kod_kreskowy c", "c.id_artykulu", articles), "b");
+  if (table == "KOD_KRESKOWY")
+    return unionShape(list, pathsTo("kod_kreskowy c", "c.id_artykulu", articles), "b");
   if (table == "KOD_EGZEMPLARZA") {
     const Sql on = documents ? Sql("c.id_pozycji_dok_mag=p.id_poz_dok_mag")
                              : Sql("c.id_pozycji_zamowienia=p.id_pozycji_zamowienia");
@@ -243,7 +252,8 @@ std::optional<SectionStatements> contractorTables(const Sql& list, std::string_v
   if (table == "KONTRAHENT") {
     return contractorRows(list, "kontrahent c", "c.id_kontrahenta", "c.id_kontrahenta", withPayers);
   }
-  if (table == "KONTAKT") return contractorRows(list, "kontakt c", "c.id_kontrahenta", "c.id_kontaktu", withPayers);
+  if (table == "KONTAKT")
+    return contractorRows(list, "kontakt c", "c.id_kontrahenta", "c.id_kontaktu", withPayers);
   if (table == "RACHUNEK_KONTRAHENTA") {
     return contractorRows(list, "rachunek_kontrahenta c", "c.id_kontrahenta", "c.id_rachunku", withPayers);
   }
@@ -267,15 +277,17 @@ std::optional<SectionStatements> contractorTables(const Sql& list, std::string_v
                     "c.id_grupy");
   }
   if (table == "BANKI") {
-    return keyShape(list,
-                    Join{{"banki c", "rachunek_kontrahenta r"}, {"r.id_kontrahenta=" + r.id, "c.id_banku=r.id_banku"}} +
-                        r.join,
-                    "c.id_banku");
+    return keyShape(
+        list,
+        Join{{"banki c", "rachunek_kontrahenta r"}, {"r.id_kontrahenta=" + r.id, "c.id_banku=r.id_banku"}} +
+            r.join,
+        "c.id_banku");
   }
   return std::nullopt;
 }
 
-std::optional<SectionStatements> headerTables(const Sql& list, std::string_view table, const SelectionContext& c) {
+std::optional<SectionStatements> headerTables(const Sql& list, std::string_view table,
+                                              const SelectionContext& c) {
   switch (c.kind) {
     case DocumentKind::DocumentPositions:
       if (table == "POZYCJA_DOKUMENTU_MAGAZYNOWEGO") {
@@ -285,11 +297,12 @@ std::optional<SectionStatements> headerTables(const Sql& list, std::string_view 
       break;
     case DocumentKind::Documents:
       if (table == "MAGAZYN") {
-        return unionShape(list,
-                          {Join{{"magazyn c", "dokument_magazynowy dok"}, {"c.id_magazynu=dok.id_magazynu_docelowego"}} +
-                               Join{{}, markedDocuments(c)},
-                           Join{{"magazyn c"}, {"c.id_magazynu=" + c.warehouse}}},
-                          "b");
+        return unionShape(
+            list,
+            {Join{{"magazyn c", "dokument_magazynowy dok"}, {"c.id_magazynu=dok.id_magazynu_docelowego"}} +
+                 Join{{}, markedDocuments(c)},
+             Join{{"magazyn c"}, {"c.id_magazynu=" + c.warehouse}}},
+            "b");
       }
       if (table == "DOKUMENT_MAGAZYNOWY") {
         return anchorShape(list, "dokument_magazynowy",
@@ -318,26 +331,29 @@ std::optional<SectionStatements> headerTables(const Sql& list, std::string_view 
       break;
     case DocumentKind::Orders:
       if (table == "ZAMOWIENIE") {
-        return anchorShape(list, "zamowienie",
-                           "id_magazynu=" + c.warehouse + " and id_zamowienia in (" + marked(kUsageOrders, c.user) +
-                               ")");
+        return anchorShape(
+            list, "zamowienie",
+            "id_magazynu=" + c.warehouse + " and id_zamowienia in (" + marked(kUsageOrders, c.user) + ")");
       }
       if (table == "POZYCJA_ZAMOWIENIA") {
-        return keyShape(list,
-                        Join{{"pozycja_zamowienia c", "zamowienie zam"}, {"c.id_zamowienia=zam.id_zamowienia"}} +
-                            Join{{}, markedOrders(c)},
-                        "c.id_pozycji_zamowienia");
+        return keyShape(
+            list,
+            Join{{"pozycja_zamowienia c", "zamowienie zam"}, {"c.id_zamowienia=zam.id_zamowienia"}} +
+                Join{{}, markedOrders(c)},
+            "c.id_pozycji_zamowienia");
       }
       break;
   }
   return std::nullopt;
 }
 
-std::optional<SectionStatements> selection(const Sql& list, std::string_view table, const SelectionContext& c) {
+std::optional<SectionStatements> selection(const Sql& list, std::string_view table,
+                                           const SelectionContext& c) {
   if (!exports(c.kind, table)) return std::nullopt;
   if (auto s = articleTables(list, table, c)) return s;
   if (auto s = headerTables(list, table, c)) return s;
-  if (c.kind == DocumentKind::Documents || c.kind == DocumentKind::Orders) return contractorTables(list, table, c);
+  if (c.kind == DocumentKind::Documents || c.kind == DocumentKind::Orders)
+    return contractorTables(list, table, c);
   return std::nullopt;
 }
 
@@ -383,13 +399,14 @@ Sql progressTotalStatement(const SelectionContext& context) {
   if (documentSide(c.kind)) {
     const Sql categories = countOf("KATEGORIA_ARTYKULU", "id_kategorii");
     const Sql positions = countOf("POZYCJA_DOKUMENTU_MAGAZYNOWEGO", "id_poz_dok_mag");
-    const Sql substitutes =
-        "(" + branch("select count(distinct z.id_zamiennika)", Join{{"zamiennik z"}, {"z.id_artykulu=p.id_artykulu"}} + p) +
-        ")";
+    const Sql substitutes = "(" +
+                            branch("select count(distinct z.id_zamiennika)",
+                                   Join{{"zamiennik z"}, {"z.id_artykulu=p.id_artykulu"}} + p) +
+                            ")";
     const Sql definitions = countOf("DEFINICJA_PRODUKTU", "id_definicji");
     const Sql positionWeight = c.kind == DocumentKind::DocumentPositions ? Sql("2*") : Sql("1*");
-    return "select 2*" + categories + "+20*" + articles + "+" + positionWeight + positions + "+" + substitutes +
-           "+" + definitions;
+    return "select 2*" + categories + "+20*" + articles + "+" + positionWeight + positions + "+" +
+           substitutes + "+" + definitions;
   }
   const Sql positions = countOf("POZYCJA_ZAMOWIENIA", "id_pozycji_zamowienia");
   Sql total = "select 2*" + articles + "+2*" + positions;

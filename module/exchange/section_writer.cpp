@@ -247,7 +247,8 @@ bool SectionWriter::writeColumns(std::string_view table) {
 
 bool SectionWriter::openRows(const StatementSource& source, std::optional<std::uint64_t> counted) {
   if (state_.stopped() || !tableName_) return false;
-  const SectionStatements statements = source(*tableName_, checkedColumns(selectList(columns_, *state_.style)));
+  const SectionStatements statements =
+      source(*tableName_, checkedColumns(selectList(columns_, *state_.style)));
   if (counted) {
     count_ = *counted;
   } else if (!countRows(statements.count)) {
@@ -280,8 +281,8 @@ bool SectionWriter::readColumns() {
   std::vector<ExportColumn> catalogue;
   bool ok = count.isOk();
   if (ok) {
-    const Sql order = state_.style->catalogueByName ? Sql(" order by expr2 desc,name desc")
-                                                     : Sql(" order by expr2 desc");
+    const Sql order =
+        state_.style->catalogueByName ? Sql(" order by expr2 desc,name desc") : Sql(" order by expr2 desc");
     auto rows = sql::query(state_.gateway, "SELECT * FROM INFORMACJE_KOLUMNY WHERE Expr1=" + table + order);
     ok = rows.isOk();
     if (ok) {

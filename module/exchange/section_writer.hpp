@@ -144,7 +144,8 @@ std::string columnTypeFlags(const std::vector<ExportColumn>& columns);
 // Type codes of text columns: their values need no cast in the tail.
 bool isTextType(int typeCode);
 // The select list of the row statement for the columns in file order.
-std::string selectList(const std::vector<ExportColumn>& columns, const SectionStyle& style = masterDataStyle());
+std::string selectList(const std::vector<ExportColumn>& columns,
+                       const SectionStyle& style = masterDataStyle());
 // The columns of the catalogue rows (name, type code) read in catalogue
 // order, in file order: long-text columns to the front, skipped ones left out.
 std::vector<ExportColumn> fileColumnOrder(const std::vector<ExportColumn>& catalogueOrder);

@@ -2,8 +2,8 @@
 // export and import as kronva export and kronva import run them, and the
 // document and order export of kronva export-documents, with the
 // host's windows and progress sink of the attached runtime.
-#include "module/documents/document_export.hpp"
 #include "module/frame/batch_jobs.hpp"
+#include "module/documents/document_export.hpp"
 #include "module/exchange/export_driver.hpp"
 #include "module/exchange/export_options.hpp"
 #include "module/exports/export_table.hpp"

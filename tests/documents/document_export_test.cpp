@@ -153,8 +153,8 @@ TEST_F(DocumentExportTest, EachKindWritesItsModule) {
   }
   // The positions come in the order of their document and their own.
   exportKind(DocumentKind::DocumentPositions, "1");
-  EXPECT_EQ(exchange::testing::columnValues(*findSection(readSections(bytes_), "POZYCJA_DOKUMENTU_MAGAZYNOWEGO"),
-                                            "ID_POZ_DOK_MAG"),
+  EXPECT_EQ(exchange::testing::columnValues(
+                *findSection(readSections(bytes_), "POZYCJA_DOKUMENTU_MAGAZYNOWEGO"), "ID_POZ_DOK_MAG"),
             (std::vector<std::string>{"1", "2", "5"}));
 }
 
@@ -185,7 +185,8 @@ TEST_F(DocumentExportTest, AFailingStatementStopsTheExport) {
     bool rowsCounted;         // its row-count line counts the rows
   };
   const Case cases[] = {
-      {"count", [](std::string_view s) { return s.find("count(distinct c.id_kontaktu)") != std::string_view::npos; },
+      {"count",
+       [](std::string_view s) { return s.find("count(distinct c.id_kontaktu)") != std::string_view::npos; },
        "KONTAKT", false},
       {"rows",
        [](std::string_view s) {
@@ -224,7 +225,8 @@ TEST_F(DocumentExportTest, AFailingStatementStopsTheExport) {
     EXPECT_TRUE(sections.back().closed);
     EXPECT_TRUE(sections.back().rows.empty());
     EXPECT_EQ(sections.back().declared > 0, c.rowsCounted);
-    EXPECT_TRUE(text::endsWith(bytes_, "</HT>\r\n\r\n</HM>\r\n\r\n</ED>KONIEC EKSPORTU DANYCH Z PROGRAMU KRONVA\r\n\r\n"));
+    EXPECT_TRUE(text::endsWith(
+        bytes_, "</HT>\r\n\r\n</HM>\r\n\r\n</ED>KONIEC EKSPORTU DANYCH Z PROGRAMU KRONVA\r\n\r\n"));
   }
 }
 

@@ -105,7 +105,8 @@ class DocumentFixture : public ::testing::Test {
   }
 
   // The export of a kind into a file of the test's folder.
-  exchange::ExportResult exportFile(DocumentKind kind, const std::string& name, const std::string& givenId = {}) {
+  exchange::ExportResult exportFile(DocumentKind kind, const std::string& name,
+                                    const std::string& givenId = {}) {
     DocumentExportRequest request;
     request.kind = kind;
     request.givenId = givenId;
@@ -144,21 +145,36 @@ class DocumentFixture : public ::testing::Test {
   std::string transcript() const { return toolkit_->transcriptText(); }
 
   static constexpr const char* kFilledTables[] = {
-      "ZAZNACZONE",         "FIRMA",
-      "MAGAZYN",            "KATEGORIA_ARTYKULU",
-      "JEDNOSTKA",          "ARTYKUL",
-      "PRODUKT_WARIANT",    "DEFINICJA_PRODUKTU",
-      "ZAMIENNIK",          "KOD_KRESKOWY",
-      "CENA",               "CENA_KATEGORII",
-      "CENA_ARTYKULU",      "KLASYFIKACJA_KONTRAHENTA",
-      "GRUPA_KONTRAHENTA",  "KONTRAHENT",
-      "KONTAKT",            "BANKI",
-      "RACHUNEK_KONTRAHENTA", "OSOBA_POWIAZANA",
-      "CENNIK_KONTRAHENTA", "CENNIK_INDYWIDUALNY",
-      "CENA_GRUPY",         "DOKUMENT_MAGAZYNOWY",
-      "POZYCJA_DOKUMENTU_MAGAZYNOWEGO", "ZAMOWIENIE",
-      "POZYCJA_ZAMOWIENIA", "KOD_EGZEMPLARZA",
-      "KATEGORIA_ARTYKULU_TREE", "ADRESY_FIRMY",
+      "ZAZNACZONE",
+      "FIRMA",
+      "MAGAZYN",
+      "KATEGORIA_ARTYKULU",
+      "JEDNOSTKA",
+      "ARTYKUL",
+      "PRODUKT_WARIANT",
+      "DEFINICJA_PRODUKTU",
+      "ZAMIENNIK",
+      "KOD_KRESKOWY",
+      "CENA",
+      "CENA_KATEGORII",
+      "CENA_ARTYKULU",
+      "KLASYFIKACJA_KONTRAHENTA",
+      "GRUPA_KONTRAHENTA",
+      "KONTRAHENT",
+      "KONTAKT",
+      "BANKI",
+      "RACHUNEK_KONTRAHENTA",
+      "OSOBA_POWIAZANA",
+      "CENNIK_KONTRAHENTA",
+      "CENNIK_INDYWIDUALNY",
+      "CENA_GRUPY",
+      "DOKUMENT_MAGAZYNOWY",
+      "POZYCJA_DOKUMENTU_MAGAZYNOWEGO",
+      "ZAMOWIENIE",
+      "POZYCJA_ZAMOWIENIA",
+      "KOD_EGZEMPLARZA",
+      "KATEGORIA_ARTYKULU_TREE",
+      "ADRESY_FIRMY",
   };
 
   std::string dir_;

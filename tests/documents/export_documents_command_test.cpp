@@ -40,7 +40,8 @@ TEST_F(ExportDocumentsCommand, WritesTheMarksAndTheFile) {
             (std::vector<std::string>{"1", "4"}));
   EXPECT_NE(output().find("exported "), std::string::npos);
 
-  ASSERT_EQ(run({"--file", path("poz.txt"), "--kind", "order-positions", "--document", "1", "--positions", "2"}), 0)
+  ASSERT_EQ(
+      run({"--file", path("poz.txt"), "--kind", "order-positions", "--document", "1", "--positions", "2"}), 0)
       << output();
   EXPECT_EQ(marks(212), (std::vector<std::string>{"2/1"}));
   const auto positions = readSections(readFile(path("poz.txt")));
@@ -49,8 +50,9 @@ TEST_F(ExportDocumentsCommand, WritesTheMarksAndTheFile) {
 }
 
 TEST_F(ExportDocumentsCommand, RefusesWhatTheWizardRefuses) {
-  exec("INSERT INTO DOKUMENT_MAGAZYNOWY (ID_DOK_MAGAZYNOWEGO, ID_FIRMY, ID_MAGAZYNU, RODZAJ_DOKUMENTU) VALUES "
-       "(9, 1, 1, 'WZ')");
+  exec(
+      "INSERT INTO DOKUMENT_MAGAZYNOWY (ID_DOK_MAGAZYNOWEGO, ID_FIRMY, ID_MAGAZYNU, RODZAJ_DOKUMENTU) VALUES "
+      "(9, 1, 1, 'WZ')");
   struct Case {
     std::vector<std::string> args;
     int code;

@@ -53,8 +53,8 @@ struct World {
     std::string category, price, unit, unitBuy, unitSell, product;
   };
   std::map<std::string, Article> articles;
-  std::vector<std::vector<std::string>> substitutes, definitions, units, categoryPrices, articlePrices, barCodes,
-      serials, contacts, accounts, persons, documentPositions, orderPositions, marks;
+  std::vector<std::vector<std::string>> substitutes, definitions, units, categoryPrices, articlePrices,
+      barCodes, serials, contacts, accounts, persons, documentPositions, orderPositions, marks;
   std::map<std::string, std::vector<std::string>> contractors, documents, orders, prices;
 };
 
@@ -181,8 +181,9 @@ std::map<std::string, Keys> oracle(const World& w, const Case& c) {
     unitArticles.insert(productComponents.begin(), productComponents.end());
     unitArticles.insert(substitutes.begin(), substitutes.end());
   }
-  for (const Keys& part : {field(unitArticles, &World::Article::unit), field(unitArticles, &World::Article::unitBuy),
-                           field(unitArticles, &World::Article::unitSell)}) {
+  for (const Keys& part :
+       {field(unitArticles, &World::Article::unit), field(unitArticles, &World::Article::unitBuy),
+        field(unitArticles, &World::Article::unitSell)}) {
     e["JEDNOSTKA"].insert(part.begin(), part.end());
   }
   for (const auto& u : w.units) {
@@ -215,7 +216,8 @@ std::map<std::string, Keys> oracle(const World& w, const Case& c) {
     Keys withPayers = contractors;
     if (!documents) {
       for (const std::string& k : contractors) {
-        if (w.contractors.count(k) && !w.contractors.at(k)[1].empty()) withPayers.insert(w.contractors.at(k)[1]);
+        if (w.contractors.count(k) && !w.contractors.at(k)[1].empty())
+          withPayers.insert(w.contractors.at(k)[1]);
       }
     }
     for (const std::string& k : withPayers) {
@@ -253,8 +255,9 @@ class RowSelectionTest : public DocumentFixture {
  protected:
   World load() const {
     World w;
-    for (const auto& r : plain(native("SELECT ID_ARTYKULU, ID_KATEGORII, ID_CENY_DOM, ID_JEDNOSTKI, "
-                                      "ID_JEDNOSTKI_ZAK, ID_JEDNOSTKI_SPRZ, ID_ARTYKULU_PROD FROM ARTYKUL"))) {
+    for (const auto& r :
+         plain(native("SELECT ID_ARTYKULU, ID_KATEGORII, ID_CENY_DOM, ID_JEDNOSTKI, "
+                      "ID_JEDNOSTKI_ZAK, ID_JEDNOSTKI_SPRZ, ID_ARTYKULU_PROD FROM ARTYKUL"))) {
       w.articles[r[0]] = {r[1], r[2], r[3], r[4], r[5], r[6]};
     }
     w.substitutes = plain(native("SELECT ID_ARTYKULU, ID_ZAMIENNIKA FROM ZAMIENNIK"));
@@ -263,17 +266,21 @@ class RowSelectionTest : public DocumentFixture {
     w.categoryPrices = plain(native("SELECT ID_KATEGORII, ID_CENY FROM CENA_KATEGORII"));
     w.articlePrices = plain(native("SELECT ID_ARTYKULU, ID_CENY FROM CENA_ARTYKULU"));
     w.barCodes = plain(native("SELECT ID_MAGAZYNU, KOD_KRESKOWY, ID_ARTYKULU FROM KOD_KRESKOWY"));
-    w.serials = plain(native("SELECT ID_KODU, ID_POZYCJI_DOK_MAG, ID_POZYCJI_ZAMOWIENIA FROM KOD_EGZEMPLARZA"));
+    w.serials =
+        plain(native("SELECT ID_KODU, ID_POZYCJI_DOK_MAG, ID_POZYCJI_ZAMOWIENIA FROM KOD_EGZEMPLARZA"));
     w.contacts = plain(native("SELECT ID_KONTAKTU, ID_KONTRAHENTA FROM KONTAKT"));
     w.accounts = plain(native("SELECT ID_RACHUNKU, ID_KONTRAHENTA, ID_BANKU FROM RACHUNEK_KONTRAHENTA"));
     w.persons = plain(native("SELECT ID_OSOPOW, ID_KONTRAHENTA FROM OSOBA_POWIAZANA"));
-    w.documentPositions =
-        plain(native("SELECT ID_POZ_DOK_MAG, ID_DOK_MAGAZYNOWEGO, ID_ARTYKULU FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO"));
-    w.orderPositions = plain(native("SELECT ID_POZYCJI_ZAMOWIENIA, ID_ZAMOWIENIA, ID_ARTYKULU FROM POZYCJA_ZAMOWIENIA"));
+    w.documentPositions = plain(native(
+        "SELECT ID_POZ_DOK_MAG, ID_DOK_MAGAZYNOWEGO, ID_ARTYKULU FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO"));
+    w.orderPositions =
+        plain(native("SELECT ID_POZYCJI_ZAMOWIENIA, ID_ZAMOWIENIA, ID_ARTYKULU FROM POZYCJA_ZAMOWIENIA"));
     w.marks = plain(native("SELECT ID, UZYCIE, ID_SESJI FROM ZAZNACZONE"));
-    w.contractors = byFirst(native("SELECT ID_KONTRAHENTA, ID_PLATNIKA, ID_GRUPY, ID_KLASYFIKACJI FROM KONTRAHENT"));
-    w.documents = byFirst(native(
-        "SELECT ID_DOK_MAGAZYNOWEGO, ID_MAGAZYNU, ID_KONTRAHENTA, ID_MAGAZYNU_DOCELOWEGO FROM DOKUMENT_MAGAZYNOWY"));
+    w.contractors =
+        byFirst(native("SELECT ID_KONTRAHENTA, ID_PLATNIKA, ID_GRUPY, ID_KLASYFIKACJI FROM KONTRAHENT"));
+    w.documents =
+        byFirst(native("SELECT ID_DOK_MAGAZYNOWEGO, ID_MAGAZYNU, ID_KONTRAHENTA, ID_MAGAZYNU_DOCELOWEGO FROM "
+                       "DOKUMENT_MAGAZYNOWY"));
     w.orders = byFirst(native("SELECT ID_ZAMOWIENIA, ID_MAGAZYNU, ID_KONTRAHENTA FROM ZAMOWIENIE"));
     w.prices = byFirst(native("SELECT ID_CENY, ID_FIRMY, EKSPORT_MM FROM CENA"));
     return w;
@@ -361,7 +368,9 @@ TEST_F(RowSelectionTest, EverySectionOfEveryKindHoldsTheClosureOnce) {
 TEST_F(RowSelectionTest, TheFixtureShowsEachPath) {
   ASSERT_EQ(exportKind(DocumentKind::Documents).outcome, exchange::ExportOutcome::Finished);
   auto sections = readSections(bytes_);
-  auto keys = [&](std::string_view table) { return keysOf(*exchange::testing::findSection(sections, table)); };
+  auto keys = [&](std::string_view table) {
+    return keysOf(*exchange::testing::findSection(sections, table));
+  };
   // 101 is a position article and a substitute of 100: once.
   EXPECT_EQ(keys("ARTYKUL"), (Keys{"100", "101", "102", "103"}));
   // Units of the position articles, of the product component 201 and of
