@@ -144,6 +144,7 @@ std::vector<Reach> contractors(const SelectionContext& c, bool payers) {
 // Rows of table (alias c) whose column names one of the reached identifiers.
 std::vector<Join> pathsTo(const Sql& table, const Sql& column, const std::vector<Reach>& reaches) {
   std::vector<Join> paths;
+  paths.reserve(reaches.size());
   for (const Reach& r : reaches) paths.push_back(Join{{table}, {column + "=" + r.id}} + r.join);
   return paths;
 }
@@ -151,6 +152,7 @@ std::vector<Join> pathsTo(const Sql& table, const Sql& column, const std::vector
 // Rows of table reached through the article row (alias a) of each member.
 std::vector<Join> throughArticles(const Sql& table, const Sql& condition, const std::vector<Reach>& reaches) {
   std::vector<Join> paths;
+  paths.reserve(reaches.size());
   for (const Reach& r : reaches) {
     paths.push_back(Join{{table, "artykul a"}, {"a.id_artykulu=" + r.id, condition}} + r.join);
   }

@@ -178,7 +178,7 @@ class SectionWriter {
   bool begin(std::string_view table, const RowSelection& selection,
              std::optional<std::uint64_t> counted = std::nullopt);
   // The same with the statements the source builds.
-  bool begin(std::string_view table, const StatementSource& statements,
+  bool begin(std::string_view table, const StatementSource& source,
              std::optional<std::uint64_t> counted = std::nullopt);
   // Writes the next row; true while more rows follow.
   bool writeRow();
@@ -193,7 +193,7 @@ class SectionWriter {
   // statement opened (true when rows follow).
   bool learnColumns(std::string_view table);
   bool writeColumns(std::string_view table);
-  bool openRows(const StatementSource& statements, std::optional<std::uint64_t> counted = std::nullopt);
+  bool openRows(const StatementSource& source, std::optional<std::uint64_t> counted = std::nullopt);
 
   // begin, every row, end.
   void writeAll(std::string_view table, const RowSelection& selection);
