@@ -263,11 +263,14 @@ TEST_F(DocumentExportTest, ValuesAreWholeAndTailColumnsOfAnyTypeJoin) {
   exec("ALTER TABLE ARTYKUL ADD COLUMN T_FLOAT float");
   exec("ALTER TABLE ARTYKUL ADD COLUMN T_MONEY money");
   exec("ALTER TABLE ARTYKUL ADD COLUMN T_BIGINT bigint");
+  exec("ALTER TABLE ARTYKUL ADD COLUMN T_LONG varchar(1500)");
   ASSERT_TRUE(db_->refreshCatalog("ARTYKUL").isOk());
   std::string longNote;
   for (int i = 0; i < 90; ++i) longNote += "uwaga " + std::to_string(i) + " ";
-  exec("UPDATE ARTYKUL SET T_FLOAT=0.1, T_MONEY=1234.5678, T_BIGINT=9007199254740993, NAZWA_ORYGINALNA='" +
-       std::string(100, 'n') + "', UWAGI='" + longNote + "' WHERE ID_ARTYKULU=100");
+  std::string tail;
+  for (int i = 0; i < 120; ++i) tail += "ogon ąę " + std::to_string(i);
+  exec("UPDATE ARTYKUL SET T_FLOAT=0.1, T_MONEY=1234.5678, T_BIGINT=9007199254740993, T_LONG='" + tail +
+       "', NAZWA_ORYGINALNA='" + std::string(100, 'n') + "', UWAGI='" + longNote + "' WHERE ID_ARTYKULU=100");
   const exchange::ExportResult r = exportKind(DocumentKind::DocumentPositions, "1");
   ASSERT_EQ(r.outcome, ExportOutcome::Finished) << r.message;
   const auto sections = readSections(bytes_);
@@ -284,6 +287,8 @@ TEST_F(DocumentExportTest, ValuesAreWholeAndTailColumnsOfAnyTypeJoin) {
   EXPECT_EQ(exchange::testing::columnValues(*articles, "T_MONEY")[at], *row[1]);
   EXPECT_EQ(exchange::testing::columnValues(*articles, "T_BIGINT")[at], "9007199254740993");
   EXPECT_EQ(exchange::testing::columnValues(*articles, "UWAGI")[at], text::trim(longNote));
+  EXPECT_GT(text::length(tail), 1000u);
+  EXPECT_EQ(exchange::testing::columnValues(*articles, "T_LONG")[at], tail);
   EXPECT_EQ(exchange::testing::columnValues(*articles, "NAZWA_ORYGINALNA")[at], std::string(100, 'n'));
 }
 
