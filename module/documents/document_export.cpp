@@ -30,19 +30,6 @@ constexpr std::string_view kFileNotOpen = "Plik eksportu nie jest otwarty";
 constexpr std::string_view kUserStop = "Eksport przerwany przez użytkownika";
 constexpr std::size_t kVersionColumn = 4;  // the fifth column
 
-// The first value of the first row, or the failure.
-Result<SqlValue> firstValue(SqlGateway& gateway, const Sql& statement, std::size_t column = 0) {
-  auto cursor = sql::query(gateway, statement);
-  if (!cursor) return cursor.status();
-  SqlRow row;
-  if (!(*cursor)->next(row)) {
-    if (!(*cursor)->status().isOk()) return (*cursor)->status();
-    return SqlValue();
-  }
-  if (row.size() <= column) return SqlValue();
-  return row[column];
-}
-
 SelectionContext selectionContext(DocumentKind kind, const std::string& givenId,
                                   const exchange::ExportScope& scope) {
   SelectionContext c;
@@ -72,10 +59,10 @@ exchange::StatementSource statementsOf(std::string_view table, const SelectionCo
 }
 
 Result<long long> progressTotal(SqlGateway& gateway, const SelectionContext& context) {
-  auto value = firstValue(gateway, progressTotalStatement(context));
+  auto value = sql::firstValue(gateway, progressTotalStatement(context));
   if (!value) return value.status();
   if (!*value) return 0LL;
-  // A whole number; anything else (no rows at all gives one) counts as 0.
+  // A whole number; a value of another form counts as 0 (it is only a hint).
   const std::string digits = text::trim(**value);
   long long total = 0;
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), total);
@@ -246,7 +233,7 @@ void DocumentExportJob::writeHeader() {
   SqlGateway& gateway = state_->gateway;
   exchange::HeaderGroup header;
   header.databaseName = exchange::databaseNameFromOwner(session().GLO_OWNERNAME);
-  auto version = firstValue(gateway, "SELECT * FROM ZELTADBSTATE WHERE PRGKOD=3", kVersionColumn);
+  auto version = sql::firstValue(gateway, "SELECT * FROM ZELTADBSTATE WHERE PRGKOD=3", kVersionColumn);
   if (!version) {
     hostRuntime().fatalError(version.status().message());
   } else if (*version) {
@@ -254,8 +241,9 @@ void DocumentExportJob::writeHeader() {
   }
   header.descriptionLines.push_back("Dane eksportowane z modulu " + std::string(module.name));
   if (context_.kind == DocumentKind::Documents) {
-    auto company = firstValue(gateway, "SELECT NAZWA FROM FIRMA WHERE ID_FIRMY=" + company_);
-    auto warehouse = firstValue(gateway, "SELECT NAZWA FROM MAGAZYN WHERE ID_MAGAZYNU=" + context_.warehouse);
+    auto company = sql::firstValue(gateway, "SELECT NAZWA FROM FIRMA WHERE ID_FIRMY=" + company_);
+    auto warehouse =
+        sql::firstValue(gateway, "SELECT NAZWA FROM MAGAZYN WHERE ID_MAGAZYNU=" + context_.warehouse);
     if (!company) failStatement(company.status());
     if (!warehouse) failStatement(warehouse.status());
     header.descriptionLines.push_back("Firma:" +
