@@ -29,8 +29,10 @@ travex::Result<std::unique_ptr<ModuleLibrary>> ModuleLibrary::load(const std::st
   m->runExport_ = reinterpret_cast<travex::ExportJobEntry>(dlsym(m->handle_, "travex_export_job"));
   m->runImport_ = reinterpret_cast<travex::ImportJobEntry>(dlsym(m->handle_, "travex_import_job"));
   m->inspectFile_ = reinterpret_cast<travex::FileInspectEntry>(dlsym(m->handle_, "travex_inspect_file"));
+  m->runDocumentExport_ =
+      reinterpret_cast<travex::DocumentExportJobEntry>(dlsym(m->handle_, "travex_document_export_job"));
   if (!m->attach_ || !m->signature_ || !m->init_ || !m->kill_ || !m->checkExport_ || !m->runExport_ ||
-      !m->runImport_ || !m->inspectFile_) {
+      !m->runImport_ || !m->inspectFile_ || !m->runDocumentExport_) {
     return travex::Status::error(path + " is not the travex module");
   }
   return m;
@@ -84,6 +86,11 @@ void ModuleLibrary::runImport(const travex::ImportJobRequest& request, travex::I
 void ModuleLibrary::inspectFile(const travex::FileInspectRequest& request,
                                 travex::FileInspectOutcome& outcome) {
   inspectFile_(&request, &outcome);
+}
+
+void ModuleLibrary::runDocumentExport(const travex::DocumentExportJobRequest& request,
+                                      travex::ExportJobOutcome& outcome) {
+  runDocumentExport_(&request, &outcome);
 }
 
 }  // namespace kronva

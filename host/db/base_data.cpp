@@ -1,40 +1,81 @@
 #include "host/db/base_data.hpp"
 
+#include <sqlite3.h>
+
+#include <string>
+#include <string_view>
+
 #include "host/db/host_database.hpp"
 #include "host/db/row_writer.hpp"
 #include "host/db/schema.hpp"
 
 namespace travex::host::db {
 
+namespace {
+
+struct WarehouseType {
+  const char* signature;
+  const char* name;
+  int receipt;
+  int issue;
+};
+
+const WarehouseType kWarehouseTypes[] = {
+    {"PZ", "Przyjęcie zewnętrzne", 1, 0},
+    {"WZ", "Wydanie zewnętrzne", 0, 1},
+    {"MW", "Przesunięcie międzymagazynowe – wydanie", 0, 1},
+    {"MP", "Przesunięcie międzymagazynowe – przyjęcie", 1, 0},
+    {"PW", "Przychód wewnętrzny", 1, 0},
+    {"RW", "Rozchód wewnętrzny", 0, 1},
+    {"ZO", "Zamówienie od odbiorcy", 0, 0},
+    {"ZD", "Zamówienie do dostawcy", 0, 0},
+    {"SU", "Sprzedaż usług", 0, 1},
+    {"ZU", "Zakup usług", 1, 0},
+    {"INW", "Inwentaryzacja", 0, 0},
+};
+
+// The types the exchange module looks up by signature.
+constexpr const char* kExchangeTypes[] = {"MP", "MW", "WZ", "SU", "ZU", "ZO", "ZD"};
+
+}  // namespace
+
 Result<int> insertWarehouseDocumentTypes(sqlite3* db, int companyId, int firstId) {
-  struct Type {
-    const char* signature;
-    const char* name;
-    int receipt;
-    int issue;
-  };
-  static const Type kTypes[] = {
-      {"PZ", "Przyjęcie zewnętrzne", 1, 0},
-      {"WZ", "Wydanie zewnętrzne", 0, 1},
-      {"MW", "Przesunięcie międzymagazynowe – wydanie", 0, 1},
-      {"MP", "Przesunięcie międzymagazynowe – przyjęcie", 1, 0},
-      {"PW", "Przychód wewnętrzny", 1, 0},
-      {"RW", "Rozchód wewnętrzny", 0, 1},
-      {"ZO", "Zamówienie od odbiorcy", 0, 0},
-      {"ZD", "Zamówienie do dostawcy", 0, 0},
-      {"SU", "Sprzedaż usług", 0, 1},
-      {"ZU", "Zakup usług", 1, 0},
-      {"INW", "Inwentaryzacja", 0, 0},
-  };
   RowWriter types(db, "TYP_DOKUMENTU_MAGAZYNOWEGO",
                   {"ID_TYPU", "ID_FIRMY", "SYGNATURA", "NAZWA", "PRZYCHOD", "ROZCHOD", "FORMAT_NUMERACJI"});
   int id = firstId;
-  for (const Type& t : kTypes) {
+  for (const WarehouseType& t : kWarehouseTypes) {
     const std::string format = std::string(t.signature) + "/{NR}/{MM}/{RRRR}";
     if (Status s = types.insert({id++, companyId, t.signature, t.name, t.receipt, t.issue, format}); !s)
       return s;
   }
   return id;
+}
+
+Status ensureWarehouseDocumentTypes(sqlite3* db) {
+  for (const char* signature : kExchangeTypes) {
+    const WarehouseType* type = nullptr;
+    for (const WarehouseType& t : kWarehouseTypes) {
+      if (std::string_view(t.signature) == signature) type = &t;
+    }
+    const std::string sig(type->signature);
+    // New ids follow the largest one, one per company that lacks the type.
+    const std::string sql =
+        "INSERT INTO TYP_DOKUMENTU_MAGAZYNOWEGO (ID_TYPU, ID_FIRMY, SYGNATURA, NAZWA, PRZYCHOD, ROZCHOD, "
+        "FORMAT_NUMERACJI) SELECT (SELECT coalesce(max(ID_TYPU), 0) FROM TYP_DOKUMENTU_MAGAZYNOWEGO) + "
+        "row_number() OVER (ORDER BY F.ID_FIRMY), F.ID_FIRMY, '" +
+        sig + "', '" + type->name + "', " + std::to_string(type->receipt) + ", " +
+        std::to_string(type->issue) + ", '" + sig +
+        "/{NR}/{MM}/{RRRR}' FROM FIRMA F WHERE NOT EXISTS (SELECT 1 FROM "
+        "TYP_DOKUMENTU_MAGAZYNOWEGO T WHERE T.ID_FIRMY = F.ID_FIRMY AND T.SYGNATURA = '" +
+        sig + "')";
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+      const std::string text = error ? error : "sqlite3_exec failed";
+      sqlite3_free(error);
+      return Status::error(text);
+    }
+  }
+  return Status::ok();
 }
 
 Result<int> insertVatRates(sqlite3* db, int companyId, int firstId) {

@@ -24,6 +24,11 @@ Status checkNoSchema(sqlite3* db);
 // the usual others. Returns the next free id.
 Result<int> insertWarehouseDocumentTypes(sqlite3* db, int companyId, int firstId);
 
+// Adds to every company the warehouse document types the exchange module
+// looks up by signature (MP, MW, WZ, SU, ZU, ZO, ZD) that it lacks; the
+// types a company has are left as they are.
+Status ensureWarehouseDocumentTypes(sqlite3* db);
+
 // The numbering of the company's MP documents (kind 1) and ZO/ZD orders
 // (kind 2) in the warehouse; the document types must exist.
 Status insertNumberingRows(sqlite3* db, int companyId, int warehouseId);

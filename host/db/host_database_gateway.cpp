@@ -64,7 +64,11 @@ Result<std::unique_ptr<SqliteGateway>> openHostDatabase(const std::string& path,
 }
 
 Status fillDemoData(SqliteGateway& gateway, const DemoOptions& options) {
-  return inTransaction(gateway, [&]() { return generateDemoData(gateway.handle(), options); });
+  return inTransaction(gateway, [&]() {
+    if (Status s = generateDemoData(gateway.handle(), options); !s) return s;
+    // Every company of the demo can take warehouse documents and orders.
+    return ensureWarehouseDocumentTypes(gateway.handle());
+  });
 }
 
 }  // namespace travex::host::db

@@ -100,6 +100,12 @@ SchemaArea articleSchema() {
       {"IX_ARTYKUL_INDEKS", "ARTYKUL", "ID_MAGAZYNU, INDEKS_KATALOGOWY"},
       {"IX_ARTYKUL_PROD", "ARTYKUL", "ID_ARTYKULU_PROD"},
       {"IX_ARTYKUL_KATEGORIA", "ARTYKUL", "ID_KATEGORII"},
+      // What the document export's selection reads of an article it reaches
+      // (its category, default price, units and product), from the index
+      // alone instead of the wide row.
+      {"IX_ARTYKUL_POWIAZANIA", "ARTYKUL",
+       "ID_ARTYKULU, ID_KATEGORII, ID_CENY_DOM, ID_JEDNOSTKI, ID_JEDNOSTKI_ZAK, ID_JEDNOSTKI_SPRZ, "
+       "ID_ARTYKULU_PROD"},
       {"IX_WARIANT_ARTYKUL", "PRODUKT_WARIANT", "ID_ARTYKULU"},
       {"IX_DEFINICJA_ARTYKUL", "DEFINICJA_PRODUKTU", "ID_ARTYKULU, ID_SKLADNIKA"},
       {"IX_KOD_KRESKOWY_ARTYKUL", "KOD_KRESKOWY", "ID_ARTYKULU"},

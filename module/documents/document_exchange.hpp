@@ -29,6 +29,8 @@ struct DocumentExchangeState {
   bool shortInternetOrderFormat = false;
   // The configuration parameter "AktualizujCenyMM": 0, 1 or 2.
   std::uint8_t priceUpdate = 0;
+  // The export's estimate of the rows it writes (SUMA_POSTEPU_POZ_DOK).
+  long long progressTotal = 0;
 };
 
 DocumentExchangeState& exchangeState();

@@ -416,10 +416,10 @@ Status ExchangeWriter::writeModuleBegin(std::string_view name, std::string_view 
 
 Status ExchangeWriter::writeModuleEnd() { return writeLines({std::string(kTagModuleEnd), ""}); }
 
-Status ExchangeWriter::writeTableBegin(std::string_view table) {
+Status ExchangeWriter::writeTableBegin(std::string_view table, std::string_view title) {
   if (!isTagName(table)) return Status::error("Nieprawidłowa nazwa tabeli \"" + std::string(table) + "\"");
   const std::string name(table);
-  return writeLines({std::string(kTagTable) + "<" + name + ">: EKSPORT TABELI " + name, ""});
+  return writeLines({std::string(kTagTable) + "<" + name + ">: " + std::string(title) + name, ""});
 }
 
 Status ExchangeWriter::writeColumnHeader(const std::vector<std::string>& names) {

@@ -123,8 +123,9 @@ class ExchangeWriter {
   Status writeModuleBegin(std::string_view name, std::string_view title);
   // "</HM>" and an empty line.
   Status writeModuleEnd();
-  // "<HT><table>: EKSPORT TABELI table" and an empty line.
-  Status writeTableBegin(std::string_view table);
+  // "<HT><table>: " + title + table and an empty line; the master-data
+  // export's title is "EKSPORT TABELI ", the document export's "TABELA ".
+  Status writeTableBegin(std::string_view table, std::string_view title = "EKSPORT TABELI ");
   Status writeColumnHeader(const std::vector<std::string>& names);
   // flags: one "0"/"1" per column.
   Status writeColumnTypes(std::string_view flags);

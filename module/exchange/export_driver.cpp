@@ -22,19 +22,6 @@ namespace {
 constexpr std::string_view kCreateFailed = "Problem z utworzeniem pliku (brak dostępu)";
 constexpr std::size_t kVersionColumn = 4;  // the fifth column
 
-// The first value of the first row, or the failure.
-Result<SqlValue> firstValue(SqlGateway& gateway, const Sql& statement, std::size_t column = 0) {
-  auto cursor = sql::query(gateway, statement);
-  if (!cursor) return cursor.status();
-  SqlRow row;
-  if (!(*cursor)->next(row)) {
-    if (!(*cursor)->status().isOk()) return (*cursor)->status();
-    return SqlValue();
-  }
-  if (row.size() <= column) return SqlValue();
-  return row[column];
-}
-
 class ExportJob {
  public:
   ExportJob(const ExportRequest& request, ProgressWindow& progress)
@@ -168,7 +155,8 @@ void ExportJob::open() {
 void ExportJob::writeHeader() {
   HeaderGroup header;
   header.databaseName = databaseNameFromOwner(session().GLO_OWNERNAME);
-  auto version = firstValue(state_->gateway, "SELECT * FROM ZELTADBSTATE WHERE PRGKOD=3", kVersionColumn);
+  auto version =
+      sql::firstValue(state_->gateway, "SELECT * FROM ZELTADBSTATE WHERE PRGKOD=3", kVersionColumn);
   if (!version) {
     hostRuntime().fatalError(version.status().message());
   } else if (*version) {

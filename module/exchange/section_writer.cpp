@@ -22,7 +22,6 @@ constexpr std::array<std::string_view, 2> kSkippedColumns = {"SEMAFOR", "FLAGA_S
 
 constexpr std::string_view kCatalogueCaption = "KRONVA: OSTRZEŻENIE";
 constexpr std::string_view kCatalogueMissing = "Zainstaluj na wykorzystywanej bazie view INFORMACJE_KOLUMNY";
-constexpr std::string_view kStopCaption = "KRONVA:  Pytanie";
 constexpr std::string_view kStopQuestion =
     "Czy chcesz przerwać proces eksportu? Przerwanie eksportu pozostawi w pliku niekompletne dane. ";
 
@@ -31,12 +30,12 @@ bool isAnyOf(std::string_view name, const auto& names) {
                      [&](std::string_view n) { return text::equalsIgnoreCase(n, name); });
 }
 
-// Types whose tail value is cast to text explicitly.
-bool isCastInTail(int typeCode) { return isUnquotedType(typeCode) || typeCode == 36 || typeCode == 61; }
-
-std::string tailExpression(const ExportColumn& column) {
-  if (isCastInTail(column.typeCode)) return "ISNULL(CAST(" + column.name + " AS VARCHAR(100)),'')";
-  return "ISNULL(" + column.name + ",'')";
+// Every value of the tail is joined as text: a column of any other type
+// (a float, money or bigint as much as a number or a date) is cast first,
+// or the join itself would fail or change the value's form.
+std::string tailExpression(const std::string& name, const ExportColumn& column) {
+  if (!isTextType(column.typeCode)) return "ISNULL(CAST(" + name + " AS VARCHAR(100)),'')";
+  return "ISNULL(" + name + ",'')";
 }
 
 // The pieces of the tail field, split at every "&nbsp".
@@ -85,7 +84,31 @@ void ExportState::replacedValue(std::string_view table, std::string_view key, st
   if (replacedTexts.size() < kReplacedValuesKept) replacedTexts.push_back(std::move(text));
 }
 
-bool askExportStop() { return hostRuntime().messageBox(kStopCaption, kStopQuestion, "&Tak|&Nie", 2) == 1; }
+const SectionStyle& masterDataStyle() {
+  static const SectionStyle style{.sectionTitle = "EKSPORT TABELI ",
+                                  .catalogueByName = true,
+                                  .columnPrefix = "",
+                                  .listEnd = "",
+                                  .countFailurePrompt = true,
+                                  .stopCaption = "KRONVA:  Pytanie"};
+  return style;
+}
+
+const SectionStyle& documentStyle() {
+  static const SectionStyle style{.sectionTitle = "TABELA ",
+                                  .catalogueByName = false,
+                                  .columnPrefix = "c.",
+                                  .listEnd = " xxx ",
+                                  .countFailurePrompt = false,
+                                  .stopCaption = "Eksporter:  Pytanie"};
+  return style;
+}
+
+bool askStop(const SectionStyle& style) {
+  return hostRuntime().messageBox(style.stopCaption, kStopQuestion, "&Tak|&Nie", 2) == 1;
+}
+
+bool askExportStop() { return askStop(masterDataStyle()); }
 
 // --- columns -----------------------------------------------------------------
 
@@ -99,6 +122,20 @@ bool isUnquotedType(int typeCode) {
     case 106:
     case 108:
     case 173:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isTextType(int typeCode) {
+  switch (typeCode) {
+    case 35:   // text
+    case 99:   // ntext
+    case 167:  // varchar
+    case 175:  // char
+    case 231:  // nvarchar
+    case 239:  // nchar
       return true;
     default:
       return false;
@@ -130,18 +167,20 @@ std::vector<ExportColumn> fileColumnOrder(const std::vector<ExportColumn>& catal
 // The separate columns and the tail follow the file order, so the n-th
 // value of a row is always the n-th column of the header, wherever the
 // long-text columns stand in the catalogue.
-std::string selectList(const std::vector<ExportColumn>& columns) {
+std::string selectList(const std::vector<ExportColumn>& columns, const SectionStyle& style) {
   std::string list;
   for (std::size_t k = 0; k < columns.size(); ++k) {
+    const std::string name = std::string(style.columnPrefix) + columns[k].name;
     if (k < kSeparateColumns) {
       if (k > 0) list += ", ";
-      list += columns[k].name;
+      list += name;
     } else if (k == kSeparateColumns) {
-      list += ", " + tailExpression(columns[k]);
+      list += ", " + tailExpression(name, columns[k]);
     } else {
-      list += "+'" + std::string(kTailSeparator) + "'+" + tailExpression(columns[k]);
+      list += "+'" + std::string(kTailSeparator) + "'+" + tailExpression(name, columns[k]);
     }
   }
+  list += style.listEnd;
   return list;
 }
 
@@ -159,21 +198,38 @@ void SectionWriter::writeAll(std::string_view table, const RowSelection& selecti
 
 bool SectionWriter::begin(std::string_view table, const RowSelection& selection,
                           std::optional<std::uint64_t> counted) {
+  const StatementSource statements = [&selection](const SqlName& name, const Sql& list) {
+    return SectionStatements{
+        .count = "select count(1)  from " + name + " " + selection.where,
+        .rows = "SELECT " + list + " FROM " + name + " " + selection.where + " " + selection.order,
+    };
+  };
+  return begin(table, statements, counted);
+}
+
+bool SectionWriter::begin(std::string_view table, const StatementSource& source,
+                          std::optional<std::uint64_t> counted) {
   if (state_.stopped()) {
     ended_ = true;
     return false;
   }
-  table_ = std::string(table);
-  where_ = selection.where;
-  if (Status s = state_.writer.writeTableBegin(table_); !s) {
+  if (Status s = state_.writer.writeTableBegin(table, state_.style->sectionTitle); !s) {
     hostRuntime().warning(s.message());
     state_.stop(StopReason::File, s.message());
     ended_ = true;
     return false;
   }
   open_ = true;
-  if (!readColumns()) return false;
+  return writeColumns(table) && openRows(source, counted);
+}
 
+bool SectionWriter::learnColumns(std::string_view table) {
+  table_ = std::string(table);
+  return !state_.stopped() && readColumns();
+}
+
+bool SectionWriter::writeColumns(std::string_view table) {
+  if (!learnColumns(table)) return false;
   std::vector<std::string> names;
   names.reserve(columns_.size());
   for (const ExportColumn& c : columns_) names.push_back(c.name);
@@ -186,10 +242,16 @@ bool SectionWriter::begin(std::string_view table, const RowSelection& selection,
     state_.stop(file ? StopReason::File : StopReason::Refused, text);
     return false;
   }
+  return true;
+}
 
+bool SectionWriter::openRows(const StatementSource& source, std::optional<std::uint64_t> counted) {
+  if (state_.stopped() || !tableName_) return false;
+  const SectionStatements statements =
+      source(*tableName_, checkedColumns(selectList(columns_, *state_.style)));
   if (counted) {
     count_ = *counted;
-  } else if (!countRows(selection)) {
+  } else if (!countRows(statements.count)) {
     // The section still ends the way every section does: a row-count line
     // (no rows follow) before its "</HT>".
     count_ = 0;
@@ -203,9 +265,7 @@ bool SectionWriter::begin(std::string_view table, const RowSelection& selection,
   }
   if (count_ == 0) return false;
 
-  const Sql statement = "SELECT " + checkedColumns(selectList(columns_)) + " FROM " + *tableName_ + " " +
-                        selection.where + " " + selection.order;
-  auto cursor = sql::query(state_.gateway, statement);
+  auto cursor = sql::query(state_.gateway, statements.rows);
   if (!cursor) {
     failStatement(cursor.status(), false);
     return false;
@@ -221,8 +281,9 @@ bool SectionWriter::readColumns() {
   std::vector<ExportColumn> catalogue;
   bool ok = count.isOk();
   if (ok) {
-    auto rows = sql::query(state_.gateway, "SELECT * FROM INFORMACJE_KOLUMNY WHERE Expr1=" + table +
-                                               " order by expr2 desc,name desc");
+    const Sql order =
+        state_.style->catalogueByName ? Sql(" order by expr2 desc,name desc") : Sql(" order by expr2 desc");
+    auto rows = sql::query(state_.gateway, "SELECT * FROM INFORMACJE_KOLUMNY WHERE Expr1=" + table + order);
     ok = rows.isOk();
     if (ok) {
       SqlRow row;
@@ -262,10 +323,11 @@ bool SectionWriter::readColumns() {
   return true;
 }
 
-Result<std::uint64_t> SectionWriter::countRows(SqlGateway& gateway, std::string_view table,
-                                               const Sql& where) {
-  // The module lists name only tables of the host database.
-  auto result = sql::query(gateway, "select count(1)  from " + checkedName(std::string(table)) + " " + where);
+namespace {
+
+// The one whole number a count statement returns.
+Result<std::uint64_t> runCount(SqlGateway& gateway, const Sql& statement, std::string_view table) {
+  auto result = sql::query(gateway, statement);
   if (!result) return result.status();
   SqlRow row;
   if (!(*result)->next(row)) {
@@ -279,13 +341,21 @@ Result<std::uint64_t> SectionWriter::countRows(SqlGateway& gateway, std::string_
   return count;
 }
 
-bool SectionWriter::countRows(const RowSelection& selection) {
-  auto count = countRows(state_.gateway, *tableName_, selection.where);
+}  // namespace
+
+Result<std::uint64_t> SectionWriter::countRows(SqlGateway& gateway, std::string_view table,
+                                               const Sql& where) {
+  // The module lists name only tables of the host database.
+  return runCount(gateway, "select count(1)  from " + checkedName(std::string(table)) + " " + where, table);
+}
+
+bool SectionWriter::countRows(const Sql& statement) {
+  auto count = runCount(state_.gateway, statement, table_);
   if (count) {
     count_ = *count;
     return true;
   }
-  failStatement(count.status(), true);
+  failStatement(count.status(), state_.style->countFailurePrompt);
   return false;
 }
 

@@ -15,6 +15,14 @@
 // the values of every later column into a 55th with the separator "&nbsp",
 // each cast to text in the same form as a plain column gives.
 //
+// The master-data export and the document and order export write their
+// sections with this one writer; what differs between them is data
+// (SectionStyle): the words of the section line, the catalogue order, the
+// table alias of the select list, whether a failing count also shows the
+// fatal-error prompt, and the stop question's caption. The document export
+// gives its own count and row statements (StatementSource) around the
+// select list; the master-data export gives a where and an order clause.
+//
 // Nothing is cut: every value reaches the file whole. A character that
 // Windows-1250 cannot hold is written as '?'; each value so changed is
 // reported (ExportState::replacedValue) with the table, the row's key and
@@ -30,6 +38,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,12 +68,40 @@ enum class StopReason {
   File,       // the file could not be created or written
 };
 
+// How a family of exports writes its table sections.
+struct SectionStyle {
+  // After "<HT><T>: " on the section line, before the table name again.
+  std::string_view sectionTitle;
+  // The catalogue is read "order by expr2 desc" and, when this is set,
+  // ",name desc" after it.
+  bool catalogueByName = true;
+  // Put before every column name of the select list ("c." when the
+  // statements give the exported table that alias).
+  std::string_view columnPrefix;
+  // Appended to the select list: " xxx " names its last expression, so that
+  // the list can stand in a derived table.
+  std::string_view listEnd;
+  // A failing count statement shows its error text in the fatal-error
+  // prompt after the warning.
+  bool countFailurePrompt = true;
+  // The caption of the stop question.
+  std::string_view stopCaption;
+};
+
+// "EKSPORT TABELI ", "expr2 desc,name desc", plain names, the prompt,
+// "KRONVA:  Pytanie".
+const SectionStyle& masterDataStyle();
+// "TABELA ", "expr2 desc", "c." and " xxx ", a warning only,
+// "Eksporter:  Pytanie".
+const SectionStyle& documentStyle();
+
 // What one export shares between its driver and its section writers.
 struct ExportState {
   ExportState(SqlGateway& gateway, ExchangeWriter& writer) : gateway(gateway), writer(writer) {}
 
   SqlGateway& gateway;
   ExchangeWriter& writer;
+  const SectionStyle* style = &masterDataStyle();
   ProgressWindow* progress = nullptr;  // may be null (no window)
   long long moduleTotal = 0;           // the module's row total (progress only)
   long long moduleRows = 0;            // rows written in the current module
@@ -88,8 +125,10 @@ struct ExportState {
   void replacedValue(std::string_view table, std::string_view key, std::string_view column);
 };
 
-// The stop question of the export (caption "KRONVA:  Pytanie", Yes and No,
-// No the default); true when the user answered Yes.
+// The stop question of the export (the style's caption, Yes and No, No the
+// default); true when the user answered Yes.
+bool askStop(const SectionStyle& style);
+// The master-data export's ("KRONVA:  Pytanie").
 bool askExportStop();
 
 // One exported column: its name and SQL Server type code.
@@ -102,11 +141,23 @@ struct ExportColumn {
 bool isUnquotedType(int typeCode);
 // The column-type flags of the columns.
 std::string columnTypeFlags(const std::vector<ExportColumn>& columns);
+// Type codes of text columns: their values need no cast in the tail.
+bool isTextType(int typeCode);
 // The select list of the row statement for the columns in file order.
-std::string selectList(const std::vector<ExportColumn>& columns);
+std::string selectList(const std::vector<ExportColumn>& columns,
+                       const SectionStyle& style = masterDataStyle());
 // The columns of the catalogue rows (name, type code) read in catalogue
 // order, in file order: long-text columns to the front, skipped ones left out.
 std::vector<ExportColumn> fileColumnOrder(const std::vector<ExportColumn>& catalogueOrder);
+
+// The count and the row statement of one section.
+struct SectionStatements {
+  Sql count;  // one row, one whole number
+  Sql rows;
+};
+// Builds them for the table (its name checked against the catalogue) and
+// the select list.
+using StatementSource = std::function<SectionStatements(const SqlName& table, const Sql& selectList)>;
 
 inline constexpr std::size_t kSeparateColumns = 54;
 // How often the row label and the percentage follow the rows at most.
@@ -126,11 +177,23 @@ class SectionWriter {
   // section counts them itself.
   bool begin(std::string_view table, const RowSelection& selection,
              std::optional<std::uint64_t> counted = std::nullopt);
+  // The same with the statements the source builds.
+  bool begin(std::string_view table, const StatementSource& source,
+             std::optional<std::uint64_t> counted = std::nullopt);
   // Writes the next row; true while more rows follow.
   bool writeRow();
   // Closes the result and writes "</HT>" (not after a missing catalogue,
   // which leaves the section after its section line).
   void end();
+
+  // The parts of begin(), for a caller that writes a section piece by piece
+  // (the document export's procedures): the columns of the table learnt
+  // from the catalogue with nothing written; the same and the column header
+  // with the column-type line; then the row-count line, with the row
+  // statement opened (true when rows follow).
+  bool learnColumns(std::string_view table);
+  bool writeColumns(std::string_view table);
+  bool openRows(const StatementSource& source, std::optional<std::uint64_t> counted = std::nullopt);
 
   // begin, every row, end.
   void writeAll(std::string_view table, const RowSelection& selection);
@@ -145,7 +208,7 @@ class SectionWriter {
 
  private:
   bool readColumns();
-  bool countRows(const RowSelection& selection);
+  bool countRows(const Sql& statement);
   void failStatement(const Status& status, bool fatalPrompt);
   bool refuse(const SqlRow& row, std::size_t column, const Status& why);
   std::string rowKey(const SqlRow& row);
@@ -161,7 +224,6 @@ class SectionWriter {
   ExportState& state_;
   std::string table_;
   std::optional<SqlName> tableName_;  // once the catalogue has described the table
-  Sql where_;
   std::vector<ExportColumn> columns_;
   std::unique_ptr<SqlCursor> cursor_;
   SqlRow row_;

@@ -1,7 +1,9 @@
 // The command-line jobs of the library (batch_jobs.hpp): the master-data
-// export and import as kronva export and kronva import run them, with the
+// export and import as kronva export and kronva import run them, and the
+// document and order export of kronva export-documents, with the
 // host's windows and progress sink of the attached runtime.
 #include "module/frame/batch_jobs.hpp"
+#include "module/documents/document_export.hpp"
 #include "module/exchange/export_driver.hpp"
 #include "module/exchange/export_options.hpp"
 #include "module/exports/export_table.hpp"
@@ -11,6 +13,8 @@ extern "C" {
 TRAVEX_API void travex_export_check(const travex::ExportJobRequest* request, travex::JobOutcome* outcome);
 TRAVEX_API void travex_export_job(const travex::ExportJobRequest* request, travex::ExportJobOutcome* outcome);
 TRAVEX_API void travex_import_job(const travex::ImportJobRequest* request, travex::ImportJobOutcome* outcome);
+TRAVEX_API void travex_document_export_job(const travex::DocumentExportJobRequest* request,
+                                           travex::ExportJobOutcome* outcome);
 }
 
 namespace {
@@ -45,6 +49,61 @@ extern "C" void travex_export_check(const travex::ExportJobRequest* request, tra
   });
 }
 
+namespace {
+
+void fillExportOutcome(const travex::exchange::ExportResult& result, travex::ExportJobOutcome& outcome) {
+  switch (result.outcome) {
+    case travex::exchange::ExportOutcome::Finished:
+      outcome.result = travex::JobResult::Finished;
+      break;
+    case travex::exchange::ExportOutcome::Stopped:
+      outcome.result = travex::JobResult::Stopped;
+      break;
+    case travex::exchange::ExportOutcome::Failed:
+      outcome.result = travex::JobResult::Failed;
+      break;
+  }
+  outcome.message = result.message;
+  outcome.rows = result.rows;
+  outcome.sections = result.sections;
+  outcome.written = result.written;
+  outcome.replacedValues = result.replacedValues;
+  outcome.warnings = result.replacedTexts;
+  outcome.logPath = result.logPath;
+}
+
+travex::exchange::DocumentKind documentKind(travex::DocumentExportKind kind) {
+  using travex::exchange::DocumentKind;
+  switch (kind) {
+    case travex::DocumentExportKind::DocumentPositions:
+      return DocumentKind::DocumentPositions;
+    case travex::DocumentExportKind::Documents:
+      return DocumentKind::Documents;
+    case travex::DocumentExportKind::OrderPositions:
+      return DocumentKind::OrderPositions;
+    case travex::DocumentExportKind::Orders:
+      return DocumentKind::Orders;
+  }
+  return DocumentKind::Documents;
+}
+
+}  // namespace
+
+extern "C" void travex_document_export_job(const travex::DocumentExportJobRequest* request,
+                                           travex::ExportJobOutcome* outcome) {
+  *outcome = travex::ExportJobOutcome{};
+  failed(*outcome);
+  travex::exports::guardedVoid([&] {
+    travex::documents::DocumentExportRequest r;
+    r.kind = documentKind(request->kind);
+    r.givenId = request->givenId;
+    r.fileName = request->fileName;
+    r.scope = travex::exchange::sessionScope();
+    r.interrupted = request->interrupted;
+    fillExportOutcome(travex::documents::runDocumentExport(r), *outcome);
+  });
+}
+
 extern "C" void travex_export_job(const travex::ExportJobRequest* request,
                                   travex::ExportJobOutcome* outcome) {
   *outcome = travex::ExportJobOutcome{};
@@ -56,24 +115,7 @@ extern "C" void travex_export_job(const travex::ExportJobRequest* request,
     r.scope = travex::exchange::sessionScope();
     r.interrupted = request->interrupted;
     const travex::exchange::ExportResult result = travex::exchange::runMasterDataExport(r);
-    switch (result.outcome) {
-      case travex::exchange::ExportOutcome::Finished:
-        outcome->result = travex::JobResult::Finished;
-        break;
-      case travex::exchange::ExportOutcome::Stopped:
-        outcome->result = travex::JobResult::Stopped;
-        break;
-      case travex::exchange::ExportOutcome::Failed:
-        outcome->result = travex::JobResult::Failed;
-        break;
-    }
-    outcome->message = result.message;
-    outcome->rows = result.rows;
-    outcome->sections = result.sections;
-    outcome->written = result.written;
-    outcome->replacedValues = result.replacedValues;
-    outcome->warnings = result.replacedTexts;
-    outcome->logPath = result.logPath;
+    fillExportOutcome(result, *outcome);
   });
 }
 

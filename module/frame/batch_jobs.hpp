@@ -5,6 +5,7 @@
 //   void travex_export_check(const ExportJobRequest*, JobOutcome*);
 //   void travex_export_job(const ExportJobRequest*, ExportJobOutcome*);
 //   void travex_import_job(const ImportJobRequest*, ImportJobOutcome*);
+//   void travex_document_export_job(const DocumentExportJobRequest*, ExportJobOutcome*);
 //
 // The host attaches its runtime and starts the module (TRAVEX:INIT) before
 // a job (the check needs neither); the job's windows, dialogs and progress
@@ -25,6 +26,11 @@ namespace travex {
 // Usages of the host's marks (ZAZNACZONE.UZYCIE) that the export reads.
 inline constexpr int kMarkedArticlesUsage = 102;
 inline constexpr int kMarkedContractorsUsage = 120;
+// Usages the document and order export reads: marked warehouse documents,
+// orders and order positions.
+inline constexpr int kMarkedDocumentsUsage = 1;
+inline constexpr int kMarkedOrdersUsage = 202;
+inline constexpr int kMarkedOrderPositionsUsage = 212;
 
 enum class JobResult {
   Finished,
@@ -64,6 +70,18 @@ struct ExportJobOutcome : JobOutcome {
   std::string logPath;
 };
 
+// The kinds of document and order export (kronva export-documents --kind).
+enum class DocumentExportKind { DocumentPositions, Documents, OrderPositions, Orders };
+
+struct DocumentExportJobRequest {
+  DocumentExportKind kind = DocumentExportKind::Documents;
+  // The document or order of the two positions kinds (a whole number);
+  // the other kinds export the user's marked documents or orders.
+  std::string givenId;
+  std::string fileName;  // created anew
+  std::function<bool()> interrupted;
+};
+
 struct ImportJobRequest {
   std::string fileName;
   bool updateCompany = false;
@@ -99,5 +117,6 @@ struct ImportJobOutcome : JobOutcome {
 using ExportCheckEntry = void (*)(const ExportJobRequest*, JobOutcome*);
 using ExportJobEntry = void (*)(const ExportJobRequest*, ExportJobOutcome*);
 using ImportJobEntry = void (*)(const ImportJobRequest*, ImportJobOutcome*);
+using DocumentExportJobEntry = void (*)(const DocumentExportJobRequest*, ExportJobOutcome*);
 
 }  // namespace travex

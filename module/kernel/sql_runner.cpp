@@ -135,6 +135,18 @@ Result<std::unique_ptr<SqlCursor>> query(SqlGateway& gateway, const Sql& stateme
   return gateway.queryBound(statement.markedText(), statement.params());
 }
 
+Result<SqlValue> firstValue(SqlGateway& gateway, const Sql& statement, std::size_t column) {
+  auto cursor = query(gateway, statement);
+  if (!cursor) return cursor.status();
+  SqlRow row;
+  if (!(*cursor)->next(row)) {
+    if (!(*cursor)->status().isOk()) return (*cursor)->status();
+    return SqlValue();
+  }
+  if (row.size() <= column) return SqlValue();
+  return row[column];
+}
+
 Status execute(SqlGateway& gateway, const Sql& statement) {
   noteStatement(statement);
   if (statement.params().empty()) return gateway.execute(statement.markedText());

@@ -5,6 +5,7 @@
 // runtime's or the gateway's own statement functions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,6 +40,9 @@ void forgetTableVersions();
 // The gateway's own calls, for code that reads results through a cursor.
 Result<std::unique_ptr<SqlCursor>> query(SqlGateway& gateway, const Sql& statement);
 Status execute(SqlGateway& gateway, const Sql& statement);
+// The value of one column of the statement's first row: NULL when there is
+// no row or no such column; the failure of the statement or of the read.
+Result<SqlValue> firstValue(SqlGateway& gateway, const Sql& statement, std::size_t column = 0);
 
 }  // namespace travex::sql
 
