@@ -240,7 +240,7 @@ class NodeOps : public Base, public Native {
   }
 
   std::string name() const override {
-    const xmlNodePtr n = raw();
+    xmlNode* const n = raw();
     switch (n->type) {
       case XML_TEXT_NODE:
         return "#text";
@@ -261,7 +261,7 @@ class NodeOps : public Base, public Native {
   }
 
   std::optional<std::string> value() const override {
-    const xmlNodePtr n = raw();
+    xmlNode* const n = raw();
     switch (n->type) {
       case XML_TEXT_NODE:
       case XML_CDATA_SECTION_NODE:
@@ -278,7 +278,7 @@ class NodeOps : public Base, public Native {
   std::string text() const override { return owned(xmlNodeGetContent(raw())); }
 
   StatusCode setText(std::string_view text) override {
-    const xmlNodePtr n = raw();
+    xmlNode* const n = raw();
     Tree& t = *tree();
     if (!isXmlText(text)) {
       refuseText(*t.error);
@@ -346,7 +346,8 @@ class NodeOps : public Base, public Native {
     if (out) out->reset();
     const Native* c = native(child);
     if (!c || c->tree() != tree()) return dom::kInvalidArgument;
-    const xmlNodePtr self = raw(), n = c->raw();
+    xmlNode* const self = raw();
+    xmlNode* const n = c->raw();
     if (StatusCode st = insertable(self, n, nullptr); st != dom::kOk) return st;
     Tree& t = *tree();
     if (n->type == XML_DOCUMENT_FRAG_NODE) {
@@ -368,7 +369,9 @@ class NodeOps : public Base, public Native {
     const Native* nc = native(newChild);
     const Native* oc = native(oldChild);
     if (!nc || !oc || nc->tree() != tree() || oc->tree() != tree()) return dom::kInvalidArgument;
-    const xmlNodePtr self = raw(), n = nc->raw(), old = oc->raw();
+    xmlNode* const self = raw();
+    xmlNode* const n = nc->raw();
+    xmlNode* const old = oc->raw();
     if (old->parent != self || old->type == XML_ATTRIBUTE_NODE) return dom::kInvalidArgument;
     if (n != old) {
       if (StatusCode st = insertable(self, n, old); st != dom::kOk) return st;
@@ -392,7 +395,7 @@ class NodeOps : public Base, public Native {
     removed.reset();
     const Native* c = native(child);
     if (!c || c->tree() != tree()) return dom::kInvalidArgument;
-    const xmlNodePtr n = c->raw();
+    xmlNode* const n = c->raw();
     if (n->parent != raw() || n->type == XML_ATTRIBUTE_NODE) return dom::kInvalidArgument;
     tree()->drop(n);
     removed = wrap(tree(), n);
@@ -408,9 +411,9 @@ class NodeOps : public Base, public Native {
 
   StatusCode setAttributeNode(dom::Node& attribute) override {
     const Native* a = native(attribute);
-    const xmlNodePtr self = raw();
+    xmlNode* const self = raw();
     if (!a || a->tree() != tree() || self->type != XML_ELEMENT_NODE) return dom::kInvalidArgument;
-    const xmlNodePtr n = a->raw();
+    xmlNode* const n = a->raw();
     if (n->type != XML_ATTRIBUTE_NODE) return dom::kInvalidArgument;
     if (n->parent == self) return dom::kOk;
     if (n->parent) return dom::kFail;  // attached to another element
