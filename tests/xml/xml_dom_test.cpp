@@ -45,21 +45,25 @@ TEST_F(XmlTest, LoadRefusesHostileAndMalformedInput) {
   struct Case {
     const char* what;
     std::string text;
+    const char* reason;  // a part of the reason given
   };
+  const char* dtd = "document type declaration (DTD) is not allowed";
   const std::vector<Case> cases = {
-      {"billion laughs", billionLaughs()},
-      {"external entity", "<!DOCTYPE a [<!ENTITY x SYSTEM \"file://" + secret.string() + "\">]><a>&x;</a>"},
-      {"parameter entity", "<!DOCTYPE a [<!ENTITY % p SYSTEM \"file://" + secret.string() + "\"> %p;]><a/>"},
-      {"external DTD", "<!DOCTYPE a SYSTEM \"http://127.0.0.1:9/a.dtd\"><a/>"},
-      {"deep nesting", deep},
-      {"invalid UTF-8", "<a>\xC3\x28</a>"},
-      {"forbidden character", "<a>x\x01y</a>"},
-      {"forbidden character reference", "<a>&#1;</a>"},
-      {"duplicate attribute", "<a x=\"1\" x=\"2\"/>"},
-      {"undefined entity", "<a>&nbsp;</a>"},
-      {"two roots", "<a/><b/>"},
-      {"unclosed", "<a><b></a>"},
-      {"empty", ""},
+      {"billion laughs", billionLaughs(), dtd},
+      {"external entity", "<!DOCTYPE a [<!ENTITY x SYSTEM \"file://" + secret.string() + "\">]><a>&x;</a>",
+       dtd},
+      {"parameter entity", "<!DOCTYPE a [<!ENTITY % p SYSTEM \"file://" + secret.string() + "\"> %p;]><a/>",
+       dtd},
+      {"external DTD", "<!DOCTYPE a SYSTEM \"http://127.0.0.1:9/a.dtd\"><a/>", dtd},
+      {"deep nesting", deep, "depth"},
+      {"invalid UTF-8", "<a>\xC3\x28</a>", "UTF-8"},
+      {"forbidden character", "<a>x\x01y</a>", "invalid Char value 1"},
+      {"forbidden character reference", "<a>&#1;</a>", "CharRef"},
+      {"duplicate attribute", "<a x=\"1\" x=\"2\"/>", "redefined"},
+      {"undefined entity", "<a>&nbsp;</a>", "nbsp"},
+      {"two roots", "<a/><b/>", "Extra content"},
+      {"unclosed", "<a><b></a>", "mismatch"},
+      {"empty", "", "empty"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -67,7 +71,7 @@ TEST_F(XmlTest, LoadRefusesHostileAndMalformedInput) {
     EXPECT_TRUE(dom::failed(doc_->loadXml(c.text)));
     const dom::ParseError e = doc_->parseError();
     EXPECT_NE(e.code, 0);
-    EXPECT_FALSE(e.reason.empty());
+    EXPECT_NE(e.reason.find(c.reason), std::string::npos) << e.reason;
     EXPECT_FALSE(doc_->hasChildNodes()) << "a refused text leaves an empty document";
     EXPECT_EQ(xmlOf(*doc_).find("tajne"), std::string::npos);
   }
