@@ -22,8 +22,8 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
-# Lowest first: a subsystem may include the ones before it. xml and
-# intrastat are not there yet.
+# Lowest first: a subsystem may include the ones before it. intrastat is
+# not there yet.
 SUBSYSTEMS = [
     "frame",
     "kernel",

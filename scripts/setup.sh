@@ -7,9 +7,10 @@ set -euo pipefail
 # their screenshots; clang with libclang-rt-dev (libFuzzer and the sanitizer
 # runtimes) builds the fuzz targets; clang-format and clang-tidy check the
 # sources; valgrind (callgrind) counts instructions for the benchmarks'
-# --instructions mode.
+# --instructions mode; libxml2-dev is the host's XML parser, libxml2-utils
+# (xmllint) checks the XML files the tests write.
 packages=(g++ cmake ninja-build libsqlite3-dev sqlite3 libgtest-dev libcli11-dev qt6-base-dev
-          fonts-dejavu-core clang libclang-rt-dev clang-format clang-tidy valgrind)
+          fonts-dejavu-core clang libclang-rt-dev clang-format clang-tidy valgrind libxml2-dev libxml2-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

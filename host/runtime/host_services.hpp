@@ -82,6 +82,8 @@ class HostServices : public HostRuntime {
   int numberingFormat(int kind, double typeId, double warehouseId, NumberingFormat& out) override;
   // XMLDOGRUPY over readFlatXml (flat_xml_reader.hpp).
   Result<int> xmlToGroup(std::string_view xml, HostRecord& record, int flag) override;
+  // The DOM on libxml2 (host/xml).
+  dom::DomImplementation* xmlDom() override;
 
   // The browsers are windows of the host on the toolkit ("ARTYKUL_BRW",
   // ...): a list of the company's (articles: the warehouse's) rows, "&Zaznacz"

@@ -10,6 +10,14 @@
 //   i  32-bit integer: int32_t
 //   r  real number: double
 //   I  32-bit integer by reference: int32_t*
+//   h  handle: a pointer to an object of the host's XML parser (a
+//      dom::Document, dom::Node or dom::NamedNodeMap of
+//      module/frame/xml_dom.hpp) or to an in-memory list of records
+//      (xml::RecordQueue); null for none. A handle result is a new object
+//      that the caller owns and deletes
+//   S  text by reference: char*, a buffer of the caller that the procedure
+//      fills with UTF-8 text, NUL-terminated; the argument after it, an
+//      'i', is the buffer's size in bytes
 // A '?' after an argument letter marks an argument the host may omit (it
 // then passes 0 or empty text).
 //

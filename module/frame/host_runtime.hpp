@@ -18,6 +18,10 @@
 
 namespace travex {
 
+namespace dom {
+class DomImplementation;
+}  // namespace dom
+
 class Toolkit;
 class ErrorReporter;
 class ProgressSink;
@@ -155,6 +159,11 @@ class HostRuntime {
     (void)flag;
     return Status::error("XMLDOGRUPY is not available in this host");
   }
+
+  // --- XML ---------------------------------------------------------------
+  // The host's DOM-style XML parser (module/frame/xml_dom.hpp); null when
+  // the host has none.
+  virtual dom::DomImplementation* xmlDom() { return nullptr; }
 
   // --- host browsers --------------------------------------------------------
   // ARTYKUL_BRW, KONTRAHENT_BRW, PROFILE_USTAWIEN_BRW and the document
