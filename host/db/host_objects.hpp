@@ -21,6 +21,10 @@ void registerHostObjects(SqliteGateway& gateway);
 // AL_ZATWIERDZ_ARTYKUL, RM_SynchroKategorie, RM_SynchroArtykuly
 // (procedures_articles.cpp).
 void registerArticleProcedures(SqliteGateway& gateway);
+// JL_ZatwierdzDokumentMagazynowy, JL_ZatwierdzPozycje, RM_ZatwierdzZamowienie,
+// RM_DodajPozycjeZamowienia, AP_WprowadzPrzeliczCenyDlaArt and the function
+// dbo.RM_FUNC_PodajIdPozDostawyGuid (procedures_documents.cpp).
+void registerDocumentProcedures(SqliteGateway& gateway);
 
 Result<ProcedureResult> primaryKeys(sqlite3* db, std::string_view table);
 
