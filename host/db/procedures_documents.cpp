@@ -23,9 +23,11 @@
 // {DD}, {MM}, {RR}, {RRRR} of the document's date, {MAG} the warehouse's
 // symbol; any other text stays as it is) with the next sequence of the
 // type in its warehouse (or in all warehouses of the company when the
-// numbering is shared) and period (continuous, monthly, yearly), counted
-// in NUMERACJA_LICZNIKI. Without a format the number is the signature, the
-// sequence and the year, counted per year: "MP/1/2027", "MP/2/2027".
+// numbering is shared) and period (continuous, monthly, yearly): one more
+// than the approved documents (orders) of that type, warehouse and period,
+// and on past any number such a document already holds. Without a format
+// the number is the signature, the sequence and the year, counted per year:
+// "MP/1/2027", "MP/2/2027".
 //
 // Amounts are exact decimals (procedure_support.hpp): a position's value is
 // its quantity times its price rounded to the grosz, a document's the sum
@@ -293,12 +295,20 @@ struct DocumentStatements {
   KeptStatement typeOf{
       "SELECT count(*) FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_TYPU = ?1 AND ID_FIRMY = ?2 AND SYGNATURA = "
       "?3"};
-  KeptStatement counter{
-      "SELECT OSTATNI_NUMER FROM NUMERACJA_LICZNIKI WHERE RODZAJ = ?1 AND ID_TYPU = ?2 AND ID_MAGAZYNU = ?3 "
-      "AND OKRES = ?4"};
-  KeptStatement setCounter{
-      "INSERT OR REPLACE INTO NUMERACJA_LICZNIKI (RODZAJ, ID_TYPU, ID_MAGAZYNU, OKRES, OSTATNI_NUMER) "
-      "VALUES (?1, ?2, ?3, ?4, ?5)"};
+  // Numbering: approved ones of a type in a warehouse (NULL: any) and a
+  // range of days; and whether one of the type there holds a number.
+  KeptStatement approvedDocuments{
+      "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY WHERE ID_TYPU = ?1 AND (?2 IS NULL OR ID_MAGAZYNU = ?2) AND "
+      "coalesce(FLAGA_STANU, 0) = 1 AND DATA BETWEEN ?3 AND ?4"};
+  KeptStatement documentNumberUsed{
+      "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY WHERE ID_TYPU = ?1 AND (?2 IS NULL OR ID_MAGAZYNU = ?2) AND "
+      "NUMER = ?3 AND ID_DOK_MAGAZYNOWEGO <> ?4"};
+  KeptStatement approvedOrders{
+      "SELECT count(*) FROM ZAMOWIENIE WHERE ID_TYPU = ?1 AND (?2 IS NULL OR ID_MAGAZYNU = ?2) AND "
+      "coalesce(FLAGA_STANU, 0) = 1 AND DATA BETWEEN ?3 AND ?4"};
+  KeptStatement orderNumberUsed{
+      "SELECT count(*) FROM ZAMOWIENIE WHERE ID_TYPU = ?1 AND (?2 IS NULL OR ID_MAGAZYNU = ?2) AND NUMER = "
+      "?3 AND ID_ZAMOWIENIA <> ?4"};
   KeptStatement positions{
       "SELECT ID_ARTYKULU, RODZAJ_POZYCJI, ILOSC, CENA_NETTO, CENA_BRUTTO FROM "
       "POZYCJA_DOKUMENTU_MAGAZYNOWEGO WHERE ID_DOK_MAGAZYNOWEGO = ?1 ORDER BY ID_POZ_DOK_MAG"};
@@ -378,6 +388,7 @@ std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 struct Numbering {
   int kind;               // 1 warehouse documents, 2 orders
+  std::string id;         // the document or order being numbered
   std::string typeId;     // the document type
   std::string signature;  // MP, ZO, ...
   std::string format;     // empty: the default
@@ -387,6 +398,15 @@ struct Numbering {
   std::string warehouseSymbol;
   long long day;  // host day number of the document's date
 };
+
+// Characters of a UTF-8 text.
+std::size_t characters(std::string_view s) {
+  std::size_t n = 0;
+  for (const char c : s) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  }
+  return n;
+}
 
 std::string twoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
@@ -407,37 +427,59 @@ Result<std::string> nextNumber(DocumentStatements& kept, sqlite3* db, const char
     return refusal(std::string(procedure) + ": nieznany okres numeracji " + std::to_string(period) +
                    " (0 ciągła, 1 miesięczna, 2 roczna).");
   }
-  const std::string key = period == 0   ? std::string()
-                          : period == 1 ? std::to_string(date->year) + "-" + twoDigits(date->month)
-                                        : std::to_string(date->year);
-  const std::string warehouse = n.shared ? std::string("0") : n.warehouseId;
-  const std::string kind = std::to_string(n.kind);
-  auto last = Statement(db, kept.counter).bind({kind, n.typeId, warehouse, key}).run(procedure);
-  if (!last) return last.status();
-  const long long sequence = (last->has_value() ? std::stoll(**last) : 0) + 1;
-  const std::string next = std::to_string(sequence);
-  auto stored = Statement(db, kept.setCounter).bind({kind, n.typeId, warehouse, key, next}).run(procedure);
-  if (!stored) return stored.status();
-
+  // The period's first and last day.
+  auto firstDay = [](int year, int month) { return sql::daysSince1900(year, month, 1) + 36163; };
+  long long from = 0;
+  long long to = 99999999;
+  if (period == 1) {
+    from = firstDay(date->year, date->month);
+    to = date->month == 12 ? firstDay(date->year + 1, 1) - 1 : firstDay(date->year, date->month + 1) - 1;
+  } else if (period == 2) {
+    from = firstDay(date->year, 1);
+    to = firstDay(date->year + 1, 1) - 1;
+  }
+  const SqlValue warehouse = n.shared ? SqlValue{} : SqlValue{n.warehouseId};
+  const bool documents = n.kind == 1;
+  auto approved = Statement(db, documents ? kept.approvedDocuments : kept.approvedOrders)
+                      .bind({n.typeId, warehouse, std::to_string(from), std::to_string(to)})
+                      .run(procedure);
+  if (!approved) return approved.status();
+  long long sequence = (*approved ? std::stoll(**approved) : 0) + 1;
   const std::string year = std::to_string(date->year);
   const std::pair<const char*, std::string> tokens[] = {
-      {"{NR}", next},   {"{DD}", twoDigits(date->day)},         {"{MM}", twoDigits(date->month)},
+      {"{NR}", ""},     {"{DD}", twoDigits(date->day)},         {"{MM}", twoDigits(date->month)},
       {"{RRRR}", year}, {"{RR}", year.substr(year.size() - 2)}, {"{MAG}", n.warehouseSymbol},
   };
-  std::string number;
-  for (std::size_t i = 0; i < format.size();) {
-    bool replaced = false;
-    for (const auto& [token, value] : tokens) {
-      if (format.compare(i, std::char_traits<char>::length(token), token) == 0) {
-        number += value;
-        i += std::char_traits<char>::length(token);
-        replaced = true;
-        break;
+  auto expand = [&](const std::string& sequenceText) {
+    std::string number;
+    for (std::size_t i = 0; i < format.size();) {
+      bool replaced = false;
+      for (const auto& [token, value] : tokens) {
+        if (format.compare(i, std::char_traits<char>::length(token), token) == 0) {
+          number += value.empty() && std::string_view(token) == "{NR}" ? sequenceText : value;
+          i += std::char_traits<char>::length(token);
+          replaced = true;
+          break;
+        }
       }
+      if (!replaced) number += format[i++];
     }
-    if (!replaced) number += format[i++];
+    return number;
+  };
+  // Past numbers that documents of the numbering hold already (a format
+  // without {NR} gives one number only).
+  std::string number = expand(std::to_string(sequence));
+  for (int tries = 0; tries < 100000; ++tries) {
+    auto used = Statement(db, documents ? kept.documentNumberUsed : kept.orderNumberUsed)
+                    .bind({n.typeId, warehouse, number, n.id})
+                    .run(procedure);
+    if (!used) return used.status();
+    if (!*used || **used == "0") break;
+    const std::string next = expand(std::to_string(++sequence));
+    if (next == number) break;
+    number = next;
   }
-  if (number.size() > 30) {
+  if (characters(number) > 30) {
     return sql::serverError(kTextTooLong, std::string("String or binary data would be truncated. (") +
                                               procedure + ": the number '" + number +
                                               "' is longer than 30 characters)");
@@ -536,8 +578,8 @@ Result<ProcedureResult> approveDocument(DocumentStatements& kept, ProcedureCall&
     SqlValue number;
     if (a.whole(15) == 1) {
       auto next = nextNumber(kept, db, name,
-                             {1, a.text(2), a.text(3), a.text(13), a.whole(14), a.whole(16) == 1, a.text(18),
-                              warehouse->front()[1].value_or(""), a.whole(4)});
+                             {1, a.text(1), a.text(2), a.text(3), a.text(13), a.whole(14), a.whole(16) == 1,
+                              a.text(18), warehouse->front()[1].value_or(""), a.whole(4)});
       if (!next) return next.status();
       number = *next;
     }
@@ -687,7 +729,7 @@ Result<ProcedureResult> approveOrder(DocumentStatements& kept, ProcedureCall& ca
     SqlValue number = a.textOrNull(4);
     if (a.whole(7) != 0) {
       auto next = nextNumber(kept, db, name,
-                             {2, a.text(3), signature, a.text(5), a.whole(6), a.whole(8) == 1,
+                             {2, a.text(1), a.text(3), signature, a.text(5), a.whole(6), a.whole(8) == 1,
                               z[1].value_or("0"), z[4].value_or(""), a.whole(12)});
       if (!next) return next.status();
       number = *next;

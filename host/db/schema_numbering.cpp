@@ -21,13 +21,6 @@ SchemaArea numberingSchema() {
         "FORMAT_NUMERACJI varchar(49)", "OKRES_NUMERACJI int DEFAULT 0", "AUTOMATYCZNA int DEFAULT 1",
         "WSPOLNA int DEFAULT 0"},
        {"RODZAJ", "ID_TYPU", "ID_MAGAZYNU"}},
-      // The last sequence the approval procedures gave per kind, type,
-      // warehouse (0 for a numbering shared by the company's warehouses)
-      // and period: "" continuous, "2027-01" monthly, "2027" yearly.
-      {"NUMERACJA_LICZNIKI",
-       {"RODZAJ tinyint", "ID_TYPU numeric(18,0)", "ID_MAGAZYNU numeric(18,0)", "OKRES varchar(7)",
-        "OSTATNI_NUMER int DEFAULT 0"},
-       {"RODZAJ", "ID_TYPU", "ID_MAGAZYNU", "OKRES"}},
   };
   return area;
 }

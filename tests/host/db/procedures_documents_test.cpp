@@ -115,7 +115,7 @@ class DocumentProcedures : public ::testing::Test {
                 mp_ + ", 'MP', 'MW/8/12/2026', " + day + ", 1, 0)",
             "INSERT INTO DOKUMENT_MAGAZYNOWY (ID_DOK_MAGAZYNOWEGO, ID_FIRMY, ID_MAGAZYNU, ID_TYPU, "
             "RODZAJ_DOKUMENTU, NUMER, DATA, PRZYCHOD, ROZCHOD, FLAGA_STANU) VALUES (3, 1, 1, " +
-                mp_ + ", 'MP', 'MP/1/12/2026', " + day + ", 1, 0, 1)",
+                mp_ + ", 'MP', 'MP/1/12/2026', " + std::to_string(hostDay(2026, 12, 30)) + ", 1, 0, 1)",
             "INSERT INTO DOKUMENT_MAGAZYNOWY (ID_DOK_MAGAZYNOWEGO, ID_MAGAZYNU, ID_TYPU, RODZAJ_DOKUMENTU, "
             "DATA, PRZYCHOD, ROZCHOD) VALUES (4, 2, " +
                 mp_ + ", 'MP', " + day + ", 1, 0)",
@@ -380,9 +380,13 @@ TEST_F(DocumentProcedures, ApproveDocumentNumbersMovesStockAndSetsValues) {
   EXPECT_EQ(row("SELECT STAN, CENA_ZAKUPU FROM ARTYKUL WHERE ID_ARTYKULU=2"), "3.0000|0.3333");
   EXPECT_EQ(value("SELECT count(*) FROM ARTYKUL"), "3") << "the hostile text reached SQL";
 
-  // The next document of the type, warehouse and month; prices left alone.
+  // The next document of the type, warehouse and month, past a number that
+  // a draft holds already; prices left alone.
+  ASSERT_TRUE(
+      gateway_->execute("UPDATE DOKUMENT_MAGAZYNOWY SET NUMER='MP/2/01/2027' WHERE ID_DOK_MAGAZYNOWEGO=6")
+          .isOk());
   ok(approveDocument(2, january));
-  EXPECT_EQ(value("SELECT NUMER FROM DOKUMENT_MAGAZYNOWY WHERE ID_DOK_MAGAZYNOWEGO=2"), "MP/2/01/2027");
+  EXPECT_EQ(value("SELECT NUMER FROM DOKUMENT_MAGAZYNOWY WHERE ID_DOK_MAGAZYNOWEGO=2"), "MP/3/01/2027");
   EXPECT_EQ(row("SELECT STAN, CENA_ZAKUPU FROM ARTYKUL WHERE ID_ARTYKULU=1"), "13.5000|12.3456");
   // Approved once only.
   EXPECT_FALSE(run(approveDocument(2, january)).isOk());
@@ -398,10 +402,11 @@ TEST_F(DocumentProcedures, ApproveDocumentWithoutFormatNumbersPerYear) {
   ok(approveDocument(2, day).set(13, "''").set(14, "0"));
   EXPECT_EQ(value("SELECT NUMER FROM DOKUMENT_MAGAZYNOWY WHERE ID_DOK_MAGAZYNOWEGO=1"), "MP/1/2027");
   EXPECT_EQ(value("SELECT NUMER FROM DOKUMENT_MAGAZYNOWY WHERE ID_DOK_MAGAZYNOWEGO=2"), "MP/2/2027");
-  // A hostile format is text of the number, nothing else; a manual
-  // numbering keeps the document's own number.
+  // A hostile format is text of the number, nothing else. Continuous
+  // numbering counts every approved MP of the warehouse: 3, 1, 2, then 6.
   ok(approveDocument(6, day).set(13, literal("'+{NR};--{MAG}")).set(14, "0"));
-  EXPECT_EQ(value("SELECT NUMER FROM DOKUMENT_MAGAZYNOWY WHERE ID_DOK_MAGAZYNOWEGO=6"), "'+1;--MG");
+  EXPECT_EQ(value("SELECT NUMER FROM DOKUMENT_MAGAZYNOWY WHERE ID_DOK_MAGAZYNOWEGO=6"), "'+4;--MG");
+  // A manual numbering keeps the document's own number.
   ok(approveDocument(4, day).set(15, "0").set(17, "1").set(18, "2"));
   EXPECT_EQ(value("SELECT NUMER FROM DOKUMENT_MAGAZYNOWY WHERE ID_DOK_MAGAZYNOWEGO=4"), "NULL");
 }
