@@ -34,6 +34,7 @@
 // of its positions'.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -499,7 +500,9 @@ Status moveStock(DocumentStatements& kept, sqlite3* db, const char* procedure, c
   }
   const SqlRow& a = rows->front();
   const Decimal newStock = decimalOf(a[1]) + stock;
-  const Decimal newEdited = decimalOf(a[2]) + edited;
+  // A reservation never goes below nothing (positions written around the
+  // procedures reserved nothing).
+  const Decimal newEdited = std::max(decimalOf(a[2]) + edited, Decimal{});
   auto done = Statement(db, kept.setStock).bind({article, newStock.text(), newEdited.text()}).run(procedure);
   return done ? Status::ok() : done.status();
 }

@@ -327,7 +327,16 @@ TEST_F(DocumentProcedures, ApproveDocumentRefusesWhatDoesNotFit) {
   tooMany.args.emplace_back("0");
   Call tooFew = base;
   tooFew.args.pop_back();
+  // A position whose article is gone: found only after the document has
+  // been numbered and updated, which must then be undone.
+  ASSERT_TRUE(
+      gateway_
+          ->execute("INSERT INTO POZYCJA_DOKUMENTU_MAGAZYNOWEGO (ID_POZ_DOK_MAG, ID_DOK_MAGAZYNOWEGO, "
+                    "ID_ARTYKULU, RODZAJ_POZYCJI, ILOSC, CENA_NETTO) VALUES (1, 2, 77, 'P', 1, 1)")
+          .isOk());
   EXPECT_REFUSALS((std::vector<Refusal>{
+      {"position of an unknown article", approveDocument(2, day), 50000,
+       "JL_ZatwierdzDokumentMagazynowy: artykuł 77 nie istnieje."},
       {"unknown document", approveDocument(999, day), 50000,
        "JL_ZatwierdzDokumentMagazynowy: dokument magazynowy 999 nie istnieje."},
       {"already approved", approveDocument(3, day), 50000, "dokument magazynowy 3 jest już zatwierdzony."},
