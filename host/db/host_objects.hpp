@@ -1,5 +1,6 @@
 // Procedures and functions of the host database, implemented natively and
-// registered with the gateway by name. Now: the system procedure sp_pkeys.
+// registered with the gateway by name: the system procedure sp_pkeys, the
+// article procedures and the document and order procedures of the imports.
 #pragma once
 
 #include <string_view>
