@@ -2,6 +2,11 @@
 // serial codes of positions, sales invoices. Dates of these records are host
 // day numbers (whole days from 28 December 1800), as the host's records and
 // its approval procedures pass them.
+//
+// FLAGA_STANU of documents and orders is this database's approval status:
+// 0 a draft, 1 approved by JL_ZatwierdzDokumentMagazynowy or
+// RM_ZatwierdzZamowienie. Exchange files never carry it (ZATWIERDZONY and
+// ZATWIERDZONE they do), so imported documents and orders arrive as drafts.
 #include "host/db/schema.hpp"
 
 namespace travex::host::db {
@@ -10,20 +15,38 @@ SchemaArea documentSchema() {
   SchemaArea area;
   area.tables = {
       {"DOKUMENT_MAGAZYNOWY",
-       {"ID_DOK_MAGAZYNOWEGO numeric(18,0)", "ID_FIRMY numeric(18,0)", "ID_MAGAZYNU numeric(18,0)",
-        "ID_MAGAZYNU_DOCELOWEGO numeric(18,0)", "ID_KONTRAHENTA numeric(18,0)", "ID_TYPU numeric(18,0)",
-        "RODZAJ_DOKUMENTU varchar(3)", "NUMER varchar(30)", "DATA int", "DATA_OPERACJI int",
-        "PRZYCHOD bit DEFAULT 0", "ROZCHOD bit DEFAULT 0", "ID_PRACOWNIKA numeric(18,0)",
-        "WARTOSC_NETTO decimal(18,4)", "WARTOSC_BRUTTO decimal(18,4)", "SYM_WAL varchar(10)",
-        "ID_KASY numeric(18,0)", "ID_UZYTKOWNIKA numeric(18,0)", "RODZAJ_CENY char(1)",
-        "TRYB_REJESTRACJI tinyint DEFAULT 0", "ZATWIERDZONY bit DEFAULT 0",
-        // The approval status of this database: 0 a draft, 1 approved by
-        // JL_ZatwierdzDokumentMagazynowy. Exchange files never carry it, so
-        // imported documents arrive as drafts.
-        "FLAGA_STANU tinyint DEFAULT 0", "ID_DOKUMENTU_HANDLOWEGO numeric(18,0)",
-        "ID_OST_KOREKTY numeric(18,0)", "ID_DOK_ORYGINALNEGO numeric(18,0)",
-        "ID_DOK_KORYGOWANEGO numeric(18,0)", "DOK_KOREKTY bit DEFAULT 0", "ID_ZLECENIA numeric(18,0)",
-        "ID_MM numeric(18,0)", "ID_ZAMOWIENIA numeric(18,0)", "OPIS varchar(1000)", "UWAGI varchar(1000)"},
+       {"ID_DOK_MAGAZYNOWEGO numeric(18,0)",
+        "ID_FIRMY numeric(18,0)",
+        "ID_MAGAZYNU numeric(18,0)",
+        "ID_MAGAZYNU_DOCELOWEGO numeric(18,0)",
+        "ID_KONTRAHENTA numeric(18,0)",
+        "ID_TYPU numeric(18,0)",
+        "RODZAJ_DOKUMENTU varchar(3)",
+        "NUMER varchar(30)",
+        "DATA int",
+        "DATA_OPERACJI int",
+        "PRZYCHOD bit DEFAULT 0",
+        "ROZCHOD bit DEFAULT 0",
+        "ID_PRACOWNIKA numeric(18,0)",
+        "WARTOSC_NETTO decimal(18,4)",
+        "WARTOSC_BRUTTO decimal(18,4)",
+        "SYM_WAL varchar(10)",
+        "ID_KASY numeric(18,0)",
+        "ID_UZYTKOWNIKA numeric(18,0)",
+        "RODZAJ_CENY char(1)",
+        "TRYB_REJESTRACJI tinyint DEFAULT 0",
+        "ZATWIERDZONY bit DEFAULT 0",
+        "FLAGA_STANU tinyint DEFAULT 0",
+        "ID_DOKUMENTU_HANDLOWEGO numeric(18,0)",
+        "ID_OST_KOREKTY numeric(18,0)",
+        "ID_DOK_ORYGINALNEGO numeric(18,0)",
+        "ID_DOK_KORYGOWANEGO numeric(18,0)",
+        "DOK_KOREKTY bit DEFAULT 0",
+        "ID_ZLECENIA numeric(18,0)",
+        "ID_MM numeric(18,0)",
+        "ID_ZAMOWIENIA numeric(18,0)",
+        "OPIS varchar(1000)",
+        "UWAGI varchar(1000)"},
        {"ID_DOK_MAGAZYNOWEGO"}},
       // RODZAJ_POZYCJI: 'P' receipt, 'R' issue.
       {"POZYCJA_DOKUMENTU_MAGAZYNOWEGO",
@@ -62,15 +85,32 @@ SchemaArea documentSchema() {
        {"ID_POZ_DOK_MAG"}},
       // RODZAJ: 1 an order from a customer (ZO), else to a supplier (ZD).
       {"ZAMOWIENIE",
-       {"ID_ZAMOWIENIA numeric(18,0)", "ID_FIRMY numeric(18,0)", "ID_MAGAZYNU numeric(18,0)",
-        "ID_KONTRAHENTA numeric(18,0)", "ID_TYPU numeric(18,0)", "NUMER varchar(30)",
-        "RODZAJ tinyint DEFAULT 1", "DATA int", "DATA_REALIZACJI int", "ID_PRACOWNIKA numeric(18,0)",
-        "ID_PLATNIKA numeric(18,0)", "ID_ODBIORCY numeric(18,0)", "WARTOSC_NETTO decimal(18,4)",
-        "TERMIN_PLATNOSCI int", "FORMA_PLATNOSCI int", "NR_ZAMOWIENIA_KLIENTA varchar(30)",
-        "ID_UZYTKOWNIKA numeric(18,0)", "KURS_WALUTY decimal(18,8)", "PRZELICZNIK_KURSU int",
-        "SYM_WAL char(3)", "RODZAJ_CENY int", "RABAT decimal(9,2)", "ZATWIERDZONE bit DEFAULT 0",
-        // As for documents: 0 a draft, 1 approved by RM_ZatwierdzZamowienie.
-        "FLAGA_STANU tinyint DEFAULT 0", "OPIS varchar(1000)", "uwagi varchar(1000)"},
+       {"ID_ZAMOWIENIA numeric(18,0)",
+        "ID_FIRMY numeric(18,0)",
+        "ID_MAGAZYNU numeric(18,0)",
+        "ID_KONTRAHENTA numeric(18,0)",
+        "ID_TYPU numeric(18,0)",
+        "NUMER varchar(30)",
+        "RODZAJ tinyint DEFAULT 1",
+        "DATA int",
+        "DATA_REALIZACJI int",
+        "ID_PRACOWNIKA numeric(18,0)",
+        "ID_PLATNIKA numeric(18,0)",
+        "ID_ODBIORCY numeric(18,0)",
+        "WARTOSC_NETTO decimal(18,4)",
+        "TERMIN_PLATNOSCI int",
+        "FORMA_PLATNOSCI int",
+        "NR_ZAMOWIENIA_KLIENTA varchar(30)",
+        "ID_UZYTKOWNIKA numeric(18,0)",
+        "KURS_WALUTY decimal(18,8)",
+        "PRZELICZNIK_KURSU int",
+        "SYM_WAL char(3)",
+        "RODZAJ_CENY int",
+        "RABAT decimal(9,2)",
+        "ZATWIERDZONE bit DEFAULT 0",
+        "FLAGA_STANU tinyint DEFAULT 0",
+        "OPIS varchar(1000)",
+        "uwagi varchar(1000)"},
        {"ID_ZAMOWIENIA"}},
       // NARZUT: negative means a discount.
       {"POZYCJA_ZAMOWIENIA",
