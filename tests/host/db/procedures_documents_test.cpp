@@ -301,10 +301,8 @@ struct Refusal {
   std::string message;
 };
 
-void expectRefusals(DocumentProcedures* test, const std::vector<Refusal>& cases,
-                    const std::function<Status(const Call&)>& run,
+void expectRefusals(const std::vector<Refusal>& cases, const std::function<Status(const Call&)>& run,
                     const std::function<std::uint64_t()>& hash) {
-  (void)test;
   for (const Refusal& r : cases) {
     SCOPED_TRACE(r.what);
     const std::uint64_t before = hash();
@@ -318,7 +316,7 @@ void expectRefusals(DocumentProcedures* test, const std::vector<Refusal>& cases,
 
 #define EXPECT_REFUSALS(cases) \
   expectRefusals(              \
-      this, cases, [this](const Call& c) { return run(c); }, [this] { return hash(); })
+      cases, [this](const Call& c) { return run(c); }, [this] { return hash(); })
 
 TEST_F(DocumentProcedures, ApproveDocumentRefusesWhatDoesNotFit) {
   const long long day = hostDay(2027, 1, 15);
