@@ -599,7 +599,7 @@ Status generateDocuments(DemoContext& ctx) {
                                 company.id,
                                 warehouse.id,
                                 targets[static_cast<std::size_t>(k) % targets.size()],
-                                k % 3 == 1 ? DbValue(r.pick(contractors).id) : DbValue(),
+                                k % 2 == 1 ? DbValue(r.pick(contractors).id) : DbValue(),
                                 types["MW"],
                                 month,
                                 sequence,
