@@ -21,6 +21,9 @@ void registerHostObjects(SqliteGateway& gateway) {
   gateway.registerProcedure("sp_pkeys", spPkeys);
   registerFieldFunctions(gateway);
   registerArticleProcedures(gateway);
+  registerXmlInvoiceProcedures(gateway);
+  registerXmlOrderProcedures(gateway);
+  registerXmlProfileProcedures(gateway);
 }
 
 }  // namespace travex::host::db

@@ -21,6 +21,13 @@ void registerHostObjects(SqliteGateway& gateway);
 // AL_ZATWIERDZ_ARTYKUL, RM_SynchroKategorie, RM_SynchroArtykuly
 // (procedures_articles.cpp).
 void registerArticleProcedures(SqliteGateway& gateway);
+// The XML export's data procedures (procedures_xml_invoices.cpp,
+// procedures_xml_orders.cpp) and the routines of its windows: file names,
+// window parameters, default and contractor profiles
+// (procedures_xml_profiles.cpp).
+void registerXmlInvoiceProcedures(SqliteGateway& gateway);
+void registerXmlOrderProcedures(SqliteGateway& gateway);
+void registerXmlProfileProcedures(SqliteGateway& gateway);
 
 Result<ProcedureResult> primaryKeys(sqlite3* db, std::string_view table);
 
