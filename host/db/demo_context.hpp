@@ -123,5 +123,7 @@ Status generateCompanies(DemoContext& ctx);
 Status generateArticles(DemoContext& ctx);
 Status generateContractors(DemoContext& ctx);
 Status generateAccounting(DemoContext& ctx);
+// Invoices, orders and XML settings, after the master data (demo_invoices.cpp).
+Status generateInvoices(DemoContext& ctx);
 
 }  // namespace travex::host::db

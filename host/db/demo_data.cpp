@@ -27,7 +27,8 @@ Status generateDemoData(sqlite3* db, const DemoOptions& options) {
   if (Status s = generateCompanies(ctx); !s) return s;
   if (Status s = generateArticles(ctx); !s) return s;
   if (Status s = generateContractors(ctx); !s) return s;
-  return generateAccounting(ctx);
+  if (Status s = generateAccounting(ctx); !s) return s;
+  return generateInvoices(ctx);
 }
 
 }  // namespace travex::host::db

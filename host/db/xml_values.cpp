@@ -73,8 +73,8 @@ std::string unitPrice(long long units4) {
 
 std::string hostDate(long long day) {
   // Civil date from days since 1970-01-01 (proleptic Gregorian); the host's
-  // day 0, 1800-12-28, is day -61900 of that count.
-  long long z = day - 61900 + 719468;
+  // day 0, 1800-12-28, is day -61730 of that count.
+  const long long z = day - 61730 + 719468;
   const long long era = (z >= 0 ? z : z - 146096) / 146097;
   const long long doe = z - era * 146097;
   const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
