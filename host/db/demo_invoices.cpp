@@ -4,8 +4,9 @@
 // suppliers, the company-wide XML settings and XML profiles with their
 // default and contractor links. It runs after the master data and writes
 // only tables the master-data exchange does not read, so the master data
-// stays what it was. Ids follow the largest already taken, so other parts
-// may fill the same document tables before it.
+// stays what it was. Ids follow the largest already taken (despatch
+// documents from a block of their own), so other parts may fill the same
+// document tables before it.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ namespace {
 
 using xmldata::netOf;
 using xmldata::taxOf;
+
+constexpr long long kDespatchIdBlock = 100000;
 
 struct Ids {
   long long invoice = 0, line = 0, despatch = 0, order = 0, orderLine = 0;
@@ -165,6 +168,9 @@ Status startIds(sqlite3* db, Ids& ids) {
     if (!v) return v.status();
     *c.id = *v;
   }
+  // Warehouse documents made here take ids from a block of their own: tests
+  // and hand-made documents use the small ones in copies of a demo database.
+  ids.despatch = std::max<long long>(ids.despatch, kDespatchIdBlock);
   return Status::ok();
 }
 
