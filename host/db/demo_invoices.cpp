@@ -69,8 +69,8 @@ Status addXmlSettings(DemoContext& ctx) {
   const std::pair<const char*, const char*> kSettings[] = {
       {"ILNfirmy", "5909876000008"},    {"ILNDelPFirmy", "5909876000015"},
       {"ILNDelPFak", ""},              {"ILNOrderedBy", ""},             {"CodeByBuyerFak", "DOST-0042"},
-      {"CodeByBuyerZam", ""},          {"XMLNazwaFakSt", "FV_"},          {"XMLNazwaFakZm", "NUMER"},
-      {"XMLNazwaZamSt", "ZAM_"},       {"XMLNazwaZamZm", "NUMER"},       {"SWWPKWiU", "Nie"},
+      {"CodeByBuyerZam", ""},          {"XMLNazwaFakSt", ""},             {"XMLNazwaFakZm", "NUMER"},
+      {"XMLNazwaZamSt", ""},           {"XMLNazwaZamZm", "NUMER"},       {"SWWPKWiU", "Nie"},
       {"ArtykulIdent", "EAN"},         {"EANArtykul", "1"},              {"ItemDescrInvoice", "Nazwa"},
       {"ItemDescrOrder", "Nazwa"},     {"KodArtykuluNaFakture", "Indeks"}, {"KodArtykuluNaZamow", "Indeks"},
       {"NrZamowNaFak", "Tak"},         {"ZamowWystawNa", "Dostawca"},    {"XMLCenyNaZam", "Tak"}};
