@@ -67,7 +67,7 @@ struct DemoLine {
 Status addXmlSettings(DemoContext& ctx) {
   RowWriter settings(ctx.db(), "PARAMETRY_KONFIGURACJI", {"KLUCZ", "ZAKRES", "ID_UZYTKOWNIKA", "WARTOSC"});
   const std::pair<const char*, const char*> kSettings[] = {
-      {"ILNfirmy", "5909876000008"},    {"ILNDelPFirmy", "5909876000015"},
+      {"ILNfirmy", ""},                 {"ILNDelPFirmy", ""},
       {"ILNDelPFak", ""},              {"ILNOrderedBy", ""},             {"CodeByBuyerFak", "DOST-0042"},
       {"CodeByBuyerZam", ""},          {"XMLNazwaFakSt", ""},             {"XMLNazwaFakZm", "NUMER"},
       {"XMLNazwaZamSt", ""},           {"XMLNazwaZamZm", "NUMER"},       {"SWWPKWiU", "Nie"},
