@@ -41,9 +41,15 @@ inline const std::string& demoTemplate() {
 
 class XmlDataTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { freshCopy(); }
+
+  // The test's database becomes a new copy of the demo database.
+  void freshCopy() {
+    raw_.reset();
+    gateway_.reset();
     ASSERT_FALSE(demoTemplate().empty()) << "no demo database";
-    std::filesystem::copy_file(demoTemplate(), dir_.file("demo.db"));
+    std::filesystem::copy_file(demoTemplate(), dir_.file("demo.db"),
+                               std::filesystem::copy_options::overwrite_existing);
     auto g = SqliteGateway::open(dir_.file("demo.db"));
     ASSERT_TRUE(g.isOk()) << g.status().message();
     gateway_ = std::move(*g);
