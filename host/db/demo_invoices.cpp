@@ -66,14 +66,26 @@ struct DemoLine {
 // when no profile is chosen).
 Status addXmlSettings(DemoContext& ctx) {
   RowWriter settings(ctx.db(), "PARAMETRY_KONFIGURACJI", {"KLUCZ", "ZAKRES", "ID_UZYTKOWNIKA", "WARTOSC"});
-  const std::pair<const char*, const char*> kSettings[] = {
-      {"ILNfirmy", ""},                 {"ILNDelPFirmy", ""},
-      {"ILNDelPFak", ""},              {"ILNOrderedBy", ""},             {"CodeByBuyerFak", "DOST-0042"},
-      {"CodeByBuyerZam", ""},          {"XMLNazwaFakSt", ""},             {"XMLNazwaFakZm", "NUMER"},
-      {"XMLNazwaZamSt", ""},           {"XMLNazwaZamZm", "NUMER"},       {"SWWPKWiU", "Nie"},
-      {"ArtykulIdent", "EAN"},         {"EANArtykul", "1"},              {"ItemDescrInvoice", "Nazwa"},
-      {"ItemDescrOrder", "Nazwa"},     {"KodArtykuluNaFakture", "Indeks"}, {"KodArtykuluNaZamow", "Indeks"},
-      {"NrZamowNaFak", "Tak"},         {"ZamowWystawNa", "Dostawca"},    {"XMLCenyNaZam", "Tak"}};
+  const std::pair<const char*, const char*> kSettings[] = {{"ILNfirmy", ""},
+                                                           {"ILNDelPFirmy", ""},
+                                                           {"ILNDelPFak", ""},
+                                                           {"ILNOrderedBy", ""},
+                                                           {"CodeByBuyerFak", "DOST-0042"},
+                                                           {"CodeByBuyerZam", ""},
+                                                           {"XMLNazwaFakSt", ""},
+                                                           {"XMLNazwaFakZm", "NUMER"},
+                                                           {"XMLNazwaZamSt", ""},
+                                                           {"XMLNazwaZamZm", "NUMER"},
+                                                           {"SWWPKWiU", "Nie"},
+                                                           {"ArtykulIdent", "EAN"},
+                                                           {"EANArtykul", "1"},
+                                                           {"ItemDescrInvoice", "Nazwa"},
+                                                           {"ItemDescrOrder", "Nazwa"},
+                                                           {"KodArtykuluNaFakture", "Indeks"},
+                                                           {"KodArtykuluNaZamow", "Indeks"},
+                                                           {"NrZamowNaFak", "Tak"},
+                                                           {"ZamowWystawNa", "Dostawca"},
+                                                           {"XMLCenyNaZam", "Tak"}};
   for (const auto& [key, value] : kSettings) {
     if (Status s = settings.insert({key, "s", 0, value}); !s) return s;
   }
@@ -93,17 +105,18 @@ Status addProfiles(DemoContext& ctx) {
   long long next = *lastProfile;
   DemoRandom& r = ctx.random();
   for (const DemoCompany& company : ctx.companies) {
-    auto standard = single(ctx.db(),
-                           "SELECT min(ID_PROFILU) FROM MAG_PROFILE_USTAWIEN WHERE ID_FIRMY = ?1 AND RODZAJ = 'XML'",
-                           company.id);
+    auto standard = single(
+        ctx.db(), "SELECT min(ID_PROFILU) FROM MAG_PROFILE_USTAWIEN WHERE ID_FIRMY = ?1 AND RODZAJ = 'XML'",
+        company.id);
     if (!standard) return standard.status();
     const long long chain = ++next;
-    const std::string text = "<PROFIL><WersjaXML>ECOD</WersjaXML><ILNfirmy>590" + r.digits(10) +
-                             "</ILNfirmy><ILNDelPFak>590" + r.digits(10) + "</ILNDelPFak><ILNOrderedBy>590" +
-                             r.digits(10) + "</ILNOrderedBy><CodeByBuyerFak>" + r.digits(6) +
-                             "</CodeByBuyerFak><XMLNazwaFakSt>SIEC_</XMLNazwaFakSt><XMLNazwaFakZm>NUMER"
-                             "</XMLNazwaFakZm><XMLNazwaZamSt>SIEC_ZAM_</XMLNazwaZamSt><SWWPKWiU>Tak</SWWPKWiU>"
-                             "</PROFIL>";
+    const std::string text =
+        "<PROFIL><WersjaXML>ECOD</WersjaXML><ILNfirmy>590" + r.digits(10) + "</ILNfirmy><ILNDelPFak>590" +
+        r.digits(10) + "</ILNDelPFak><ILNOrderedBy>590" + r.digits(10) + "</ILNOrderedBy><CodeByBuyerFak>" +
+        r.digits(6) +
+        "</CodeByBuyerFak><XMLNazwaFakSt>SIEC_</XMLNazwaFakSt><XMLNazwaFakZm>NUMER"
+        "</XMLNazwaFakZm><XMLNazwaZamSt>SIEC_ZAM_</XMLNazwaZamSt><SWWPKWiU>Tak</SWWPKWiU>"
+        "</PROFIL>";
     if (Status s = profiles.insert({chain, company.id, "XML", "Sieć handlowa – EDI", text, 0, nullptr}); !s) {
       return s;
     }
@@ -114,10 +127,11 @@ Status addProfiles(DemoContext& ctx) {
     }
     // Jan Kowalski sends the chain's invoices.
     if (Status s = defaults.insert({company.id, 4, 2, chain}); !s) return s;
-    auto stores = idList(ctx.db(),
-                         "SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY = ?1 AND ifnull(ILN, '') <> '' "
-                         "ORDER BY ID_KONTRAHENTA",
-                         company.id);
+    auto stores =
+        idList(ctx.db(),
+               "SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY = ?1 AND ifnull(ILN, '') <> '' "
+               "ORDER BY ID_KONTRAHENTA",
+               company.id);
     if (!stores) return stores.status();
     for (std::size_t i = 0; i < stores->size(); i += 2) {
       if (Status s = links.insert({(*stores)[i], chain}); !s) return s;
@@ -130,23 +144,44 @@ Status addProfiles(DemoContext& ctx) {
 struct Writers {
   explicit Writers(sqlite3* db)
       : invoices(db, "DOKUMENT_HANDLOWY",
-                 {"ID_DOKUMENTU_HANDLOWEGO", "ID_FIRMY", "ID_MAGAZYNU", "ID_KONTRAHENTA", "ID_TYPU", "NUMER",
-                  "DATA_WYSTAWIENIA", "DATA_SPRZEDAZY", "TERMIN_PLAT", "WARTOSC_NETTO", "WARTOSC_BRUTTO", "SYM_WAL",
-                  "uwagi", "RODZAJ", "ID_PLATNIKA", "ID_ODBIORCY", "ID_ZAMOWIENIA", "KOREKTA", "ID_DOK_KORYGOWANEGO",
-                  "FORMA_PLATNOSCI", "DATA_DUPLIKATU", "KURS_WALUTY", "NR_RACHUNKU"}),
+                 {"ID_DOKUMENTU_HANDLOWEGO",
+                  "ID_FIRMY",
+                  "ID_MAGAZYNU",
+                  "ID_KONTRAHENTA",
+                  "ID_TYPU",
+                  "NUMER",
+                  "DATA_WYSTAWIENIA",
+                  "DATA_SPRZEDAZY",
+                  "TERMIN_PLAT",
+                  "WARTOSC_NETTO",
+                  "WARTOSC_BRUTTO",
+                  "SYM_WAL",
+                  "uwagi",
+                  "RODZAJ",
+                  "ID_PLATNIKA",
+                  "ID_ODBIORCY",
+                  "ID_ZAMOWIENIA",
+                  "KOREKTA",
+                  "ID_DOK_KORYGOWANEGO",
+                  "FORMA_PLATNOSCI",
+                  "DATA_DUPLIKATU",
+                  "KURS_WALUTY",
+                  "NR_RACHUNKU"}),
         lines(db, "POZYCJA_DOKUMENTU_HANDLOWEGO",
-              {"ID_POZ_DOK_HAN", "ID_DOKUMENTU_HANDLOWEGO", "LP", "ID_ARTYKULU", "NAZWA", "JEDNOSTKA", "ILOSC",
-               "CENA_NETTO", "KOD_VAT", "ID_POZ_KORYGOWANEJ", "ID_ZAMOWIENIA", "ID_DOK_MAGAZYNOWEGO", "NR_SERII",
-               "DATA_WAZNOSCI", "OPLATA_UTYLIZACYJNA", "ILOSC_GRATIS"}),
+              {"ID_POZ_DOK_HAN", "ID_DOKUMENTU_HANDLOWEGO", "LP", "ID_ARTYKULU", "NAZWA", "JEDNOSTKA",
+               "ILOSC", "CENA_NETTO", "KOD_VAT", "ID_POZ_KORYGOWANEJ", "ID_ZAMOWIENIA", "ID_DOK_MAGAZYNOWEGO",
+               "NR_SERII", "DATA_WAZNOSCI", "OPLATA_UTYLIZACYJNA", "ILOSC_GRATIS"}),
         despatches(db, "DOKUMENT_MAGAZYNOWY",
-                   {"ID_DOK_MAGAZYNOWEGO", "ID_FIRMY", "ID_MAGAZYNU", "ID_KONTRAHENTA", "ID_TYPU", "RODZAJ_DOKUMENTU",
-                    "NUMER", "DATA", "DATA_OPERACJI", "ROZCHOD", "ZATWIERDZONY", "ID_DOKUMENTU_HANDLOWEGO"}),
+                   {"ID_DOK_MAGAZYNOWEGO", "ID_FIRMY", "ID_MAGAZYNU", "ID_KONTRAHENTA", "ID_TYPU",
+                    "RODZAJ_DOKUMENTU", "NUMER", "DATA", "DATA_OPERACJI", "ROZCHOD", "ZATWIERDZONY",
+                    "ID_DOKUMENTU_HANDLOWEGO"}),
         orders(db, "ZAMOWIENIE",
-               {"ID_ZAMOWIENIA", "ID_FIRMY", "ID_MAGAZYNU", "ID_KONTRAHENTA", "ID_TYPU", "NUMER", "RODZAJ", "DATA",
-                "DATA_REALIZACJI", "WARTOSC_NETTO", "NR_ZAMOWIENIA_KLIENTA", "SYM_WAL", "ZATWIERDZONE", "uwagi"}),
+               {"ID_ZAMOWIENIA", "ID_FIRMY", "ID_MAGAZYNU", "ID_KONTRAHENTA", "ID_TYPU", "NUMER", "RODZAJ",
+                "DATA", "DATA_REALIZACJI", "WARTOSC_NETTO", "NR_ZAMOWIENIA_KLIENTA", "SYM_WAL",
+                "ZATWIERDZONE", "uwagi"}),
         orderLines(db, "POZYCJA_ZAMOWIENIA",
-                   {"ID_POZYCJI_ZAMOWIENIA", "ID_ZAMOWIENIA", "ID_ARTYKULU", "JEDNOSTKA", "KOD_VAT", "ZAMOWIONO",
-                    "ZREALIZOWANO", "CENA_NETTO", "PRZELICZNIK", "OPIS"}) {}
+                   {"ID_POZYCJI_ZAMOWIENIA", "ID_ZAMOWIENIA", "ID_ARTYKULU", "JEDNOSTKA", "KOD_VAT",
+                    "ZAMOWIONO", "ZREALIZOWANO", "CENA_NETTO", "PRZELICZNIK", "OPIS"}) {}
   RowWriter invoices, lines, despatches, orders, orderLines;
   Ids ids;
 };
@@ -195,13 +230,16 @@ Result<CompanyScene> sceneOf(DemoContext& ctx, const DemoCompany& company) {
   sqlite3* db = ctx.db();
   for (auto [list, sql] : std::initializer_list<std::pair<std::vector<long long>*, const char*>>{
            {&s.customers,
-            "SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY = ?1 AND ODBIORCA = 1 AND ifnull(SYM_KRAJU, 'PL') = "
+            "SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY = ?1 AND ODBIORCA = 1 AND "
+            "ifnull(SYM_KRAJU, 'PL') = "
             "'PL' ORDER BY ID_KONTRAHENTA"},
            {&s.foreign,
-            "SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY = ?1 AND ifnull(SYM_KRAJU, 'PL') <> 'PL' ORDER BY "
+            "SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY = ?1 AND ifnull(SYM_KRAJU, 'PL') <> 'PL' "
+            "ORDER BY "
             "ID_KONTRAHENTA"},
-           {&s.suppliers, "SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY = ?1 AND DOSTAWCA = 1 ORDER BY "
-                          "ID_KONTRAHENTA"}}) {
+           {&s.suppliers,
+            "SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY = ?1 AND DOSTAWCA = 1 ORDER BY "
+            "ID_KONTRAHENTA"}}) {
     auto ids = idList(db, sql, company.id);
     if (!ids) return ids.status();
     *list = std::move(*ids);
@@ -216,7 +254,8 @@ Result<CompanyScene> sceneOf(DemoContext& ctx, const DemoCompany& company) {
            {&s.customerOrderType,
             "SELECT min(ID_TYPU) FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY = ?1 AND SYGNATURA = 'ZO'"},
            {&s.supplierOrderType,
-            "SELECT min(ID_TYPU) FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY = ?1 AND SYGNATURA = 'ZD'"}}) {
+            "SELECT min(ID_TYPU) FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY = ?1 AND SYGNATURA = "
+            "'ZD'"}}) {
     auto id = single(db, sql, company.id);
     if (!id) return id.status();
     *type = *id;
@@ -228,7 +267,9 @@ Result<CompanyScene> sceneOf(DemoContext& ctx, const DemoCompany& company) {
 const DemoArticle* articleOf(DemoContext& ctx, const CompanyScene& s, int slot) {
   const auto& list = s.byRate[slot].empty() ? s.byRate[0] : s.byRate[slot];
   if (!list.empty()) return ctx.random().pick(list);
-  return s.warehouse->articles.empty() ? nullptr : &s.warehouse->articles[ctx.random().index(s.warehouse->articles.size())];
+  return s.warehouse->articles.empty()
+             ? nullptr
+             : &s.warehouse->articles[ctx.random().index(s.warehouse->articles.size())];
 }
 
 DemoLine lineOf(DemoContext& ctx, const CompanyScene& s, const std::string& vat) {
@@ -262,22 +303,24 @@ Totals totalsOf(const std::vector<DemoLine>& lines) {
 
 // A customer order for the lines (positions as invoiced); its id.
 Result<long long> addCustomerOrder(DemoContext& ctx, Writers& w, const CompanyScene& s, long long customer,
-                                  int day, const std::vector<DemoLine>& lines, int number) {
+                                   int day, const std::vector<DemoLine>& lines, int number) {
   const long long id = ++w.ids.order;
   const Totals t = totalsOf(lines);
   const std::string own = "ZO/" + std::to_string(number) + "/2024";
   const DbValue customerNumber =
       ctx.random().chance(70) ? DbValue("ZAM-" + ctx.random().digits(6)) : DbValue();
-  if (Status st = w.orders.insert({id, s.company->id, s.warehouse->id, customer, idValue(s.customerOrderType), own, 1,
-                                   day - 3, day, xmldata::fixed(t.net2, 2), customerNumber, "PLN", 1, nullptr});
+  if (Status st =
+          w.orders.insert({id, s.company->id, s.warehouse->id, customer, idValue(s.customerOrderType), own, 1,
+                           day - 3, day, xmldata::fixed(t.net2, 2), customerNumber, "PLN", 1, nullptr});
       !st) {
     return st;
   }
   for (const DemoLine& l : lines) {
     if (!l.article) continue;
-    if (Status st = w.orderLines.insert({++w.ids.orderLine, id, l.article->id, l.article->unitAbbreviation, l.vat,
-                                         xmldata::fixed(l.quantity3, 3), xmldata::fixed(l.quantity3, 3),
-                                         xmldata::fixed(l.price4, 4), "1", nullptr});
+    if (Status st =
+            w.orderLines.insert({++w.ids.orderLine, id, l.article->id, l.article->unitAbbreviation, l.vat,
+                                 xmldata::fixed(l.quantity3, 3), xmldata::fixed(l.quantity3, 3),
+                                 xmldata::fixed(l.price4, 4), "1", nullptr});
         !st) {
       return st;
     }
@@ -285,11 +328,12 @@ Result<long long> addCustomerOrder(DemoContext& ctx, Writers& w, const CompanySc
   return id;
 }
 
-Result<long long> addDespatch(Writers& w, const CompanyScene& s, long long customer, int day, long long invoice,
-                              int number) {
+Result<long long> addDespatch(Writers& w, const CompanyScene& s, long long customer, int day,
+                              long long invoice, int number) {
   const long long id = ++w.ids.despatch;
-  if (Status st = w.despatches.insert({id, s.company->id, s.warehouse->id, customer, idValue(s.despatchType), "WZ",
-                                       "WZ/" + std::to_string(number) + "/2024", day, day, 1, 1, invoice});
+  if (Status st =
+          w.despatches.insert({id, s.company->id, s.warehouse->id, customer, idValue(s.despatchType), "WZ",
+                               "WZ/" + std::to_string(number) + "/2024", day, day, 1, 1, invoice});
       !st) {
     return st;
   }
@@ -310,18 +354,36 @@ struct InvoiceSpec {
 // Writes the invoice and its lines; the ids of the lines, in order.
 Result<std::vector<long long>> addInvoice(DemoContext& ctx, Writers& w, const CompanyScene& s, long long id,
                                           const std::string& number, const InvoiceSpec& spec,
-                                          const std::vector<DemoLine>& lines, const SqlValue& type, bool correction,
-                                          const DbValue& corrected, const std::vector<long long>& correctedLines) {
+                                          const std::vector<DemoLine>& lines, const SqlValue& type,
+                                          bool correction, const DbValue& corrected,
+                                          const std::vector<long long>& correctedLines) {
   DemoRandom& r = ctx.random();
   const Totals t = totalsOf(lines);
   const int due = spec.day + static_cast<int>(r.oneOf({0, 7, 14, 14, 30}));
-  if (Status st = w.invoices.insert(
-          {id, s.company->id, s.warehouse->id, spec.customer, idValue(type), number, spec.day, spec.day - 1,
-           spec.paymentForm == 1 ? DbValue(due) : DbValue(spec.day), xmldata::fixed(t.net2, 2),
-           xmldata::fixed(t.gross2, 2), spec.currency, spec.remarks.empty() ? DbValue() : DbValue(spec.remarks), "S",
-           spec.payer, spec.recipient, spec.order, correction ? 1 : 0, corrected, spec.paymentForm,
-           r.chance(30) ? DbValue(spec.day + 20) : DbValue(), spec.rateOfExchange,
-           spec.paymentForm == 1 ? DbValue(ctx.accountNumber("10501012")) : DbValue()});
+  if (Status st =
+          w.invoices.insert({id,
+                             s.company->id,
+                             s.warehouse->id,
+                             spec.customer,
+                             idValue(type),
+                             number,
+                             spec.day,
+                             spec.day - 1,
+                             spec.paymentForm == 1 ? DbValue(due) : DbValue(spec.day),
+                             xmldata::fixed(t.net2, 2),
+                             xmldata::fixed(t.gross2, 2),
+                             spec.currency,
+                             spec.remarks.empty() ? DbValue() : DbValue(spec.remarks),
+                             "S",
+                             spec.payer,
+                             spec.recipient,
+                             spec.order,
+                             correction ? 1 : 0,
+                             corrected,
+                             spec.paymentForm,
+                             r.chance(30) ? DbValue(spec.day + 20) : DbValue(),
+                             spec.rateOfExchange,
+                             spec.paymentForm == 1 ? DbValue(ctx.accountNumber("10501012")) : DbValue()});
       !st) {
     return st;
   }
@@ -333,12 +395,14 @@ Result<std::vector<long long>> addInvoice(DemoContext& ctx, Writers& w, const Co
     ++lp;
     const bool expiring = r.chance(20);
     if (Status st = w.lines.insert(
-            {lineId, id, lp, l.article ? DbValue(l.article->id) : DbValue(), l.article && r.chance(15) ? DbValue(l.article->name + " – opakowanie zbiorcze") : DbValue(),
-             l.article ? DbValue(l.article->unitAbbreviation) : DbValue("szt."), xmldata::fixed(l.quantity3, 3),
-             xmldata::fixed(l.price4, 4), l.vat,
+            {lineId, id, lp, l.article ? DbValue(l.article->id) : DbValue(),
+             l.article && r.chance(15) ? DbValue(l.article->name + " – opakowanie zbiorcze") : DbValue(),
+             l.article ? DbValue(l.article->unitAbbreviation) : DbValue("szt."),
+             xmldata::fixed(l.quantity3, 3), xmldata::fixed(l.price4, 4), l.vat,
              index < correctedLines.size() ? DbValue(correctedLines[index]) : DbValue(),
              l.order ? DbValue(l.order) : DbValue(), l.despatch ? DbValue(l.despatch) : DbValue(),
-             r.chance(15) ? DbValue("SN" + r.digits(8)) : DbValue(), expiring ? DbValue(spec.day + 365) : DbValue(),
+             r.chance(15) ? DbValue("SN" + r.digits(8)) : DbValue(),
+             expiring ? DbValue(spec.day + 365) : DbValue(),
              r.chance(10) ? DbValue(xmldata::fixed(r.between(10, 500), 2)) : DbValue(),
              r.chance(5) ? DbValue("1.000") : DbValue()});
         !st) {
@@ -354,8 +418,10 @@ Status addCompanyInvoices(DemoContext& ctx, Writers& w, const CompanyScene& s) {
   DemoRandom& r = ctx.random();
   const int count = 10 * ctx.scale();
   int despatchNumber = 0, orderNumber = 0, correctionNumber = 0;
-  static const char* const kMixes[][4] = {{"23", "8", "5", "zw"}, {"23", "23", "8", nullptr},
-                                          {"5", "8", "23", nullptr}, {"zw", "zw", nullptr, nullptr},
+  static const char* const kMixes[][4] = {{"23", "8", "5", "zw"},
+                                          {"23", "23", "8", nullptr},
+                                          {"5", "8", "23", nullptr},
+                                          {"zw", "zw", nullptr, nullptr},
                                           {"23", "5", nullptr, nullptr}};
   for (int n = 1; n <= count; ++n) {
     const int kind = (n - 1) % 5;
@@ -419,8 +485,8 @@ Status addCompanyInvoices(DemoContext& ctx, Writers& w, const CompanyScene& s) {
     InvoiceSpec fix = spec;
     fix.day = spec.day + 10;
     fix.remarks = "Zwrot części towaru i obniżka ceny – reklamacja z dnia " + std::to_string(n) + ".";
-    auto fixIds = addInvoice(ctx, w, s, ++w.ids.invoice, "FK/" + std::to_string(++correctionNumber) + "/2024", fix,
-                             corrected, s.correctionType, true, id, *lineIds);
+    auto fixIds = addInvoice(ctx, w, s, ++w.ids.invoice, "FK/" + std::to_string(++correctionNumber) + "/2024",
+                             fix, corrected, s.correctionType, true, id, *lineIds);
     if (!fixIds) return fixIds.status();
   }
   return Status::ok();
@@ -434,23 +500,26 @@ Status addSupplierOrders(DemoContext& ctx, Writers& w, const CompanyScene& s) {
   for (int n = 1; n <= count; ++n) {
     const long long id = ++w.ids.order;
     const int day = hostDay(2024, static_cast<int>(r.between(1, 12)), static_cast<int>(r.between(1, 20)));
-    std::vector<DemoLine> lines;
     const int positions = static_cast<int>(r.between(2, 5));
+    std::vector<DemoLine> lines;
+    lines.reserve(static_cast<std::size_t>(positions));
     for (int p = 0; p < positions; ++p) lines.push_back(lineOf(ctx, s, r.oneOf({"23", "8", "5"})));
     const Totals t = totalsOf(lines);
     if (Status st = w.orders.insert({id, s.company->id, s.warehouse->id, r.pick(s.suppliers),
-                                     idValue(s.supplierOrderType), "ZD/" + std::to_string(n) + "/2024", 2, day,
-                                     day + static_cast<int>(r.between(3, 21)), xmldata::fixed(t.net2, 2),
-                                     r.chance(50) ? DbValue("OF/" + r.digits(5)) : DbValue(), n % 3 == 0 ? "EUR" : "PLN",
-                                     1, r.chance(30) ? DbValue("Dostawa w godzinach 7:00–15:00.") : DbValue()});
+                                     idValue(s.supplierOrderType), "ZD/" + std::to_string(n) + "/2024", 2,
+                                     day, day + static_cast<int>(r.between(3, 21)), xmldata::fixed(t.net2, 2),
+                                     r.chance(50) ? DbValue("OF/" + r.digits(5)) : DbValue(),
+                                     n % 3 == 0 ? "EUR" : "PLN", 1,
+                                     r.chance(30) ? DbValue("Dostawa w godzinach 7:00–15:00.") : DbValue()});
         !st) {
       return st;
     }
     for (const DemoLine& l : lines) {
       if (!l.article) continue;
-      if (Status st = w.orderLines.insert({++w.ids.orderLine, id, l.article->id, l.article->unitAbbreviation, l.vat,
-                                           xmldata::fixed(l.quantity3, 3), "0", xmldata::fixed(l.price4, 4), "1",
-                                           r.chance(20) ? DbValue("Pakować po 10 szt.") : DbValue()});
+      if (Status st =
+              w.orderLines.insert({++w.ids.orderLine, id, l.article->id, l.article->unitAbbreviation, l.vat,
+                                   xmldata::fixed(l.quantity3, 3), "0", xmldata::fixed(l.price4, 4), "1",
+                                   r.chance(20) ? DbValue("Pakować po 10 szt.") : DbValue()});
           !st) {
         return st;
       }

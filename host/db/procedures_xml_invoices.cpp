@@ -56,8 +56,9 @@ Result<ProcedureResult> header(ProcedureCall& call) {
 
 std::vector<std::string> partyRow(int number, const char* role, const std::string& iln, const Party& p,
                                   const std::string& code, const std::string& account) {
-  return {std::to_string(number), role, iln, p.taxId, code, "", "", account, p.name, p.street, p.house,
-          p.postalCode, p.city, p.country, ""};
+  return {
+      std::to_string(number), role,   iln,       p.taxId, code, "", "", account, p.name, p.street, p.house,
+      p.postalCode,           p.city, p.country, ""};
 }
 
 // RM_XMLFakturaPartiesExport(company, invoice, dialect, profile).
@@ -118,58 +119,65 @@ Result<ProcedureResult> lines(ProcedureCall& call) {
     const LineValues& was = l.previous;
     const bool withPrevious = d.correction;
     const long long gross4 =
-        now.rate.exempt ? now.price4 : divideRounded(static_cast<__int128>(now.price4) * (10000 + now.rate.hundredths), 10000);
+        now.rate.exempt
+            ? now.price4
+            : divideRounded(static_cast<__int128>(now.price4) * (10000 + now.rate.hundredths), 10000);
     const std::string grossPrice =
         now.price4 % 100 == 0 ? fixed(divideRounded(gross4, 100), 2) : fixed(gross4, 4);
     auto prev = [&](const std::string& v) { return withPrevious ? v : std::string(); };
     rows.add({
-        l.ean,                                                   // 1
-        l.description,                                           // 2
-        quantity(now.quantity3),                                 // 3
-        unitPrice(now.price4),                                   // 4
-        now.rate.text(),                                         // 5
-        now.rate.category(),                                     // 6
-        pkwiu && !l.pkwiu.empty() ? "PKWiU" : "",                // 7
-        pkwiu ? l.pkwiu : "",                                    // 8
-        amount(now.tax2),                                        // 9
-        amount(now.net2),                                        // 10
-        l.hasOrder ? l.order.buyerNumber : "",                   // 11
-        l.hasOrder ? l.order.date : "",                          // 12
-        "", "",                                                  // 13, 14
-        "CU",                                                    // 15
-        location,                                                // 16
-        d.salesDate,                                             // 17
-        l.hasDelivery ? l.delivery.number : "",                  // 18
-        "",                                                      // 19
-        l.supplierCode,                                          // 20
-        l.unit,                                                  // 21
-        "",                                                      // 22
-        prev(quantity(was.quantity3)),                           // 23
-        prev(unitPrice(was.price4)),                             // 24
-        prev(was.rate.text()),                                   // 25
-        prev(was.rate.category()),                               // 26
-        prev(amount(was.tax2)),                                  // 27
-        prev(amount(was.net2)),                                  // 28
-        prev(quantity(now.quantity3 - was.quantity3)),           // 29
-        prev(unitPrice(now.price4 - was.price4)),                // 30
-        prev(amount(now.tax2 - was.tax2)),                       // 31
-        prev(amount(now.net2 - was.net2)),                       // 32
-        "", "", "", "", "",                                      // 33 to 37
-        "",                                                      // 38
-        l.hasOrder ? l.order.supplierNumber : "",                // 39
-        grossPrice,                                              // 40
-        l.freeQuantity,                                          // 41
-        elsewhere ? recipient->name : "",                        // 42
+        l.ean,                                     // 1
+        l.description,                             // 2
+        quantity(now.quantity3),                   // 3
+        unitPrice(now.price4),                     // 4
+        now.rate.text(),                           // 5
+        now.rate.category(),                       // 6
+        pkwiu && !l.pkwiu.empty() ? "PKWiU" : "",  // 7
+        pkwiu ? l.pkwiu : "",                      // 8
+        amount(now.tax2),                          // 9
+        amount(now.net2),                          // 10
+        l.hasOrder ? l.order.buyerNumber : "",     // 11
+        l.hasOrder ? l.order.date : "",            // 12
+        "",
+        "",                                             // 13, 14
+        "CU",                                           // 15
+        location,                                       // 16
+        d.salesDate,                                    // 17
+        l.hasDelivery ? l.delivery.number : "",         // 18
+        "",                                             // 19
+        l.supplierCode,                                 // 20
+        l.unit,                                         // 21
+        "",                                             // 22
+        prev(quantity(was.quantity3)),                  // 23
+        prev(unitPrice(was.price4)),                    // 24
+        prev(was.rate.text()),                          // 25
+        prev(was.rate.category()),                      // 26
+        prev(amount(was.tax2)),                         // 27
+        prev(amount(was.net2)),                         // 28
+        prev(quantity(now.quantity3 - was.quantity3)),  // 29
+        prev(unitPrice(now.price4 - was.price4)),       // 30
+        prev(amount(now.tax2 - was.tax2)),              // 31
+        prev(amount(now.net2 - was.net2)),              // 32
+        "",
+        "",
+        "",
+        "",
+        "",                                                                       // 33 to 37
+        "",                                                                       // 38
+        l.hasOrder ? l.order.supplierNumber : "",                                 // 39
+        grossPrice,                                                               // 40
+        l.freeQuantity,                                                           // 41
+        elsewhere ? recipient->name : "",                                         // 42
         elsewhere ? text::trim(recipient->street + " " + recipient->house) : "",  // 43
-        elsewhere ? recipient->city : "",                        // 44
-        elsewhere ? recipient->postalCode : "",                  // 45
-        elsewhere ? recipient->country : "",                     // 46
-        l.hasDelivery ? l.delivery.date : "",                    // 47
-        l.manufacturerCode,                                      // 48
-        l.serial,                                                // 49
-        l.expiration,                                            // 50
-        l.fee,                                                   // 51
-        deliveries,                                              // 52
+        elsewhere ? recipient->city : "",                                         // 44
+        elsewhere ? recipient->postalCode : "",                                   // 45
+        elsewhere ? recipient->country : "",                                      // 46
+        l.hasDelivery ? l.delivery.date : "",                                     // 47
+        l.manufacturerCode,                                                       // 48
+        l.serial,                                                                 // 49
+        l.expiration,                                                             // 50
+        l.fee,                                                                    // 51
+        deliveries,                                                               // 52
     });
   }
   return std::move(rows.result);
@@ -211,8 +219,8 @@ Result<ProcedureResult> taxSummary(ProcedureCall& call) {
              "CorrectionTaxableAmount", "CorrectionGrossAmount"});
   for (const TaxGroup& g : taxGroups(d)) {
     rows.add({g.rate.text(), g.rate.category(), amount(g.tax2), amount(g.net2), amount(g.net2),
-              amount(g.net2 + g.tax2), prev(g.rate.text()), prev(g.rate.category()), prev(amount(g.previousTax2)),
-              prev(amount(g.previousNet2)), prev(amount(g.previousNet2)),
+              amount(g.net2 + g.tax2), prev(g.rate.text()), prev(g.rate.category()),
+              prev(amount(g.previousTax2)), prev(amount(g.previousNet2)), prev(amount(g.previousNet2)),
               prev(amount(g.previousNet2 + g.previousTax2)), prev(amount(g.tax2 - g.previousTax2)),
               prev(amount(g.net2 - g.previousNet2)), prev(amount(g.net2 - g.previousNet2)),
               prev(amount(g.net2 + g.tax2 - g.previousNet2 - g.previousTax2))});

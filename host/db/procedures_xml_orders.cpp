@@ -67,10 +67,10 @@ Result<ProcedureResult> header(ProcedureCall& call) {
   return std::move(rows.result);
 }
 
-std::vector<std::string> partyRow(int number, const char* role, const std::string& iln, const std::string& code,
-                                  const Party& p) {
-  return {std::to_string(number), role, iln, code, p.taxId, p.account, p.name, p.street, p.house,
-          p.postalCode, p.city, p.country, p.contact};
+std::vector<std::string> partyRow(int number, const char* role, const std::string& iln,
+                                  const std::string& code, const Party& p) {
+  return {std::to_string(number), role,   iln,       code,     p.taxId, p.account, p.name, p.street, p.house,
+          p.postalCode,           p.city, p.country, p.contact};
 }
 
 // RM_XMLZamowieniePartiesExport(company, order, profile).
@@ -85,7 +85,8 @@ Result<ProcedureResult> parties(ProcedureCall& call) {
   if (!seller) return seller.status();
   Party point = *company;
   {
-    Query q(db, "SELECT NAZWA, ULICA, KOD_POCZTOWY, MIEJSCOWOSC, TELEFON FROM MAGAZYN WHERE ID_MAGAZYNU = ?1");
+    Query q(db,
+            "SELECT NAZWA, ULICA, KOD_POCZTOWY, MIEJSCOWOSC, TELEFON FROM MAGAZYN WHERE ID_MAGAZYNU = ?1");
     q.bind(1, order->warehouse);
     if (q.next()) {
       point.name = q.text(0);
@@ -128,7 +129,8 @@ Result<std::vector<OrderLine>> orderLines(sqlite3* db, const SqlValue& order) {
           "a.ID_ARTYKULU = p.ID_ARTYKULU WHERE p.ID_ZAMOWIENIA = ?1 ORDER BY p.ID_POZYCJI_ZAMOWIENIA");
   q.bind(1, order);
   while (q.next()) {
-    OrderLine l{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.decimal(6, 3), q.decimal(7, 4)};
+    OrderLine l{q.text(0), q.text(1), q.text(2),       q.text(3),
+                q.text(4), q.text(5), q.decimal(6, 3), q.decimal(7, 4)};
     out.push_back(std::move(l));
   }
   if (!q.status()) return q.status();

@@ -59,13 +59,15 @@ Result<ProcedureResult> fileName(ProcedureCall& call) {
   q.bind(1, *id);
   if (!q.next()) {
     if (!q.status()) return q.status();
-    return Status::error(std::string("AL_XMLObliczNazwePliku: nie ma ") + (invoice ? "faktury" : "zamówienia") +
-                             " o identyfikatorze " + id->value_or("NULL") + ".",
+    return Status::error(std::string("AL_XMLObliczNazwePliku: nie ma ") +
+                             (invoice ? "faktury" : "zamówienia") + " o identyfikatorze " +
+                             id->value_or("NULL") + ".",
                          50000);
   }
   const std::string number = text::trim(q.text(0));
   const std::string fixedPart = text::trim(setting(db, profile, invoice ? "XMLNazwaFakSt" : "XMLNazwaZamSt"));
-  const std::string variable = text::upper(text::trim(setting(db, profile, invoice ? "XMLNazwaFakZm" : "XMLNazwaZamZm")));
+  const std::string variable =
+      text::upper(text::trim(setting(db, profile, invoice ? "XMLNazwaFakZm" : "XMLNazwaZamZm")));
   std::string part = number;
   if (variable == "ID") part = id->value_or("");
   if (variable == "POZYCJA") part = position;
@@ -89,7 +91,8 @@ Result<ProcedureResult> saveWindowParameter(ProcedureCall& call) {
   drop.bind(1, *user).bind(2, *window).bind(3, *parameter);
   drop.next();
   if (!drop.status()) return drop.status();
-  Query add(db, "INSERT INTO PARAMETRY_OKIEN (ID_UZYTKOWNIKA, OKNO, PARAMETR, WARTOSC) VALUES (?1, ?2, ?3, ?4)");
+  Query add(db,
+            "INSERT INTO PARAMETRY_OKIEN (ID_UZYTKOWNIKA, OKNO, PARAMETR, WARTOSC) VALUES (?1, ?2, ?3, ?4)");
   add.bind(1, *user).bind(2, *window).bind(3, *parameter).bind(4, *value);
   add.next();
   if (!add.status()) return add.status();
@@ -105,10 +108,11 @@ Result<ProcedureResult> defaultProfile(ProcedureCall& call) {
   auto user = argument(call.args, 2, name, "@id_uzytkownika");
   if (!user) return user.status();
   // The user's own default first, then the one of every user (user 0).
-  Query q(call.gateway->handle(),
-          "SELECT d.ID_PROFILU FROM PROFIL_XML_DOMYSLNY d JOIN MAG_PROFILE_USTAWIEN p ON p.ID_PROFILU = "
-          "d.ID_PROFILU AND p.ID_FIRMY = d.ID_FIRMY AND p.RODZAJ = 'XML' WHERE d.ID_FIRMY = ?1 AND d.UZYCIE = ?2 "
-          "AND (d.ID_UZYTKOWNIKA = ?3 OR d.ID_UZYTKOWNIKA = 0) ORDER BY d.ID_UZYTKOWNIKA = ?3 DESC LIMIT 1");
+  Query q(
+      call.gateway->handle(),
+      "SELECT d.ID_PROFILU FROM PROFIL_XML_DOMYSLNY d JOIN MAG_PROFILE_USTAWIEN p ON p.ID_PROFILU = "
+      "d.ID_PROFILU AND p.ID_FIRMY = d.ID_FIRMY AND p.RODZAJ = 'XML' WHERE d.ID_FIRMY = ?1 AND d.UZYCIE = ?2 "
+      "AND (d.ID_UZYTKOWNIKA = ?3 OR d.ID_UZYTKOWNIKA = 0) ORDER BY d.ID_UZYTKOWNIKA = ?3 DESC LIMIT 1");
   q.bind(1, *company).bind(2, *kind).bind(3, *user);
   Rows rows({"ID_PROFILU"});
   rows.add({q.next() ? q.text(0) : std::string("0")});

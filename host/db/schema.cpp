@@ -87,9 +87,9 @@ std::string createTableStatement(const TableDef& table, const std::vector<Identi
 }
 
 std::vector<SchemaArea> allSchemaAreas() {
-  std::vector<SchemaArea> areas = {stateSchema(),    contractorSchema(), priceSchema(),
-                                   articleSchema(),  accountingSchema(), documentSchema(),
-                                   xmlSchema(),      numberingSchema(),  invoiceSchema()};
+  std::vector<SchemaArea> areas = {stateSchema(),   contractorSchema(), priceSchema(),
+                                   articleSchema(), accountingSchema(), documentSchema(),
+                                   xmlSchema(),     numberingSchema(),  invoiceSchema()};
   for (SchemaArea& area : areas) {
     for (const TableDef& addition : area.additions) {
       for (SchemaArea& owner : areas) {

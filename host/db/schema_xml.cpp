@@ -38,7 +38,9 @@ SchemaArea xmlSchema() {
        {"ID_FIRMY numeric(18,0)", "UZYCIE int", "ID_UZYTKOWNIKA numeric(18,0)", "ID_PROFILU numeric(18,0)"},
        {"ID_FIRMY", "UZYCIE", "ID_UZYTKOWNIKA"}},
       // The profile a contractor's XML documents are read with.
-      {"KONTRAHENT_PROFIL_XML", {"ID_KONTRAHENTA numeric(18,0)", "ID_PROFILU numeric(18,0)"}, {"ID_KONTRAHENTA"}},
+      {"KONTRAHENT_PROFIL_XML",
+       {"ID_KONTRAHENTA numeric(18,0)", "ID_PROFILU numeric(18,0)"},
+       {"ID_KONTRAHENTA"}},
       {"XML_LOG_IMPORTU", {"EAN varchar(20)", "NAZWA varchar(100)", "OPIS varchar(500)"}, {}},
       // RODZAJ: 'ISTA' acceptance or 'ISTB' rejection of a declaration.
       {"INTRASTAT_IST_AB",

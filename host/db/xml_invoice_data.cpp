@@ -28,10 +28,11 @@ Result<std::map<std::string, InvoiceOrder>> ordersOf(sqlite3* db, const SqlValue
 // order.
 Result<std::map<long long, Delivery>> deliveriesOf(sqlite3* db, const SqlValue& invoice) {
   std::map<long long, Delivery> out;
-  Query q(db,
-          "SELECT ID_DOK_MAGAZYNOWEGO, NUMER, DATA FROM DOKUMENT_MAGAZYNOWY WHERE ID_DOKUMENTU_HANDLOWEGO = ?1 "
-          "OR ID_DOK_MAGAZYNOWEGO IN (SELECT ID_DOK_MAGAZYNOWEGO FROM POZYCJA_DOKUMENTU_HANDLOWEGO WHERE "
-          "ID_DOKUMENTU_HANDLOWEGO = ?1)");
+  Query q(
+      db,
+      "SELECT ID_DOK_MAGAZYNOWEGO, NUMER, DATA FROM DOKUMENT_MAGAZYNOWY WHERE ID_DOKUMENTU_HANDLOWEGO = ?1 "
+      "OR ID_DOK_MAGAZYNOWEGO IN (SELECT ID_DOK_MAGAZYNOWEGO FROM POZYCJA_DOKUMENTU_HANDLOWEGO WHERE "
+      "ID_DOKUMENTU_HANDLOWEGO = ?1)");
   q.bind(1, invoice);
   while (q.next()) out[q.integer(0)] = {q.text(1), dateOrEmpty(q, 2)};
   if (!q.status()) return q.status();
@@ -154,7 +155,8 @@ Result<InvoiceData> loadInvoice(sqlite3* db, const SqlValue& invoice) {
 std::vector<TaxGroup> taxGroups(const InvoiceData& invoice) {
   std::vector<TaxGroup> groups;
   for (const InvoiceLine& l : invoice.lines) {
-    auto it = std::find_if(groups.begin(), groups.end(), [&](const TaxGroup& g) { return g.rate == l.now.rate; });
+    auto it =
+        std::find_if(groups.begin(), groups.end(), [&](const TaxGroup& g) { return g.rate == l.now.rate; });
     if (it == groups.end()) it = groups.insert(groups.end(), TaxGroup{l.now.rate});
     it->net2 += l.now.net2;
     it->tax2 += l.now.tax2;

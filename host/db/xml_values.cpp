@@ -125,7 +125,8 @@ bool Query::isNull(int column) const { return sqlite3_column_type(stmt_, column)
 std::string Query::text(int column) const {
   const unsigned char* p = sqlite3_column_text(stmt_, column);
   if (!p) return {};
-  return std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+  return std::string(reinterpret_cast<const char*>(p),
+                     static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
 }
 
 long long Query::integer(int column) const { return sqlite3_column_int64(stmt_, column); }

@@ -35,7 +35,8 @@ void XmlProfile::clear() {
 
 bool XmlProfile::chosen() const { return !text::trimView(text).empty(); }
 
-bool loadStoredProfile(XmlProfile& profile, long long id, ProfileWindow window, std::string_view contractorName) {
+bool loadStoredProfile(XmlProfile& profile, long long id, ProfileWindow window,
+                       std::string_view contractorName) {
   if (id <= 0) {
     profile.text.clear();
     emptyRecord(profile.record);
@@ -52,10 +53,9 @@ bool loadStoredProfile(XmlProfile& profile, long long id, ProfileWindow window, 
   }
   profile.text = text::left(row.text("USTAWIENIA"), kProfileTextChars);
   const std::string name = text::trimEnd(row.text("NAZWA"));
-  profile.name = text::left(window == ProfileWindow::Import
-                                ? text::trimEnd(contractorName) + " / " + name
-                                : name,
-                            kProfileNameChars);
+  profile.name =
+      text::left(window == ProfileWindow::Import ? text::trimEnd(contractorName) + " / " + name : name,
+                 kProfileNameChars);
   emptyRecord(profile.record);
   // A text the host cannot read fills nothing: every setting stays empty.
   ignoreFailure(host.xmlToGroup(profile.text, profile.record, 1).status(), "no settings from a broken text");
@@ -85,9 +85,9 @@ Status loadDefaultProfile(XmlProfile& profile, int kind) {
 }
 
 bool loadContractorProfile(XmlProfile& profile, double contractorId, std::string_view contractorName) {
-  const std::string first = text::trim(
-      sql::funcSql(Sql("select id_profilu from dbo.RM_Func_PodajProfilXMLKontrahenta(") + hostId(contractorId) +
-                   Sql(")")));
+  const std::string first =
+      text::trim(sql::funcSql(Sql("select id_profilu from dbo.RM_Func_PodajProfilXMLKontrahenta(") +
+                              hostId(contractorId) + Sql(")")));
   const long long id = SqlId::parse(first) ? std::atoll(first.c_str()) : 0;
   if (id <= 0) {
     hostRuntime().warning(kNoContractorProfile);

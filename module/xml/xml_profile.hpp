@@ -22,15 +22,15 @@ namespace travex::xml {
 
 // The keys in the record's order.
 inline constexpr std::array<std::string_view, 36> kProfileKeys = {
-    "CodeByBuyerFak",     "ILNfirmy",        "WersjaXML",        "BuyerCodeNaZamow",
-    "CodeByBuyerZam",     "ILNDelPFirmy",    "ILNDostawcy",      "ILNShipFrom",
+    "CodeByBuyerFak",     "ILNfirmy",           "WersjaXML",           "BuyerCodeNaZamow",
+    "CodeByBuyerZam",     "ILNDelPFirmy",       "ILNDostawcy",         "ILNShipFrom",
     "ItemDescrOrder",     "KodArtykuluNaZamow", "SupplierCodeNaZamow", "XMLNazwaZamSt",
-    "XMLNazwaZamZm",      "ArtykulIdent",    "EANArtykul",       "ILNOdbiorcy",
-    "XMLCenyNaZam",       "ZamowWystawNa",   "BuyerCodeNaFakt",  "BuyerSellerIDFak",
-    "ILNDelPFak",         "ILNKupujacego",   "ItemDescrInvoice", "KodArtykuluNaFakture",
-    "LokalZamDos",        "NrZamowNaFak",    "SellerBuyerIDFak", "SellerShipToID",
-    "SupplierCodeNaFakt", "SWWPKWiU",        "XMLNazwaFakSt",    "XMLNazwaFakZm",
-    "ArtIdentFakImp",     "EANArtFakImp",    "ILNSprzedajacego", "ILNOrderedBy"};
+    "XMLNazwaZamZm",      "ArtykulIdent",       "EANArtykul",          "ILNOdbiorcy",
+    "XMLCenyNaZam",       "ZamowWystawNa",      "BuyerCodeNaFakt",     "BuyerSellerIDFak",
+    "ILNDelPFak",         "ILNKupujacego",      "ItemDescrInvoice",    "KodArtykuluNaFakture",
+    "LokalZamDos",        "NrZamowNaFak",       "SellerBuyerIDFak",    "SellerShipToID",
+    "SupplierCodeNaFakt", "SWWPKWiU",           "XMLNazwaFakSt",       "XMLNazwaFakZm",
+    "ArtIdentFakImp",     "EANArtFakImp",       "ILNSprzedajacego",    "ILNOrderedBy"};
 
 inline constexpr std::size_t kProfileTextChars = 8000;
 inline constexpr std::size_t kProfileNameChars = 100;
@@ -51,9 +51,9 @@ inline constexpr std::string_view kNoContractorProfile =
 std::string profileField(std::string_view key);
 
 struct XmlProfile {
-  std::string text;    // at most kProfileTextChars characters
-  HostRecord record;   // the 36 PXML: fields, each at most kSettingChars characters
-  std::string name;    // at most kProfileNameChars characters
+  std::string text;   // at most kProfileTextChars characters
+  HostRecord record;  // the 36 PXML: fields, each at most kSettingChars characters
+  std::string name;   // at most kProfileNameChars characters
 
   XmlProfile();
   // No profile: global settings apply.

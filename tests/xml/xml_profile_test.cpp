@@ -55,8 +55,9 @@ class XmlProfileTest : public host::db::testing::XmlDataTest {
   long long idOf(const std::string& name) { return std::stoll(profileId(name)); }
   void storeProfile(long long id, const std::string& settings) {
     sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(raw_->get(), "UPDATE MAG_PROFILE_USTAWIEN SET USTAWIENIA = ?1 WHERE ID_PROFILU = ?2",
-                                 -1, &stmt, nullptr),
+    ASSERT_EQ(sqlite3_prepare_v2(raw_->get(),
+                                 "UPDATE MAG_PROFILE_USTAWIEN SET USTAWIENIA = ?1 WHERE ID_PROFILU = ?2", -1,
+                                 &stmt, nullptr),
               SQLITE_OK);
     sqlite3_bind_text(stmt, 1, settings.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int64(stmt, 2, id);
@@ -76,8 +77,9 @@ TEST_F(XmlProfileTest, SettingsComeFromTheProfileOrElseFromTheConfiguration) {
   services_->setConfigValue("spoza listy", "KluczSpozaListy", "s");
   services_->setConfigValue("EDIFACT", "WersjaXML", "s");
   const long long chain = idOf(kChain);
-  storeProfile(chain, "<PROFIL><WersjaXML>EDI</WersjaXML><ILNfirmy>5901111111111</ILNfirmy>"
-                      "<KluczSpozaListy>z profilu</KluczSpozaListy><ILNOrderedBy></ILNOrderedBy></PROFIL>");
+  storeProfile(chain,
+               "<PROFIL><WersjaXML>EDI</WersjaXML><ILNfirmy>5901111111111</ILNfirmy>"
+               "<KluczSpozaListy>z profilu</KluczSpozaListy><ILNOrderedBy></ILNOrderedBy></PROFIL>");
   XmlProfile none;
   XmlProfile chosen;
   ASSERT_TRUE(loadStoredProfile(chosen, chain, ProfileWindow::Export));
@@ -87,15 +89,12 @@ TEST_F(XmlProfileTest, SettingsComeFromTheProfileOrElseFromTheConfiguration) {
     const char* expected;
   };
   const Case cases[] = {
-      {&none, "ILNfirmy", "5900000000017"},
-      {&none, "KluczSpozaListy", "spoza listy"},
-      {&none, "WersjaXML", "ECOD"},
-      {&none, "CodeByBuyerFak", "DOST-0042"},
-      {&chosen, "ILNfirmy", "5901111111111"},
-      {&chosen, "ilnfirmy", ""},                // keys compare exactly
-      {&chosen, "KluczSpozaListy", ""},         // not a key of the profile
-      {&chosen, "WersjaXML", "ECOD"},           // any other dialect is ECOD
-      {&chosen, "ILNOrderedBy", ""},            // empty in the profile: not the configuration's
+      {&none, "ILNfirmy", "5900000000017"},   {&none, "KluczSpozaListy", "spoza listy"},
+      {&none, "WersjaXML", "ECOD"},           {&none, "CodeByBuyerFak", "DOST-0042"},
+      {&chosen, "ILNfirmy", "5901111111111"}, {&chosen, "ilnfirmy", ""},  // keys compare exactly
+      {&chosen, "KluczSpozaListy", ""},                                   // not a key of the profile
+      {&chosen, "WersjaXML", "ECOD"},                                     // any other dialect is ECOD
+      {&chosen, "ILNOrderedBy", ""},  // empty in the profile: not the configuration's
       {&chosen, "CodeByBuyerFak", ""},
   };
   for (const Case& c : cases) {
@@ -161,7 +160,8 @@ TEST_F(XmlProfileTest, DefaultProfilePerUserAndKind) {
     const Status s = loadDefaultProfile(p, c.kind);
     ASSERT_TRUE(s.isOk()) << s.message();
     EXPECT_EQ(p.name, c.expected) << "user " << c.user << " kind " << c.kind;
-    EXPECT_EQ(p.chosen(), std::string(c.expected) != kNoDefaultProfile) << "user " << c.user << " kind " << c.kind;
+    EXPECT_EQ(p.chosen(), std::string(c.expected) != kNoDefaultProfile)
+        << "user " << c.user << " kind " << c.kind;
   }
   // A failing call is the gateway's message.
   raw_->exec("DROP TABLE PROFIL_XML_DOMYSLNY");
@@ -209,25 +209,28 @@ TEST_F(XmlProfileTest, ChoosingAndCancellingAProfile) {
 TEST_F(XmlProfileTest, TheProfileTextReachesTheProceduresAsOneExactValue) {
   const long long chain = idOf(kChain);
   const std::string settings =
-      "<PROFIL><XMLNazwaFakSt>O'Brien_</XMLNazwaFakSt><CodeByBuyerFak>x'); DELETE FROM ARTYKUL;--</CodeByBuyerFak>"
+      "<PROFIL><XMLNazwaFakSt>O'Brien_</XMLNazwaFakSt><CodeByBuyerFak>x'); DELETE FROM "
+      "ARTYKUL;--</CodeByBuyerFak>"
       "</PROFIL>";
   storeProfile(chain, settings);
   XmlProfile p;
   ASSERT_TRUE(loadStoredProfile(p, chain, ProfileWindow::Export));
-  EXPECT_EQ(profileSql(p).literalText(), "'<PROFIL><XMLNazwaFakSt>O''Brien_</XMLNazwaFakSt><CodeByBuyerFak>x''); "
-                                         "DELETE FROM ARTYKUL;--</CodeByBuyerFak></PROFIL>'");
+  EXPECT_EQ(profileSql(p).literalText(),
+            "'<PROFIL><XMLNazwaFakSt>O''Brien_</XMLNazwaFakSt><CodeByBuyerFak>x''); "
+            "DELETE FROM ARTYKUL;--</CodeByBuyerFak></PROFIL>'");
   const std::string articles = value("SELECT count(*) FROM ARTYKUL");
   const std::string invoice = value("SELECT min(ID_DOKUMENTU_HANDLOWEGO) FROM DOKUMENT_HANDLOWY");
-  const std::string number = value("SELECT NUMER FROM DOKUMENT_HANDLOWY WHERE ID_DOKUMENTU_HANDLOWEGO = " + invoice);
+  const std::string number =
+      value("SELECT NUMER FROM DOKUMENT_HANDLOWY WHERE ID_DOKUMENTU_HANDLOWEGO = " + invoice);
   const auto id = SqlId::parse(invoice);
   ASSERT_TRUE(id);
-  const std::string name =
-      sql::funcSql(Sql("CALL  AL_XMLObliczNazwePliku(") + *id + Sql(", 1, 1, 2, ") + profileSql(p) + Sql(")"));
+  const std::string name = sql::funcSql(Sql("CALL  AL_XMLObliczNazwePliku(") + *id + Sql(", 1, 1, 2, ") +
+                                        profileSql(p) + Sql(")"));
   std::string expected = "O'Brien_" + number + ".xml";
   for (char& c : expected) c = c == '/' ? '_' : c;
   EXPECT_EQ(name, expected) << hostRuntime().errorText();
-  ASSERT_EQ(sql::execSql(Sql("call RM_XMLFakturaPartiesExport(1, ") + *id + Sql(", 'ECOD', ") + profileSql(p) +
-                         Sql(")")),
+  ASSERT_EQ(sql::execSql(Sql("call RM_XMLFakturaPartiesExport(1, ") + *id + Sql(", 'ECOD', ") +
+                         profileSql(p) + Sql(")")),
             0)
       << hostRuntime().errorText();
   bool seller = false;

@@ -40,14 +40,14 @@ TEST_F(XmlProfileProcedures, DefaultProfileIsTheUsersElseEveryUsersElseZero) {
       {"the other company's defaults do not count", "", "3", "4", "2", "0"},
       {"a deleted own profile falls back to every user's",
        "DELETE FROM MAG_PROFILE_USTAWIEN WHERE NAZWA = 'Sieć handlowa – EDI'", "1", "4", "2", standard},
-      {"a profile of another kind does not count", "UPDATE MAG_PROFILE_USTAWIEN SET RODZAJ = 'WYDRUK'", "1", "4", "2",
-       "0"},
+      {"a profile of another kind does not count", "UPDATE MAG_PROFILE_USTAWIEN SET RODZAJ = 'WYDRUK'", "1",
+       "4", "2", "0"},
   };
   for (const Case& c : cases) {
     freshCopy();
     if (*c.change) exec(c.change);
-    const Table r = call(std::string("call RM_InicjujProfilXMLKontrahentow(") + c.company + ", " + c.kind + ", " +
-                         c.user + ")");
+    const Table r = call(std::string("call RM_InicjujProfilXMLKontrahentow(") + c.company + ", " + c.kind +
+                         ", " + c.user + ")");
     EXPECT_EQ(r, (Table{{c.expected}})) << c.what;
   }
 }
@@ -79,7 +79,8 @@ TEST_F(XmlProfileProcedures, FileNamesStayInsideTheirFolder) {
       {"../../x", "2", "", ".._.._x.xml"},
       {"A\\B\tC", "2", "", "A_B_C.xml"},
       {"FV/12/2015", "2", "<P><XMLNazwaFakSt>SIEC_</XMLNazwaFakSt></P>", "SIEC_FV_12_2015.xml"},
-      {"FV/12/2015", "2", "<P><XMLNazwaFakSt>a/b_</XMLNazwaFakSt><XMLNazwaFakZm>ID</XMLNazwaFakZm></P>", "a_b_@.xml"},
+      {"FV/12/2015", "2", "<P><XMLNazwaFakSt>a/b_</XMLNazwaFakSt><XMLNazwaFakZm>ID</XMLNazwaFakZm></P>",
+       "a_b_@.xml"},
       {"FV/12/2015", "2", "<P><XMLNazwaFakZm>POZYCJA</XMLNazwaFakZm></P>", "3.xml"},
       {"FV/12/2015", "2", "<P><XMLNazwaFakSt>O'Brien_</XMLNazwaFakSt></P>", "O'Brien_FV_12_2015.xml"},
       {"ZD/7/2024", "1", "", "ZD_7_2024.xml"},
@@ -90,14 +91,16 @@ TEST_F(XmlProfileProcedures, FileNamesStayInsideTheirFolder) {
   for (const Case& c : cases) {
     const bool isInvoice = std::string(c.kind) == "2";
     const std::string id = isInvoice ? invoice : order;
-    exec(std::string(isInvoice ? "UPDATE DOKUMENT_HANDLOWY SET NUMER = '" : "UPDATE ZAMOWIENIE SET NUMER = '") +
+    exec(std::string(isInvoice ? "UPDATE DOKUMENT_HANDLOWY SET NUMER = '"
+                               : "UPDATE ZAMOWIENIE SET NUMER = '") +
          c.number + "' WHERE " + (isInvoice ? "ID_DOKUMENTU_HANDLOWEGO = " : "ID_ZAMOWIENIA = ") + id);
     std::string profile = c.profile;
     for (std::size_t at = profile.find('\''); at != std::string::npos; at = profile.find('\'', at + 2))
       profile.insert(at, "'");
     std::string expected = c.expected;
     if (const std::size_t at = expected.find('@'); at != std::string::npos) expected.replace(at, 1, id);
-    EXPECT_EQ(first("CALL  AL_XMLObliczNazwePliku(" + id + ", 1, 3, " + c.kind + ", '" + profile + "')"), expected)
+    EXPECT_EQ(first("CALL  AL_XMLObliczNazwePliku(" + id + ", 1, 3, " + c.kind + ", '" + profile + "')"),
+              expected)
         << c.number << " " << c.profile;
   }
   EXPECT_EQ(first("CALL AL_XMLObliczNazwePliku(999999, 1, 1, 2, '')").rfind("error: ", 0), 0u);
@@ -109,19 +112,23 @@ TEST_F(XmlProfileProcedures, WindowParametersAreStoredPerUserAndOverwritten) {
   EXPECT_EQ(call("call RM_ZapiszParamOkna('Zamowienie_Upd', 'sortowanie', 2, 'DATA DESC')"), Table{});
   EXPECT_EQ(rows("SELECT ID_UZYTKOWNIKA, WARTOSC FROM PARAMETRY_OKIEN WHERE OKNO = 'Zamowienie_Upd'"),
             (Table{{"2", "DATA DESC"}}));
-  EXPECT_EQ(rows("SELECT WARTOSC FROM PARAMETRY_OKIEN WHERE OKNO = 'Dokument_Handlowy_Upd' AND ID_UZYTKOWNIKA = 1"),
-            (Table{{"NUMER"}}))
+  EXPECT_EQ(
+      rows("SELECT WARTOSC FROM PARAMETRY_OKIEN WHERE OKNO = 'Dokument_Handlowy_Upd' AND ID_UZYTKOWNIKA = 1"),
+      (Table{{"NUMER"}}))
       << "the other user's parameter stays";
 }
 
 TEST_F(XmlProfileProcedures, ProfileSettingsOrTheConfigurationShapeTheInvoice) {
   const std::string id = value(
-      "SELECT min(p.ID_DOKUMENTU_HANDLOWEGO) FROM POZYCJA_DOKUMENTU_HANDLOWEGO p JOIN ARTYKUL a ON a.ID_ARTYKULU = "
+      "SELECT min(p.ID_DOKUMENTU_HANDLOWEGO) FROM POZYCJA_DOKUMENTU_HANDLOWEGO p JOIN ARTYKUL a ON "
+      "a.ID_ARTYKULU = "
       "p.ID_ARTYKULU WHERE ifnull(a.PKWIU, '') <> '' AND p.LP = 1");
   ASSERT_FALSE(id.empty());
   const std::string pkwiu = value(
-      "SELECT a.PKWIU FROM POZYCJA_DOKUMENTU_HANDLOWEGO p JOIN ARTYKUL a ON a.ID_ARTYKULU = p.ID_ARTYKULU WHERE "
-      "p.ID_DOKUMENTU_HANDLOWEGO = " + id + " ORDER BY p.LP LIMIT 1");
+      "SELECT a.PKWIU FROM POZYCJA_DOKUMENTU_HANDLOWEGO p JOIN ARTYKUL a ON a.ID_ARTYKULU = p.ID_ARTYKULU "
+      "WHERE "
+      "p.ID_DOKUMENTU_HANDLOWEGO = " +
+      id + " ORDER BY p.LP LIMIT 1");
   auto role = [](const Table& parties, const std::string& name) {
     for (const auto& r : parties)
       if (r.at(1) == name) return r;
@@ -158,14 +165,17 @@ TEST_F(XmlProfileProcedures, ProfileSettingsOrTheConfigurationShapeTheInvoice) {
 }
 
 TEST_F(XmlProfileProcedures, HostileTextsArriveExactlyAndChangeNothingElse) {
-  const std::string id = value("SELECT min(ID_DOKUMENTU_HANDLOWEGO) FROM DOKUMENT_HANDLOWY WHERE KOREKTA = 0");
-  const std::string buyer = value("SELECT ID_KONTRAHENTA FROM DOKUMENT_HANDLOWY WHERE ID_DOKUMENTU_HANDLOWEGO = " + id);
+  const std::string id =
+      value("SELECT min(ID_DOKUMENTU_HANDLOWEGO) FROM DOKUMENT_HANDLOWY WHERE KOREKTA = 0");
+  const std::string buyer =
+      value("SELECT ID_KONTRAHENTA FROM DOKUMENT_HANDLOWY WHERE ID_DOKUMENTU_HANDLOWEGO = " + id);
   // Written natively with bound values, the way a host program stores them.
   sqlite3_stmt* stmt = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(raw_->get(),
-                               "UPDATE KONTRAHENT SET NAZWA_PELNA = ?1, ULICA = ?2, NR_DOMU = ?3, NR_LOKALU = NULL, "
-                               "MIEJSCOWOSC = ?4 WHERE ID_KONTRAHENTA = ?5",
-                               -1, &stmt, nullptr),
+  ASSERT_EQ(sqlite3_prepare_v2(
+                raw_->get(),
+                "UPDATE KONTRAHENT SET NAZWA_PELNA = ?1, ULICA = ?2, NR_DOMU = ?3, NR_LOKALU = NULL, "
+                "MIEJSCOWOSC = ?4 WHERE ID_KONTRAHENTA = ?5",
+                -1, &stmt, nullptr),
             SQLITE_OK);
   const char* hostile[] = {"O'Brien", "x'); DELETE FROM ARTYKUL;--", "a\"b", "]]>"};
   for (int i = 0; i < 4; ++i) sqlite3_bind_text(stmt, i + 1, hostile[i], -1, SQLITE_TRANSIENT);
@@ -191,7 +201,8 @@ TEST_F(XmlProfileProcedures, HostileTextsArriveExactlyAndChangeNothingElse) {
   EXPECT_EQ(first("CALL  AL_XMLObliczNazwePliku(" + id + ", 1, 1, 2, '')"), ".._.._x.xml");
   // A profile text that tries to end its literal is one value to the
   // procedures.
-  const std::string profile = "<P><ILNfirmy>x''); DELETE FROM ARTYKUL;--</ILNfirmy><ILNDelPFak>O''Brien</ILNDelPFak></P>";
+  const std::string profile =
+      "<P><ILNfirmy>x''); DELETE FROM ARTYKUL;--</ILNfirmy><ILNDelPFak>O''Brien</ILNDelPFak></P>";
   const Table withProfile = call("call RM_XMLFakturaPartiesExport(1, " + id + ", 'ECOD', '" + profile + "')");
   ASSERT_GE(withProfile.size(), 3u);
   bool seller = false;
@@ -205,7 +216,8 @@ TEST_F(XmlProfileProcedures, HostileTextsArriveExactlyAndChangeNothingElse) {
     }
   }
   EXPECT_TRUE(seller);
-  for (const char* text : {"call RM_XMLFakturaInvoiceSummaryExport(", "call RM_XMLFakturaTaxSummaryExport("}) {
+  for (const char* text :
+       {"call RM_XMLFakturaInvoiceSummaryExport(", "call RM_XMLFakturaTaxSummaryExport("}) {
     EXPECT_FALSE(call(std::string(text) + id + ", '" + profile + "')").empty());
   }
   EXPECT_EQ(value("SELECT count(*) FROM ARTYKUL"), articles);
