@@ -48,7 +48,9 @@ bool loadStoredProfile(XmlProfile& profile, long long id, ProfileWindow window,
   row.clear();
   row.set("ID_PROFILU", std::to_string(id));
   if (!host.fetchRecord("MAG_PROFILE_USTAWIEN", row)) {
-    profile.name.clear();
+    // The name shown goes, and so do the settings behind it: no earlier
+    // profile may stay in force unseen.
+    profile.clear();
     return false;
   }
   profile.text = text::left(row.text("USTAWIENIA"), kProfileTextChars);
@@ -91,7 +93,8 @@ bool loadContractorProfile(XmlProfile& profile, double contractorId, std::string
   const long long id = SqlId::parse(first) ? std::atoll(first.c_str()) : 0;
   if (id <= 0) {
     hostRuntime().warning(kNoContractorProfile);
-    profile.name.clear();
+    // Another contractor's profile must not stay in force for this one.
+    profile.clear();
     return false;
   }
   return loadStoredProfile(profile, id, ProfileWindow::Import, contractorName);

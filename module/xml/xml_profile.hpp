@@ -66,9 +66,10 @@ enum class ProfileWindow { Export, Import };
 
 // Loads the stored profile of that id. An id not above 0 means no profile
 // (the text is cleared; the export window shows kNoDefaultProfile, the
-// import window an empty name). A row that is not found leaves the text
-// as it was and clears the name. On import the name is the contractor's
-// name, " / " and the profile's name. Returns whether a row was loaded.
+// import window an empty name). A row that is not found clears the profile
+// and its name, so that no earlier profile stays in force unseen. On
+// import the name is the contractor's name, " / " and the profile's name.
+// Returns whether a row was loaded.
 bool loadStoredProfile(XmlProfile& profile, long long id, ProfileWindow window,
                        std::string_view contractorName = {});
 
@@ -80,7 +81,8 @@ Status loadDefaultProfile(XmlProfile& profile, int kind);
 
 // The contractor's assigned profile (dbo.RM_Func_PodajProfilXMLKontrahenta),
 // loaded for the import window. Without one it warns kNoContractorProfile,
-// keeps the text and clears the name, and returns false.
+// clears the profile (global settings apply: the previous contractor's
+// profile must not be used for this one) and returns false.
 bool loadContractorProfile(XmlProfile& profile, double contractorId, std::string_view contractorName);
 
 // The host's profile browser (PROFILE_USTAWIEN_BRW, kind "XML"): the chosen

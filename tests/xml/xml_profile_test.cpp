@@ -130,11 +130,12 @@ TEST_F(XmlProfileTest, StoredProfileFillsTheRecordAndTheName) {
   ASSERT_TRUE(loadStoredProfile(p, chain, ProfileWindow::Import, "Hurtownia Bławatek  "));
   EXPECT_EQ(p.name, std::string("Hurtownia Bławatek / ") + kChain);
 
-  // No id: no profile; a missing row keeps the text and clears the name.
-  const std::string text = p.text;
+  // No id: no profile; a missing row leaves no earlier profile in force.
   EXPECT_FALSE(loadStoredProfile(p, 999999, ProfileWindow::Export));
-  EXPECT_EQ(p.text, text);
+  EXPECT_FALSE(p.chosen());
+  EXPECT_EQ(p.record.text("PXML:SWWPKWIU"), "");
   EXPECT_EQ(p.name, "");
+  ASSERT_TRUE(loadStoredProfile(p, chain, ProfileWindow::Export));
   EXPECT_FALSE(loadStoredProfile(p, 0, ProfileWindow::Export));
   EXPECT_EQ(p.text, "");
   EXPECT_EQ(p.name, kNoDefaultProfile);
@@ -180,14 +181,16 @@ TEST_F(XmlProfileTest, ContractorProfileOrAWarning) {
   ASSERT_TRUE(loadContractorProfile(p, std::stod(linked), "Sklep nr 1"));
   EXPECT_EQ(p.name, std::string("Sklep nr 1 / ") + kChain);
   EXPECT_TRUE(p.chosen());
-  const std::string text = p.text;
 
+  // The next contractor has none: the first one's settings do not apply to
+  // it, the global ones do.
   prepare({"answer \"OK\""});
   EXPECT_FALSE(loadContractorProfile(p, std::stod(unlinked), "Sklep nr 2"));
   scriptUsedUp();
   EXPECT_NE(toolkit_->transcriptText().find(std::string(kNoContractorProfile)), std::string::npos);
-  EXPECT_EQ(p.text, text);
+  EXPECT_FALSE(p.chosen());
   EXPECT_EQ(p.name, "");
+  EXPECT_EQ(profileSetting(p, "CodeByBuyerFak"), "DOST-0042");
 }
 
 TEST_F(XmlProfileTest, ChoosingAndCancellingAProfile) {
