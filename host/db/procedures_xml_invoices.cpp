@@ -1,10 +1,13 @@
 // The host database's invoice procedures of the XML export: each takes the
 // invoice id (with the company id first where the module passes it) and
 // the profile text last, and returns ready texts, column by column in the
-// order the export reads them. Profile keys read here: ILNfirmy (the
-// company's ILN), CodeByBuyerFak (the seller's code at the buyer),
-// ILNDelPFak (the delivery point), ILNOrderedBy, SWWPKWiU ("Tak": the
-// PKWiU goes into every line's tax reference).
+// order the export reads them. Profile keys read here (from the profile
+// text, or from the configuration parameters without one): ILNfirmy (the
+// seller's ILN; FIRMA.ILN when empty), CodeByBuyerFak (the seller's code at
+// the buyer), ILNDelPFak (the delivery point; the recipient's, else the
+// buyer's ILN when empty), ILNOrderedBy (no OrderedBy party when empty),
+// SWWPKWiU ("Tak": the article's PKWiU goes into each line's tax
+// reference).
 #include <string>
 #include <vector>
 

@@ -2,8 +2,10 @@
 // company's purchase orders (the company is the buyer, the contractor the
 // seller). Each takes the order id (after the company id where the module
 // passes it) and the profile text last, except the summary. Profile keys
-// read here: ILNfirmy (the company's ILN), ILNDelPFirmy (the company's
-// delivery point), CodeByBuyerZam (the seller's code at the company; the
+// read here (from the profile text, or from the configuration parameters
+// without one): ILNfirmy (the company's ILN; FIRMA.ILN when empty),
+// ILNDelPFirmy (the company's delivery point, its warehouse; the company's
+// ILN when empty), CodeByBuyerZam (the seller's code at the company; the
 // contractor's code when empty).
 #include <string>
 #include <vector>
