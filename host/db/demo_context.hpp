@@ -124,5 +124,7 @@ Status generateArticles(DemoContext& ctx);
 Status generateContractors(DemoContext& ctx);
 Status generateAccounting(DemoContext& ctx);
 Status generateDocuments(DemoContext& ctx);
+// Invoices, orders and XML settings, after the master data (demo_invoices.cpp).
+Status generateInvoices(DemoContext& ctx);
 
 }  // namespace travex::host::db

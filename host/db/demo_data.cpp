@@ -28,7 +28,8 @@ Status generateDemoData(sqlite3* db, const DemoOptions& options) {
   if (Status s = generateArticles(ctx); !s) return s;
   if (Status s = generateContractors(ctx); !s) return s;
   if (Status s = generateAccounting(ctx); !s) return s;
-  return generateDocuments(ctx);
+  if (Status s = generateDocuments(ctx); !s) return s;
+  return generateInvoices(ctx);
 }
 
 }  // namespace travex::host::db

@@ -22,6 +22,9 @@ void registerHostObjects(SqliteGateway& gateway) {
   registerFieldFunctions(gateway);
   registerArticleProcedures(gateway);
   registerDocumentProcedures(gateway);
+  registerXmlInvoiceProcedures(gateway);
+  registerXmlOrderProcedures(gateway);
+  registerXmlProfileProcedures(gateway);
 }
 
 }  // namespace travex::host::db

@@ -26,6 +26,13 @@ void registerArticleProcedures(SqliteGateway& gateway);
 // RM_DodajPozycjeZamowienia, AP_WprowadzPrzeliczCenyDlaArt and the function
 // dbo.RM_FUNC_PodajIdPozDostawyGuid (procedures_documents.cpp).
 void registerDocumentProcedures(SqliteGateway& gateway);
+// The XML export's data procedures (procedures_xml_invoices.cpp,
+// procedures_xml_orders.cpp) and the routines of its windows: file names,
+// window parameters, default and contractor profiles
+// (procedures_xml_profiles.cpp).
+void registerXmlInvoiceProcedures(SqliteGateway& gateway);
+void registerXmlOrderProcedures(SqliteGateway& gateway);
+void registerXmlProfileProcedures(SqliteGateway& gateway);
 
 Result<ProcedureResult> primaryKeys(sqlite3* db, std::string_view table);
 

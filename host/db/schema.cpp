@@ -87,8 +87,21 @@ std::string createTableStatement(const TableDef& table, const std::vector<Identi
 }
 
 std::vector<SchemaArea> allSchemaAreas() {
-  return {stateSchema(),      contractorSchema(), priceSchema(), articleSchema(),
-          accountingSchema(), documentSchema(),   xmlSchema(),   numberingSchema()};
+  std::vector<SchemaArea> areas = {stateSchema(),   contractorSchema(), priceSchema(),
+                                   articleSchema(), accountingSchema(), documentSchema(),
+                                   xmlSchema(),     numberingSchema(),  invoiceSchema()};
+  for (SchemaArea& area : areas) {
+    for (const TableDef& addition : area.additions) {
+      for (SchemaArea& owner : areas) {
+        for (TableDef& table : owner.tables) {
+          if (!sameName(table.name, addition.name)) continue;
+          table.columns.insert(table.columns.end(), addition.columns.begin(), addition.columns.end());
+        }
+      }
+    }
+    area.additions.clear();
+  }
+  return areas;
 }
 
 std::vector<std::string> schemaStatements() {

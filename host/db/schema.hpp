@@ -45,6 +45,9 @@ struct ViewDef {
 
 struct SchemaArea {
   std::vector<TableDef> tables;
+  // Columns this area adds to a table of an earlier area, appended to that
+  // table's own (name and columns only; the key stays the owner's).
+  std::vector<TableDef> additions;
   std::vector<IdentityDef> identities;
   std::vector<IndexDef> indexes;
   std::vector<ViewDef> views;
@@ -56,10 +59,12 @@ SchemaArea priceSchema();       // price kinds, price lists, category and articl
 SchemaArea articleSchema();     // warehouses, categories, units, articles, bar codes
 SchemaArea accountingSchema();  // document types, fiscal years, journals, decrees
 SchemaArea documentSchema();    // warehouse documents, orders, positions, invoices
-SchemaArea xmlSchema();         // XML staging tables, XML log, Intrastat receipts
+SchemaArea xmlSchema();         // XML staging tables and log, XML profile links, Intrastat receipts
 SchemaArea numberingSchema();   // numbering of document types per warehouse
+SchemaArea invoiceSchema();     // invoice header columns, invoice lines
 
-// Every area, in creation order.
+// Every area, in creation order, with the additions of each already
+// merged into the tables they extend.
 std::vector<SchemaArea> allSchemaAreas();
 
 // The SQLite statements that create the whole schema: tables, identity

@@ -1,6 +1,8 @@
 // Staging tables of the XML invoice and order import (written by the
-// module, processed by the host's procedures), the XML import log, and the
-// host's ISTA/ISTB receipt table. Day numbers are host day numbers.
+// module, processed by the host's procedures), the XML import log, the
+// links of XML settings profiles (MAG_PROFILE_USTAWIEN, kind 'XML') to
+// users and contractors, and the host's ISTA/ISTB receipt table. Day
+// numbers are host day numbers.
 #include "host/db/schema.hpp"
 
 namespace travex::host::db {
@@ -30,6 +32,15 @@ SchemaArea xmlSchema() {
         "ZAMOWIONO decimal(17,4)", "OPIS varchar(350)", "CENA_NETTO decimal(7,2)", "PRZELICZNIK decimal(7,3)",
         "JEDNOSTKA varchar(4)"},
        {}},
+      // The default profile per document kind (UZYCIE: 4 invoices, 202
+      // orders) of a user, or of every user when ID_UZYTKOWNIKA is 0.
+      {"PROFIL_XML_DOMYSLNY",
+       {"ID_FIRMY numeric(18,0)", "UZYCIE int", "ID_UZYTKOWNIKA numeric(18,0)", "ID_PROFILU numeric(18,0)"},
+       {"ID_FIRMY", "UZYCIE", "ID_UZYTKOWNIKA"}},
+      // The profile a contractor's XML documents are read with.
+      {"KONTRAHENT_PROFIL_XML",
+       {"ID_KONTRAHENTA numeric(18,0)", "ID_PROFILU numeric(18,0)"},
+       {"ID_KONTRAHENTA"}},
       {"XML_LOG_IMPORTU", {"EAN varchar(20)", "NAZWA varchar(100)", "OPIS varchar(500)"}, {}},
       // RODZAJ: 'ISTA' acceptance or 'ISTB' rejection of a declaration.
       {"INTRASTAT_IST_AB",

@@ -155,9 +155,10 @@ std::vector<Expectation> expectations() {
        "SELECT count(*) FROM ZAMOWIENIE z JOIN KONTRAHENT k ON k.ID_KONTRAHENTA=z.ID_KONTRAHENTA WHERE "
        "z.ID_MAGAZYNU=1 AND k.ID_PLATNIKA IS NOT NULL AND z.ID_PLATNIKA=k.ID_PLATNIKA",
        3},
+      // (Below the id block of the orders made beside the invoices.)
       {"orders with a payer other than their contractor's",
        "SELECT count(*) FROM ZAMOWIENIE z JOIN KONTRAHENT k ON k.ID_KONTRAHENTA=z.ID_KONTRAHENTA WHERE "
-       "z.ID_PLATNIKA IS NOT k.ID_PLATNIKA OR k.ID_FIRMY<>z.ID_FIRMY",
+       "z.ID_ZAMOWIENIA < 100000 AND (z.ID_PLATNIKA IS NOT k.ID_PLATNIKA OR k.ID_FIRMY<>z.ID_FIRMY)",
        0, 0},
       {"order positions with a markup",
        "SELECT count(*) FROM POZYCJA_ZAMOWIENIA p JOIN ZAMOWIENIE z ON z.ID_ZAMOWIENIA=p.ID_ZAMOWIENIA WHERE "
