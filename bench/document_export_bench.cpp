@@ -45,8 +45,10 @@ Run best(const std::vector<std::string>& argv, int runs) {
   return result;
 }
 
-// The MW documents of warehouse 1 of company 1 (to warehouse 2), spread
-// over the demo's articles of that warehouse and the company's contractors.
+// More MW documents of warehouse 1 of company 1 (to warehouse 2), beside
+// the demo's own, spread over the demo's articles of that warehouse and the
+// company's contractors, with ids above the demo's; every MW document of
+// the warehouse is marked.
 travex::Status addDocuments(travex::host::SqliteGateway& db, int scale) {
   const std::string documents = std::to_string(kDocumentsPerScale * scale);
   const std::string positions = std::to_string(kPositionsPerDocument);
@@ -60,20 +62,21 @@ travex::Status addDocuments(travex::host::SqliteGateway& db, int scale) {
       ") INSERT INTO DOKUMENT_MAGAZYNOWY (ID_DOK_MAGAZYNOWEGO, ID_FIRMY, ID_MAGAZYNU, "
       "ID_MAGAZYNU_DOCELOWEGO, "
       "ID_KONTRAHENTA, RODZAJ_DOKUMENTU, NUMER, DATA, ROZCHOD, WARTOSC_NETTO, UWAGI) "
-      "SELECT 100000 + I, 1, 1, 2, (SELECT ID_KONTRAHENTA FROM K WHERE N = (I * 7) % (SELECT count(*) FROM "
+      "SELECT 1000000 + I, 1, 1, 2, (SELECT ID_KONTRAHENTA FROM K WHERE N = (I * 7) % (SELECT count(*) FROM "
       "K)), "
       "'MW', 'MW/' || I || '/2024', 81700 + I % 365, 1, I * 10.5, 'Przesunięcie nr ' || I FROM D;"
       "WITH RECURSIVE P(J) AS (SELECT 0 UNION ALL SELECT J + 1 FROM P WHERE J < " +
       positions +
       " - 1) INSERT INTO POZYCJA_DOKUMENTU_MAGAZYNOWEGO (ID_POZ_DOK_MAG, ID_DOK_MAGAZYNOWEGO, ID_ARTYKULU, "
       "JEDNOSTKA, RODZAJ_POZYCJI, ILOSC, CENA_NETTO) "
-      "SELECT (D.ID_DOK_MAGAZYNOWEGO - 100000) * 10 + J, D.ID_DOK_MAGAZYNOWEGO, "
+      "SELECT 1000000 + (D.ID_DOK_MAGAZYNOWEGO - 1000000) * 10 + J, D.ID_DOK_MAGAZYNOWEGO, "
       "(SELECT ID_ARTYKULU FROM A WHERE N = ((D.ID_DOK_MAGAZYNOWEGO * 13 + J * 101) % (SELECT count(*) FROM "
       "A))), "
-      "'szt.', 'R', 1 + J, 9.99 FROM DOKUMENT_MAGAZYNOWY D, P WHERE D.RODZAJ_DOKUMENTU = 'MW';"
+      "'szt.', 'R', 1 + J, 9.99 FROM DOKUMENT_MAGAZYNOWY D, P WHERE D.ID_DOK_MAGAZYNOWEGO > 1000000;"
       "INSERT INTO KOD_EGZEMPLARZA (ID_KODU, KOD_EGZEMPLARZA, ID_POZYCJI_DOK_MAG) "
       "SELECT ID_POZ_DOK_MAG, 'SN-' || ID_POZ_DOK_MAG, ID_POZ_DOK_MAG FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO "
-      "WHERE ID_POZ_DOK_MAG % 3 = 0;"
+      "WHERE ID_POZ_DOK_MAG > 1000000 AND ID_POZ_DOK_MAG % 3 = 0;"
+      "DELETE FROM ZAZNACZONE WHERE UZYCIE = 1 AND ID_SESJI = 1;"
       "INSERT INTO ZAZNACZONE (ID, UZYCIE, ID_SESJI) SELECT ID_DOK_MAGAZYNOWEGO, 1, 1 FROM "
       "DOKUMENT_MAGAZYNOWY "
       "WHERE RODZAJ_DOKUMENTU = 'MW' AND ID_MAGAZYNU = 1;"
