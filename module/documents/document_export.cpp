@@ -8,6 +8,7 @@
 #include "module/documents/row_selection.hpp"
 #include "module/exchange/exchange_header.hpp"
 #include "module/exchange/exchange_modules.hpp"
+#include "module/exchange/export_file_job.hpp"
 #include "module/exchange/export_progress.hpp"
 #include "module/exchange/section_writer.hpp"
 #include "module/frame/host_runtime.hpp"
@@ -20,14 +21,11 @@ namespace travex::documents {
 namespace {
 
 using exchange::DocumentKind;
-using exchange::ExportOutcome;
 using exchange::ExportResult;
 using exchange::SectionStatements;
 using exchange::StopReason;
 
-constexpr std::string_view kCreateFailed = "Problem z utworzeniem pliku (brak dostępu)";
 constexpr std::string_view kFileNotOpen = "Plik eksportu nie jest otwarty";
-constexpr std::string_view kUserStop = "Eksport przerwany przez użytkownika";
 constexpr std::size_t kVersionColumn = 4;  // the fifth column
 
 SelectionContext selectionContext(DocumentKind kind, const std::string& givenId,
@@ -72,11 +70,11 @@ Result<long long> progressTotal(SqlGateway& gateway, const SelectionContext& con
 class DocumentExportJob;
 thread_local DocumentExportJob* runningJob = nullptr;
 
-class DocumentExportJob {
+class DocumentExportJob : public exchange::ExportFileJob {
  public:
   DocumentExportJob(const DocumentExportRequest& request, ProgressWindow& progress)
-      : request_(request),
-        progress_(progress),
+      : ExportFileJob(request.sink, request.fileName, progress),
+        request_(request),
         context_(selectionContext(request.kind, request.givenId, request.scope)),
         company_(SqlId::ofHost(request.scope.company)),
         tables_(exchange::documentTables(request.kind)) {
@@ -90,8 +88,6 @@ class DocumentExportJob {
 
   // One tick's work; false when the export is over.
   bool step();
-  void stopByUser();
-  ExportResult result() const;
 
   // The steps the exported procedures run.
   void writeHeader();
@@ -105,36 +101,14 @@ class DocumentExportJob {
 
   void open();
   void nextSection();
-  void finish();
-  void check(const Status& s);
-  void failStatement(const Status& s);
 
   const DocumentExportRequest& request_;
-  ProgressWindow& progress_;
   SelectionContext context_;
   SqlId company_;
   std::vector<exchange::ExchangeTable> tables_;
   Phase phase_ = Phase::Open;
   std::size_t table_ = 0;
-  std::unique_ptr<exchange::FileSink> file_;
-  exchange::ExchangeSink* sink_ = nullptr;
-  std::unique_ptr<exchange::ExchangeWriter> writer_;
-  std::unique_ptr<exchange::ExportState> state_;
-  std::unique_ptr<exchange::SectionWriter> section_;
-  exchange::ExportLog log_{session().GLO_CUTEMP};
-  bool ownTransaction_ = false;
-  bool created_ = false;
-  bool written_ = false;
-  std::string createError_;
 };
-
-void DocumentExportJob::stopByUser() {
-  if (state_) {
-    state_->stop(StopReason::User, std::string(kUserStop));
-  } else {
-    exchange::stopCode() = exchange::kStoppedByUser;
-  }
-}
 
 bool DocumentExportJob::step() {
   if (!exchange::stopCode() && request_.interrupted && request_.interrupted()) stopByUser();
@@ -155,15 +129,15 @@ bool DocumentExportJob::step() {
       nextSection();
       break;
     case Phase::Rows:
-      if (!section_->writeRow()) {
-        section_->end();
-        section_.reset();
+      if (!sectionRow()) {
         ++table_;
         phase_ = Phase::Section;
       }
       break;
     case Phase::Finish:
-      finish();
+      finishFile(true);
+      session().GLO_MODUL_TRAVEX = 0;
+      phase_ = Phase::Done;
       break;
     case Phase::Done:
       break;
@@ -171,54 +145,15 @@ bool DocumentExportJob::step() {
   return phase_ != Phase::Done;
 }
 
-void DocumentExportJob::check(const Status& s) {
-  if (s) return;
-  if (state_->reason != StopReason::File) hostRuntime().warning(s.message());
-  state_->stop(StopReason::File, s.message());
-}
-
-void DocumentExportJob::failStatement(const Status& s) {
-  hostRuntime().warning(s.message());
-  state_->stop(StopReason::Database, s.message());
-}
-
 void DocumentExportJob::open() {
   session().GLO_MODUL_TRAVEX = 1;
-  if (request_.sink != nullptr) {
-    sink_ = request_.sink;
-  } else {
-    auto file = exchange::FileSink::create(request_.fileName);
-    if (!file) {
-      hostRuntime().warning(kCreateFailed);
-      createError_ = std::string(kCreateFailed) + ": " + file.status().message();
-      exchange::stopCode() = exchange::kStoppedByUser;
-      phase_ = Phase::Done;
-      session().GLO_MODUL_TRAVEX = 0;
-      return;
-    }
-    file_ = std::move(*file);
-    sink_ = file_.get();
+  if (!openFile(exchange::documentStyle())) {
+    session().GLO_MODUL_TRAVEX = 0;
+    phase_ = Phase::Done;
+    return;
   }
-  created_ = true;
-  writer_ = std::make_unique<exchange::ExchangeWriter>(*sink_);
-  state_ = std::make_unique<exchange::ExportState>(hostRuntime().gateway(), *writer_);
-  state_->style = &exchange::documentStyle();
-  state_->progress = &progress_;
-  log_.clearOld();
-  state_->log = &log_;
-
-  SqlGateway& gateway = state_->gateway;
-  if (!gateway.inTransaction()) {
-    if (Status s = gateway.begin(TransactionKind::Deferred); !s) {
-      failStatement(s);
-    } else {
-      ownTransaction_ = true;
-    }
-  }
-  check(writer_->writeStart());
-  if (Status s = sql::execute(gateway, "SET DATEFORMAT ymd"); !s) failStatement(s);
   if (context_.kind == DocumentKind::OrderPositions && !state_->stopped()) {
-    auto marked = orderPositionsMarked(gateway, context_.user);
+    auto marked = orderPositionsMarked(state_->gateway, context_.user);
     if (!marked) {
       failStatement(marked.status());
     } else {
@@ -307,65 +242,6 @@ void DocumentExportJob::writeRows(std::string_view table) {
     while (w.writeRow()) {
     }
   }
-}
-
-void DocumentExportJob::finish() {
-  SqlGateway& gateway = state_->gateway;
-  if (Status s = sql::execute(gateway, "SET DATEFORMAT ydm"); !s) hostRuntime().fatalError(s.message());
-  check(writer_->writeEnd());
-  check(writer_->finish());
-  const bool keep = state_->reason == StopReason::None || state_->reason == StopReason::User;
-  if (keep && writer_->status()) {
-    if (Status s = sink_->commit(); !s) {
-      hostRuntime().warning(s.message());
-      state_->stop(StopReason::File, s.message());
-    } else {
-      written_ = true;
-    }
-  }
-  if (!written_) sink_->discard();
-  // Nothing was written to the database: ending the read transaction either
-  // way only releases the snapshot.
-  if (ownTransaction_) (void)gateway.rollback();
-  session().GLO_MODUL_TRAVEX = 0;
-  phase_ = Phase::Done;
-}
-
-ExportResult DocumentExportJob::result() const {
-  ExportResult r;
-  if (!created_) {
-    r.outcome = ExportOutcome::Failed;
-    r.reason = StopReason::File;
-    r.message = createError_;
-    return r;
-  }
-  r.rows = state_->rowsWritten;
-  r.sections = state_->sectionsWritten;
-  r.written = written_;
-  r.replacedValues = state_->replacedValues;
-  r.replacedTexts = state_->replacedTexts;
-  r.logPath = log_.writtenPath();
-  r.reason = state_->reason;
-  r.message = state_->reasonText;
-  if (r.reason == StopReason::None && state_->stopped()) {
-    r.reason = StopReason::User;
-    r.message = std::string(kUserStop);
-  }
-  switch (r.reason) {
-    case StopReason::None:
-      r.outcome = ExportOutcome::Finished;
-      break;
-    case StopReason::User:
-    case StopReason::Catalogue:
-    case StopReason::Refused:
-      r.outcome = ExportOutcome::Stopped;
-      break;
-    case StopReason::Database:
-    case StopReason::File:
-      r.outcome = ExportOutcome::Failed;
-      break;
-  }
-  return r;
 }
 
 bool askDocumentExportStop() { return exchange::askStop(exchange::documentStyle()); }
