@@ -22,6 +22,7 @@
 
 #include "app/command.hpp"
 #include "app/module_library.hpp"
+#include "app/scripted_run.hpp"
 #include "app/session_setup.hpp"
 #include "host/runtime/terminal_progress.hpp"
 #include "host/ui/scripted_toolkit.hpp"
@@ -131,26 +132,12 @@ int runCall(CallOptions& o) {
   if (o.procedure == "TRAVEX:INIT" || o.procedure == "TRAVEX:KILL") {
     return fail("kronva call starts and stops the module itself; name another procedure", 2);
   }
-  std::vector<travex::host::ScriptAction> actions;
-  if (!o.script.empty()) {
-    std::ifstream in(o.script, std::ios::binary);
-    if (!in) return fail("cannot read the script " + o.script, 2);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = travex::host::parseScript(text.str());
-    if (!parsed) return fail(o.script + ": " + parsed.status().message(), 2);
-    actions = std::move(*parsed);
-  }
-  auto owned = std::make_unique<travex::host::ScriptedToolkit>(std::move(actions));
+  auto scripted = scriptedRun(o.script, o.transcript);
+  if (!scripted) return fail(scripted.status().message(), 2);
+  std::unique_ptr<travex::host::ScriptedToolkit> owned = std::move(scripted->toolkit);
   travex::host::ScriptedToolkit& toolkit = *owned;
   toolkit.setDesktopActions(o.desktop);
-  toolkit.setTranscriptKept(false);  // lines go to the transcript file only
-  std::ofstream transcript;
-  if (!o.transcript.empty()) {
-    transcript.open(o.transcript, std::ios::binary | std::ios::trunc);
-    if (!transcript) return fail("cannot write the transcript " + o.transcript, 2);
-    toolkit.setTranscriptStream(&transcript);
-  }
+  const std::unique_ptr<std::ofstream> transcript = std::move(scripted->transcript);
 
   std::string modulePath = findModuleLibrary(o.module);
   if (modulePath.empty()) return fail("libtravex.so not found (use --module PATH or TRAVEX_MODULE)", 2);
@@ -159,16 +146,8 @@ int runCall(CallOptions& o) {
   if (!opened) return fail(opened.status().message());
   HostSession& host = **opened;
   travex::host::HostServices& services = *host.services;
-  services.setEventLog([&toolkit](const std::string& line) { toolkit.note(line); });
   auto progress = travex::host::TerminalProgress::forStderr();
-  services.setProgressSink(&progress);
-  services.setEndProgram([&](std::string_view reason) {
-    toolkit.note("program ended by the user");
-    transcript.flush();
-    std::fprintf(stderr, "kronva: the program was ended after: %.*s\n", static_cast<int>(reason.size()),
-                 reason.data());
-    std::exit(3);
-  });
+  attachTerminal(services, toolkit, transcript.get(), progress, true);
 
   auto module = ModuleLibrary::load(modulePath);
   if (!module) return fail(module.status().message());

@@ -40,6 +40,7 @@
 #include "app/interrupt_guard.hpp"
 #include "app/marks.hpp"
 #include "app/module_library.hpp"
+#include "app/scripted_run.hpp"
 #include "app/session_setup.hpp"
 #include "host/runtime/terminal_progress.hpp"
 #include "host/ui/scripted_toolkit.hpp"
@@ -114,41 +115,18 @@ int runExport(ExportCommandOptions& o) {
   (*module)->checkExport(options, checked);
   if (checked.result != travex::JobResult::Finished) return fail(checked.message, 2);
 
-  std::vector<travex::host::ScriptAction> actions;
-  if (!o.script.empty()) {
-    std::ifstream in(o.script, std::ios::binary);
-    if (!in) return fail("cannot read the script " + o.script, 2);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = travex::host::parseScript(text.str());
-    if (!parsed) return fail(o.script + ": " + parsed.status().message(), 2);
-    actions = std::move(*parsed);
-  }
-  auto owned = std::make_unique<travex::host::ScriptedToolkit>(std::move(actions));
+  auto scripted = scriptedRun(o.script, o.transcript);
+  if (!scripted) return fail(scripted.status().message(), 2);
+  std::unique_ptr<travex::host::ScriptedToolkit> owned = std::move(scripted->toolkit);
   travex::host::ScriptedToolkit& toolkit = *owned;
-  // One row is one change of the progress window: a large export would
-  // otherwise keep its whole history in memory.
-  toolkit.setTranscriptKept(false);
-  std::ofstream transcript;
-  if (!o.transcript.empty()) {
-    transcript.open(o.transcript, std::ios::binary | std::ios::trunc);
-    if (!transcript) return fail("cannot write the transcript " + o.transcript, 2);
-    toolkit.setTranscriptStream(&transcript);
-  }
+  const std::unique_ptr<std::ofstream> transcript = std::move(scripted->transcript);
 
   auto opened = openSession(o.session, o.folders, std::move(owned));
   if (!opened) return fail(opened.status().message());
   HostSession& host = **opened;
   travex::host::HostServices& services = *host.services;
   auto progress = travex::host::TerminalProgress::forStderr();
-  services.setProgressSink(&progress);
-  services.setEventLog([&toolkit](const std::string& line) { toolkit.note(line); });
-  services.setEndProgram([&](std::string_view reason) {
-    transcript.flush();
-    std::fprintf(stderr, "kronva: the program was ended after: %.*s\n", static_cast<int>(reason.size()),
-                 reason.data());
-    std::exit(3);
-  });
+  attachTerminal(services, toolkit, transcript.get(), progress);
 
   const std::string company = travex::idText(travex::session().GLO_ID_FIRMY);
   if (options.markedContractors) {

@@ -36,6 +36,7 @@
 #include "app/interrupt_guard.hpp"
 #include "app/marks.hpp"
 #include "app/module_library.hpp"
+#include "app/scripted_run.hpp"
 #include "app/session_setup.hpp"
 #include "host/runtime/terminal_progress.hpp"
 #include "host/ui/scripted_toolkit.hpp"
@@ -172,39 +173,18 @@ int runExportDocuments(ExportDocumentsOptions& o) {
   auto module = ModuleLibrary::load({});
   if (!module) return fail(module.status().message());
 
-  std::vector<travex::host::ScriptAction> actions;
-  if (!o.script.empty()) {
-    std::ifstream in(o.script, std::ios::binary);
-    if (!in) return fail("cannot read the script " + o.script, 2);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = travex::host::parseScript(text.str());
-    if (!parsed) return fail(o.script + ": " + parsed.status().message(), 2);
-    actions = std::move(*parsed);
-  }
-  auto owned = std::make_unique<travex::host::ScriptedToolkit>(std::move(actions));
+  auto scripted = scriptedRun(o.script, o.transcript);
+  if (!scripted) return fail(scripted.status().message(), 2);
+  std::unique_ptr<travex::host::ScriptedToolkit> owned = std::move(scripted->toolkit);
   travex::host::ScriptedToolkit& toolkit = *owned;
-  toolkit.setTranscriptKept(false);
-  std::ofstream transcript;
-  if (!o.transcript.empty()) {
-    transcript.open(o.transcript, std::ios::binary | std::ios::trunc);
-    if (!transcript) return fail("cannot write the transcript " + o.transcript, 2);
-    toolkit.setTranscriptStream(&transcript);
-  }
+  const std::unique_ptr<std::ofstream> transcript = std::move(scripted->transcript);
 
   auto opened = openSession(o.session, o.folders, std::move(owned));
   if (!opened) return fail(opened.status().message());
   HostSession& host = **opened;
   travex::host::HostServices& services = *host.services;
   auto progress = travex::host::TerminalProgress::forStderr();
-  services.setProgressSink(&progress);
-  services.setEventLog([&toolkit](const std::string& line) { toolkit.note(line); });
-  services.setEndProgram([&](std::string_view reason) {
-    transcript.flush();
-    std::fprintf(stderr, "kronva: the program was ended after: %.*s\n", static_cast<int>(reason.size()),
-                 reason.data());
-    std::exit(3);
-  });
+  attachTerminal(services, toolkit, transcript.get(), progress);
 
   if (Prepared p = prepare(*host.gateway, o, *kind, *marked, *positions); !p.status) {
     return fail(p.status.message(), p.code);
