@@ -276,12 +276,13 @@ Sql recordNumber(const HostRecord& r, std::string_view field) {
   return Sql::integer(0);
 }
 
-// The refusals of a position offered to a given document; true when it may
-// be added.
+// The checks of a position offered to a given document, each refusal with
+// its log and report lines; true when it may be added.
 bool positionAccepted(RuleContext& c, DocumentImportContext& doc, const std::string& signature,
                       const SqlId& article, const std::string& name, const std::string& index) {
   const std::string id = c.value("ID_POZ_DOK_MAG");
   const std::string name15 = text::left(name, 15);
+  bool accepted = true;
   if (signature == "WZ" || signature == "MW") {
     std::string available = c.lookupText(
         "select ISNULL(art.stan-art.ilosc_edytowana-art.zarezerwowano,0) as ilosc_dostepna from artykul art  "
@@ -298,7 +299,7 @@ bool positionAccepted(RuleContext& c, DocumentImportContext& doc, const std::str
                  ", indeks_katalogowy " + index + " brakująca ilość " + missing);
       rules::report(doc, "Nie wstawiono pozycji dokumentu z artykułem " + name15 + ", o indeksie " + index +
                              " z powodu braku wystarczającej ilości w magazynie, brakująca ilość " + missing);
-      return false;
+      accepted = false;
     }
   }
   const bool service =
@@ -312,7 +313,7 @@ bool positionAccepted(RuleContext& c, DocumentImportContext& doc, const std::str
     rules::report(doc,
                   "Nie wstawiono pozycji dokumentu z usługą " + name15 + ", o indeksie " + index +
                       " ponieważ pozycje z usługami mogą być dodawane wyłącznie do dokumentów typu SU/ZU. ");
-    return false;
+    accepted = false;
   }
   if (serviceDocument && !service) {
     c.log.line(
@@ -321,9 +322,9 @@ bool positionAccepted(RuleContext& c, DocumentImportContext& doc, const std::str
                index);
     rules::report(doc, "Nie wstawiono pozycji dokumentu z artykułem " + name15 + ", o indeksie " + index +
                            " ponieważ dokumenty typu SU/ZU mogą zawierać wyłącznie usługi. ");
-    return false;
+    accepted = false;
   }
-  return true;
+  return accepted;
 }
 
 void importDocumentPosition(RuleContext& c, DocumentImportContext& doc) {
