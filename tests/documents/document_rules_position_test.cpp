@@ -266,6 +266,26 @@ INSTANTIATE_TEST_SUITE_P(
         ServiceCase{"GoodsOnAReceipt", "PZ", false, "102", true, "", "", ""}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// A position offered to a transfer takes its delivery from the receipt of
+// the same delivery GUID and article that still holds the quantity; the
+// GUID itself is kept only on receipts.
+TEST_F(PositionRules, APositionOfATransferFindsItsDelivery) {
+  const std::string guid = "6f1e2d3c-0000-4000-8000-00000000abcd";
+  exec(
+      "INSERT INTO POZYCJA_DOKUMENTU_MAGAZYNOWEGO (ID_POZ_DOK_MAG, ID_DOK_MAGAZYNOWEGO, ID_ARTYKULU, "
+      "RODZAJ_POZYCJI, ILOSC, GUID_POZ_DOSTAWY_MM) VALUES (70, " +
+      document_ + ", 1, 'P', 2, '" + guid + "'), (71, " + document_ + ", 1, 'P', 5, '" + guid + "')");
+  const std::string given = givenDocument("MW", true);
+  ASSERT_NO_FATAL_FAILURE(run("POZYCJA_DOKUMENTU_MAGAZYNOWEGO", positionRow("240", "90", "100", "4")));
+  Row other = positionRow("241", "90", "100", "1");
+  other.values[17] = "brak";
+  ASSERT_NO_FATAL_FAILURE(run("POZYCJA_DOKUMENTU_MAGAZYNOWEGO", other));
+  EXPECT_EQ(lines("SELECT ID_POZ_DOSTAWY, GUID_POZ_DOSTAWY_MM FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO WHERE "
+                  "ID_DOK_MAGAZYNOWEGO=" +
+                  given + " ORDER BY ID_POZ_DOK_MAG"),
+            (Lines{"71|NULL", "NULL|NULL"}));
+}
+
 // On an issue both checks apply, each with its lines.
 TEST_F(PositionRules, AServiceWithoutStockOnAnIssueIsRefusedForBothReasons) {
   givenDocument("MW", true);
