@@ -3,8 +3,9 @@
 //
 // Orders are always added, never matched: a second import of the same file
 // adds them again. An order goes to the current company and warehouse with
-// its contractor translated; one whose contractor did not arrive is not
-// written. A position is added through RM_DodajPozycjeZamowienia under the
+// its contractor, payer and recipient translated (the type, employee and
+// user of the source left empty: the approval sets the type); one whose
+// contractor did not arrive is not written. A position is added through RM_DodajPozycjeZamowienia under the
 // identifier the rule passes it, and only a position the procedure took is
 // recorded in POZ_ZAM_TYM.
 #include <string>
@@ -66,14 +67,24 @@ void importOrder(RuleContext& c, DocumentImportContext& doc) {
     }
   }
   const SqlId number = c.nextId("ZAMOWIENIE", "ID_ZAMOWIENIA");
+  // The payer and the recipient are contractors of the file as well.
+  auto contractorOf = [&](std::string_view column) {
+    if (c.absent(column)) return Sql::null();
+    SqlId id = c.translate("KONTRAHENT_TYM", c.value(column));
+    return isPositive(id) ? Sql(id) : Sql::null();
+  };
   import::InsertLists lists =
-      documentInsertLists(c, {"ID_ZAMOWIENIA", "ID_KONTRAHENTA", "NUMER", "FLAGA_STANU"});
-  if (!c.exec(RuleContext::insertStatement("ZAMOWIENIE",
-                                           "ID_FIRMY, ID_MAGAZYNU, ID_KONTRAHENTA, NUMER, FLAGA_STANU",
-                                           Sql(currentCompany()) + ", " + Sql(currentWarehouse()) + ", " +
-                                               (isPositive(contractor) ? Sql(contractor) : Sql::null()) +
-                                               ", " + Sql::quoted(number.text()) + ", 0",
-                                           lists))) {
+      documentInsertLists(c, {"ID_ZAMOWIENIA", "ID_KONTRAHENTA", "NUMER", "FLAGA_STANU", "ID_PLATNIKA",
+                              "ID_ODBIORCY", "ID_TYPU", "ID_PRACOWNIKA", "ID_UZYTKOWNIKA"});
+  const Sql ownValues = Sql(currentCompany()) + ", " + Sql(currentWarehouse()) + ", " +
+                        (isPositive(contractor) ? Sql(contractor) : Sql::null()) + ", " +
+                        Sql::quoted(number.text()) + ", 0, " + contractorOf("ID_PLATNIKA") + ", " +
+                        contractorOf("ID_ODBIORCY") + ", NULL, NULL, NULL";
+  if (!c.exec(RuleContext::insertStatement(
+          "ZAMOWIENIE",
+          "ID_FIRMY, ID_MAGAZYNU, ID_KONTRAHENTA, NUMER, FLAGA_STANU, ID_PLATNIKA, "
+          "ID_ODBIORCY, ID_TYPU, ID_PRACOWNIKA, ID_UZYTKOWNIKA",
+          ownValues, lists))) {
     c.insertFailure("ZAMOWIENIE", "ID_ZAMOWIENIA", c.value("ID_ZAMOWIENIA"));
     return;
   }

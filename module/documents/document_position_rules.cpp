@@ -4,7 +4,8 @@
 // receipt of the current warehouse: its warehouse is the session's, its
 // target warehouse the translation of its own source warehouse, its
 // contractor the translation through KONTRAHENT_TYM (NULL when it has
-// none or none arrived). The receipt type is looked up first: without one
+// none or none arrived); the source's employee, cash desk and user mean
+// nothing here and are left empty. The receipt type is looked up first: without one
 // the document is not written and its positions find no document. The
 // document is written in one statement, so it is never left half made.
 //
@@ -217,19 +218,19 @@ void importDocument(RuleContext& c, DocumentImportContext& doc) {
   SqlId contractor;
   if (hasContractor) contractor = c.translate("KONTRAHENT_TYM", c.value("ID_KONTRAHENTA"));
 
-  import::InsertLists lists =
-      documentInsertLists(c, {"ID_DOK_MAGAZYNOWEGO", "ID_ZAMOWIENIA", "ID_KONTRAHENTA",
-                              "ID_MAGAZYNU_DOCELOWEGO", "ID_DOKUMENTU_HANDLOWEGO", "ID_OST_KOREKTY",
-                              "ID_DOK_ORYGINALNEGO", "ID_DOK_KORYGOWANEGO", "DOK_KOREKTY", "ID_ZLECENIA",
-                              "ID_TYPU", "PRZYCHOD", "ROZCHOD", "RODZAJ_DOKUMENTU", "FLAGA_STANU", "ID_MM"});
+  import::InsertLists lists = documentInsertLists(
+      c, {"ID_DOK_MAGAZYNOWEGO", "ID_ZAMOWIENIA", "ID_KONTRAHENTA", "ID_MAGAZYNU_DOCELOWEGO",
+          "ID_DOKUMENTU_HANDLOWEGO", "ID_OST_KOREKTY", "ID_DOK_ORYGINALNEGO", "ID_DOK_KORYGOWANEGO",
+          "DOK_KOREKTY", "ID_ZLECENIA", "ID_TYPU", "PRZYCHOD", "ROZCHOD", "RODZAJ_DOKUMENTU", "FLAGA_STANU",
+          "ID_MM", "ID_PRACOWNIKA", "ID_KASY", "ID_UZYTKOWNIKA"});
   Sql ownColumns =
       "ID_FIRMY, ID_MAGAZYNU, ID_KONTRAHENTA, ID_MAGAZYNU_DOCELOWEGO, ID_DOKUMENTU_HANDLOWEGO, "
       "ID_OST_KOREKTY, "
       "ID_DOK_ORYGINALNEGO, ID_DOK_KORYGOWANEGO, DOK_KOREKTY, ID_ZLECENIA, ID_TYPU, PRZYCHOD, ROZCHOD, "
-      "RODZAJ_DOKUMENTU, FLAGA_STANU";
+      "RODZAJ_DOKUMENTU, FLAGA_STANU, ID_PRACOWNIKA, ID_KASY, ID_UZYTKOWNIKA";
   Sql ownValues = Sql(currentCompany()) + ", " + Sql(currentWarehouse()) + ", " + idOrNull(contractor) +
                   ", " + idOrNull(sourceWarehouse) + ", NULL, NULL, NULL, NULL, NULL, NULL, " +
-                  Sql(receiptType) + ", 1, 0, 'MP', 0";
+                  Sql(receiptType) + ", 1, 0, 'MP', 0, NULL, NULL, NULL";
   Sql extraColumns;
   Sql extraValues;
   if (clearTransfer) {

@@ -16,10 +16,10 @@ Row documentRow(const std::string& id, const std::string& target, const std::str
                 const std::string& kind = "MW", const std::string& number = "MW/3/12/2026") {
   return {{"ID_DOK_MAGAZYNOWEGO", "ID_FIRMY", "ID_MAGAZYNU", "ID_MAGAZYNU_DOCELOWEGO", "ID_KONTRAHENTA",
            "ID_TYPU", "RODZAJ_DOKUMENTU", "NUMER", "DATA", "PRZYCHOD", "ROZCHOD", "ID_MM", "ID_ZAMOWIENIA",
-           "ID_DOKUMENTU_HANDLOWEGO", "ZATWIERDZONY", "UWAGI"},
-          "0000000100000001",
+           "ID_DOKUMENTU_HANDLOWEGO", "ZATWIERDZONY", "UWAGI", "ID_PRACOWNIKA", "ID_KASY"},
+          "000000010000000100",
           {id, "3", "7", target, contractor, "33", kind, number, "82000", "0", "1", "55", "17", "18", "1",
-           "uwagi źródła"}};
+           "uwagi źródła", "9", "4"}};
 }
 
 TEST_F(DocumentRulesTest, TransferToTheCurrentWarehouseBecomesAReceiptWithoutAQuestion) {
@@ -27,8 +27,8 @@ TEST_F(DocumentRulesTest, TransferToTheCurrentWarehouseBecomesAReceiptWithoutAQu
   EXPECT_TRUE(host_->asked.empty());
   EXPECT_EQ(lines("SELECT ID_FIRMY, ID_MAGAZYNU, ID_MAGAZYNU_DOCELOWEGO, ID_KONTRAHENTA, ID_TYPU, PRZYCHOD, "
                   "ROZCHOD, RODZAJ_DOKUMENTU, NUMER, DATA, ID_MM, ID_ZAMOWIENIA, ID_DOKUMENTU_HANDLOWEGO, "
-                  "FLAGA_STANU, UWAGI FROM DOKUMENT_MAGAZYNOWY"),
-            Lines{"1|1|2|5|4|1|0|MP|MW/3/12/2026|82000|55|NULL|NULL|0|uwagi źródła"});
+                  "FLAGA_STANU, UWAGI, ID_PRACOWNIKA, ID_KASY FROM DOKUMENT_MAGAZYNOWY"),
+            Lines{"1|1|2|5|4|1|0|MP|MW/3/12/2026|82000|55|NULL|NULL|0|uwagi źródła|NULL|NULL"});
   const std::string id = value("SELECT ID_DOK_MAGAZYNOWEGO FROM DOKUMENT_MAGAZYNOWY");
   EXPECT_EQ(
       lines("SELECT ID_STARE, ID_NOWE, ID_MAGAZYNU_STARE, ID_MAGAZYNU_NOWE, ID_MAGAZYNU_DOCELOWEGO_STARE, "

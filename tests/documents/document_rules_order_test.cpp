@@ -15,10 +15,11 @@ const std::string kHostile = "x'); DROP TABLE ARTYKUL; --";
 Row orderRow(const std::string& id, const std::string& contractor,
              const std::string& customerNumber = "K-1") {
   return {{"ID_ZAMOWIENIA", "ID_FIRMY", "ID_MAGAZYNU", "ID_KONTRAHENTA", "ID_TYPU", "NUMER", "RODZAJ", "DATA",
-           "DATA_REALIZACJI", "NR_ZAMOWIENIA_KLIENTA", "RABAT", "ZATWIERDZONE", "OPIS", "FLAGA_STANU"},
-          "00000100010010",
+           "DATA_REALIZACJI", "NR_ZAMOWIENIA_KLIENTA", "RABAT", "ZATWIERDZONE", "OPIS", "FLAGA_STANU",
+           "ID_PLATNIKA", "ID_ODBIORCY", "ID_PRACOWNIKA"},
+          "00000100010010000",
           {id, "3", "8", contractor, "77", "ZO/5/2026", "1", "82000", "82010", customerNumber, "-2.5", "1",
-           "opis zamówienia", "1"}};
+           "opis zamówienia", "1", "70", "71", "9"}};
 }
 
 Row orderPositionRow(const std::string& id, const std::string& order, const std::string& article,
@@ -54,6 +55,11 @@ TEST_F(OrderRules, AnOrderIsAddedToTheCurrentCompanyAndWarehouse) {
                   "DATA_REALIZACJI, NR_ZAMOWIENIA_KLIENTA, RABAT, FLAGA_STANU, OPIS FROM ZAMOWIENIE WHERE "
                   "ID_ZAMOWIENIA>40"),
             Lines{"41|1|1|5|41|1|82000|82010|" + kHostile + "|-2.50|0|opis zamówienia"});
+  // The payer arrived, the recipient did not; the source's type and
+  // employee mean nothing here.
+  EXPECT_EQ(
+      lines("SELECT ID_PLATNIKA, ID_ODBIORCY, ID_TYPU, ID_PRACOWNIKA FROM ZAMOWIENIE WHERE ID_ZAMOWIENIA=41"),
+      Lines{"5|NULL|NULL|NULL"});
   EXPECT_EQ(lines("SELECT ID_STARE, ID_NOWE, ID_MAGAZYNU_STARE, ID_MAGAZYNU_NOWE, ID_KONTRAHENTA_STARE, "
                   "ID_KONTRAHENTA_NOWE, NUMER FROM ZAMOWIENIE_TYM"),
             Lines{"300|41|8|1|70|5|ZO/5/2026"});
