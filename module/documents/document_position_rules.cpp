@@ -394,11 +394,12 @@ void importDocumentPosition(RuleContext& c, DocumentImportContext& doc) {
     if (target.signature.empty()) target.signature = text::trim(record.text("RODZAJ_DOKUMENTU"));
   }
 
-  // 5.2 The position kind agrees with the document.
+  // 5.2 The position kind agrees with the document; other kinds stay.
   std::string kind = text::trim(c.value("RODZAJ_POZYCJI"));
   if (target.issue && kind == "P") kind = "R";
   if (!target.issue && kind == "R") kind = "P";
-  if (import::isAbsentValue(kind)) kind.clear();
+  // A row without a kind takes the document's.
+  if (kind.empty() || import::isAbsentValue(kind)) kind = target.issue ? "R" : "P";
 
   // 5.3 The delivery position of a transfer.
   const bool hasDeliveryGuid = !c.absent("GUID_POZ_DOSTAWY_MM");

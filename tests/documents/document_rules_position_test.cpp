@@ -120,6 +120,33 @@ TEST_F(PositionRules, APositionOfAnImportedTransferLandsInItsReceipt) {
   EXPECT_EQ(stats_.inserted, 2u);
 }
 
+// The kind passed to the procedure agrees with the document's direction.
+struct KindCase {
+  const char* what;
+  const char* signature;  // empty: the imported receipt
+  bool issue;
+  const char* kind;
+  const char* stored;
+};
+
+class PositionKind : public PositionRules, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(PositionKind, AgreesWithTheDocument) {
+  const KindCase& c = GetParam();
+  if (*c.signature) givenDocument(c.signature, c.issue);
+  ASSERT_NO_FATAL_FAILURE(
+      run("POZYCJA_DOKUMENTU_MAGAZYNOWEGO", positionRow("250", "11", "100", "1", c.kind)));
+  EXPECT_EQ(value("SELECT RODZAJ_POZYCJI FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO"), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PositionKind,
+                         ::testing::Values(KindCase{"IssueOnAReceipt", "", false, "R", "P"},
+                                           KindCase{"ReceiptOnAReceipt", "", false, "P", "P"},
+                                           KindCase{"ReceiptOnAnIssue", "RW", true, "P", "R"},
+                                           KindCase{"AbsentOnAnIssue", "RW", true, "brak", "R"},
+                                           KindCase{"AbsentOnAReceipt", "", false, "brak", "P"}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 // The expiry date by its column-type flag; absent is NULL either way.
 struct ExpiryCase {
   const char* what;
