@@ -86,7 +86,7 @@ class DocumentRulesTest : public ::testing::Test {
 
   void SetUp() override {
     const std::string path = dir_.file("host.db");
-    std::filesystem::copy_file(templatePath(), path);
+    std::filesystem::copy_file(targetTemplate(), path);
     auto opened = host::db::openHostDatabase(path);
     ASSERT_TRUE(opened.isOk()) << opened.status().message();
     gateway_ = std::move(*opened);
@@ -106,7 +106,9 @@ class DocumentRulesTest : public ::testing::Test {
       Status made = import::createMappingTable(t);
       ASSERT_TRUE(made.isOk()) << t.name << ": " << made.message();
     }
-    for (const char* sql : kWorld) exec(sql);
+    if (withWorld()) {
+      for (const char* sql : kWorld) exec(sql);
+    }
     ASSERT_TRUE(log_.open(dir_.file(std::string(import::kImportLogName))).isOk());
     builder_.setLog(&log_);
   }
@@ -118,19 +120,28 @@ class DocumentRulesTest : public ::testing::Test {
     gateway_.reset();
   }
 
+  // The database the test starts from, and whether the rows of kWorld go
+  // on top of it.
+  virtual std::string targetTemplate() const { return templatePath(); }
+  virtual bool withWorld() const { return true; }
+
   // Runs the rule of the table on one row; the section's key columns as
   // the driver gives them from sp_pkeys.
   void run(std::string_view table, const Row& r) {
+    ASSERT_EQ(r.flags.size(), r.names.size());
+    ASSERT_EQ(r.values.size(), r.names.size());
+    row_.setColumns(r.names);
+    row_.setValues(r.values);
+    ASSERT_NO_FATAL_FAILURE(runStored(table, r.flags));
+  }
+  // The same on the row the store holds.
+  void runStored(std::string_view table, const std::string& flags) {
     auto keys = import::readKeyColumns(table, true);
     ASSERT_TRUE(keys.isOk()) << keys.status().message();
     builder_.beginSection(*keys);
-    row_.setColumns(r.names);
-    row_.setValues(r.values);
-    ASSERT_EQ(r.flags.size(), r.names.size());
-    ASSERT_EQ(r.values.size(), r.names.size());
     import::RuleContext ctx(log_, row_, builder_);
     ctx.table = table;
-    ctx.flags = r.flags;
+    ctx.flags = flags;
     ctx.stats = &stats_;
     DocumentRule rule = documentTableRule(table);
     ASSERT_NE(rule, nullptr) << table;
