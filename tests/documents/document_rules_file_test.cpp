@@ -213,5 +213,37 @@ TEST_F(DocumentFileRules, TransfersToTheCurrentWarehouseArriveWithTheirPositions
   EXPECT_EQ(codes, skippedCodes);
 }
 
+// The drafts are what the host's approval takes: approved as the driver
+// approves them, they are numbered by the target's default numbering and
+// move the stock by their quantities.
+TEST_F(DocumentFileRules, TheArrivedDraftsAreApprovedByTheHost) {
+  ASSERT_NO_FATAL_FAILURE(importFile());
+  const Lines documents = lines("SELECT ID_NOWE FROM DOKUMENT_MAGAZYNOWY_TYM ORDER BY ID_NOWE");
+  ASSERT_GE(documents.size(), 2u);
+  const std::string type =
+      value("SELECT ID_TYPU FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY=1 AND SYGNATURA='MP'");
+  for (const std::string& id : documents) {
+    const std::string date = value("SELECT DATA FROM DOKUMENT_MAGAZYNOWY WHERE ID_DOK_MAGAZYNOWEGO=" + id);
+    const std::string target =
+        value("SELECT ID_MAGAZYNU_DOCELOWEGO FROM DOKUMENT_MAGAZYNOWY WHERE ID_DOK_MAGAZYNOWEGO=" + id);
+    ASSERT_NO_FATAL_FAILURE(exec(
+        "call JL_ZatwierdzDokumentMagazynowy(" + id + ", " + type + ", 'MP', " + date + ", 0, " + target +
+        ", 1, 0, 0, 0, 0, '0', '', 2, 1, 0, 1, 1, 'PLN', 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, '', 0, "
+        "'', 0)"));
+  }
+  Lines numbers = lines("SELECT NUMER FROM DOKUMENT_MAGAZYNOWY ORDER BY ID_DOK_MAGAZYNOWEGO");
+  ASSERT_EQ(numbers.size(), documents.size());
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    EXPECT_EQ(numbers[i].rfind("MP/" + std::to_string(i + 1) + "/", 0), 0u) << numbers[i];
+  }
+  EXPECT_EQ(
+      lines("SELECT a.INDEKS_KATALOGOWY, a.STAN FROM ARTYKUL a WHERE a.STAN<>0 ORDER BY 1"),
+      lines(
+          "SELECT a.INDEKS_KATALOGOWY, sum(p.ILOSC) FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO p JOIN ARTYKUL a ON "
+          "a.ID_ARTYKULU=p.ID_ARTYKULU GROUP BY a.INDEKS_KATALOGOWY ORDER BY 1"));
+  EXPECT_EQ(value("SELECT count(*) FROM DOKUMENT_MAGAZYNOWY WHERE FLAGA_STANU=1"),
+            std::to_string(documents.size()));
+}
+
 }  // namespace
 }  // namespace travex::documents::testing
