@@ -66,6 +66,24 @@ TEST_F(OrderRules, AnOrderIsAddedToTheCurrentCompanyAndWarehouse) {
   EXPECT_EQ(value("SELECT count(*) FROM ARTYKUL"), "3");
 }
 
+// What the order rules leave is what the host's approval takes: the order
+// numbered by its type, its positions counted as ordered from customers.
+TEST_F(OrderRules, TheImportedOrderIsApprovedByTheHost) {
+  ASSERT_NO_FATAL_FAILURE(run("ZAMOWIENIE", orderRow("300", "70")));
+  ASSERT_NO_FATAL_FAILURE(run("POZYCJA_ZAMOWIENIA", orderPositionRow("400", "300", "100", "-5")));
+  ASSERT_NO_FATAL_FAILURE(run("POZYCJA_ZAMOWIENIA", orderPositionRow("401", "300", "102", "3")));
+  const std::string order = value("SELECT ID_NOWE FROM ZAMOWIENIE_TYM");
+  const std::string type =
+      value("SELECT ID_TYPU FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY=1 AND SYGNATURA='ZO'");
+  ASSERT_NO_FATAL_FAILURE(
+      exec("call RM_ZatwierdzZamowienie(" + order + ", 5, " + type + ", '" + order +
+           "', '', 2, 1, 0, 0, 0, 5, 82000, 82010, 0, 0, 0, 'K-1', 1, 0, 1, 1, 'PLN', 0, 1, 0, "
+           "2.5, 2, 'opis zamówienia')"));
+  EXPECT_EQ(lines("SELECT NUMER, ID_TYPU, FLAGA_STANU FROM ZAMOWIENIE"), Lines{"ZO/1/2025|" + type + "|1"});
+  EXPECT_EQ(lines("SELECT ID_ARTYKULU, DO_ODBIORCOW FROM ARTYKUL WHERE DO_ODBIORCOW<>0 ORDER BY 1"),
+            (Lines{"1|3.0000", "3|3.0000"}));
+}
+
 TEST_F(OrderRules, UnderTheInternetFormatTheWarehouseIsNotRecorded) {
   state_.internetOrderFormat = true;
   ASSERT_NO_FATAL_FAILURE(run("ZAMOWIENIE", orderRow("300", "70")));
