@@ -382,7 +382,7 @@ TEST_F(XmlExportTest, EachRuleOfTheInvoiceShowsInTheFile) {
         {"<![CDATA[osiemnaście euro czterdzieści pięć centów]]>", 1}}},
       {"style and declaration", [](InvoiceRows&) {}, {.duplicate = false, .style = true},
        {{"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<?xml-stylesheet type='text/xsl' "
-         "href='C:\\Kronva\\faktura.xsl'?>\r\n<Document-Invoice>\r\n",
+         "href='C:\\Kronva\\faktura.xsl'?><Document-Invoice>\r\n<Invoice-Header>\r\n",
          1}}},
   };
   setRemarks(firstInvoice(), "powód");
