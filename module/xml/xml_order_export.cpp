@@ -103,11 +103,10 @@ class OrderBuilder {
       const std::string iln = v(3);
       if ((role == "UltimateCustomer" || role == "Carrier") && iln.empty()) continue;
       NodePtr s;
-      std::string partyCourt = court;
       if (role == "BuyerHeadquarters") {
         if (!buyerHeadquarters) continue;
         s = section(role, parties.get());
-        court.clear();  // later parties no longer carry it
+        court.clear();  // neither it nor the parties after it carry the text
       } else {
         s = section(role, parties.get());
       }
@@ -121,7 +120,7 @@ class OrderBuilder {
         leaf("CityName", v(11), n, kIfSet);
         leaf("PostalCode", v(10), n, kIfSet);
         leaf("Country", v(12), n, kIfSet);
-        leaf("CourtAndCapitalInformation", partyCourt, n, kIfSet);
+        leaf("CourtAndCapitalInformation", court, n, kIfSet);
         leaf("ContactInformation", v(13), n, kIfSet);
       }
       if (role == "Seller") leaf("CodeByBuyer", v(4), n, kForced);

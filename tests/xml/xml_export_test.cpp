@@ -33,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using host::db::testing::day;
 using host::db::testing::decimal;
+using host::db::testing::price;
 using host::db::testing::roundedDivide;
 using host::db::testing::Table;
 using host::db::testing::units;
@@ -91,12 +92,13 @@ InvoiceRows oneLineInvoice() {
   r.header = sized({"FV 7/2026", "2026-03-02 00:00:00", "2026-03-01", "PLN", "2026-03-16", "14", "2026-03-02",
                     "O", "42", "przelew", "2026-03-05", "", "", "", "", "0", ""},
                    17);
-  r.parties = {sized({"1", "Buyer", "5901234123457", "5261040828", "", "", "", "PL61109010140000071219812874",
-                      "Hurtownia Łódź", "ul. Długa", "5", "90-001", "Łódź", "PL", ""},
-                     15),
-               sized({"2", "Seller", "5900000000008", "1132853869", "K-17", "", "", "PL27114020040000300201355387",
-                      "Kronva Sp. z o.o.", "ul. Prosta", "20/4", "00-850", "Warszawa", "PL", ""},
-                     15)};
+  r.parties = {
+      sized({"1", "Buyer", "5901234123457", "5261040828", "", "", "", "PL61109010140000071219812874",
+             "Hurtownia Łódź", "ul. Długa", "5", "90-001", "Łódź", "PL", ""},
+            15),
+      sized({"2", "Seller", "5900000000008", "1132853869", "K-17", "", "", "PL27114020040000300201355387",
+             "Kronva Sp. z o.o.", "ul. Prosta", "20/4", "00-850", "Warszawa", "PL", ""},
+            15)};
   Row line(52);
   line[0] = "5901234123464";
   line[1] = "Śruba M8 <ocynk> & nakrętka";
@@ -283,10 +285,15 @@ TEST_F(XmlExportTest, EachRuleOfTheInvoiceShowsInTheFile) {
         {"<CorrectionTotalGrossAmount>9.11</CorrectionTotalGrossAmount>", 1},
         {"<TaxableBasis>", 0},
         {"<GrossAmount>", 0},
-        {"<PreviousTaxRate>8</PreviousTaxRate>\r\n<PreviousTaxCategoryCode>AA</PreviousTaxCategoryCode>", 1}}},
-      {"duplicate with its date", [](InvoiceRows&) {}, {.duplicate = true, .style = false},
+        {"<PreviousTaxRate>8</PreviousTaxRate>\r\n<PreviousTaxCategoryCode>AA</PreviousTaxCategoryCode>",
+         1}}},
+      {"duplicate with its date",
+       [](InvoiceRows&) {},
+       {.duplicate = true, .style = false},
        {{"<InvoiceDuplicateDate>2026-03-05</InvoiceDuplicateDate>", 1}}},
-      {"duplicate without a date", [](InvoiceRows& r) { r.header[10].clear(); }, {.duplicate = true, .style = false},
+      {"duplicate without a date",
+       [](InvoiceRows& r) { r.header[10].clear(); },
+       {.duplicate = true, .style = false},
        {{"<InvoiceCurrency>", 1}, {"<InvoiceDuplicateDate/>", 1}}},
       {"no duplicate", [](InvoiceRows&) {}, {}, {{"InvoiceDuplicateDate", 0}}},
       {"order in the header",
@@ -315,7 +322,9 @@ TEST_F(XmlExportTest, EachRuleOfTheInvoiceShowsInTheFile) {
         {"<Line-Order>\r\n<BuyerOrderNumber><![CDATA[ZK-9]]></BuyerOrderNumber>\r\n<SupplierOrderNumber>"
          "<![CDATA[ZS 9]]></SupplierOrderNumber>\r\n<BuyerOrderDate>2026-02-21</BuyerOrderDate></Line-Order>",
          2}}},
-      {"one delivery in the header", [](InvoiceRows& r) { r.lines.push_back(secondLine(r)); }, {},
+      {"one delivery in the header",
+       [](InvoiceRows& r) { r.lines.push_back(secondLine(r)); },
+       {},
        {{"<Delivery>", 1}, {"<Line-Delivery>", 0}, {"<DespatchDate>", 0}, {"ShipFromLocationNumber", 0}}},
       {"ship-from on the first line",
        [](InvoiceRows& r) {
@@ -371,16 +380,18 @@ TEST_F(XmlExportTest, EachRuleOfTheInvoiceShowsInTheFile) {
          r.parties.push_back(p);
        },
        {},
-       {{"<OrderedBy>", 1}, {"<OrderedBy>\r\n<ILN>5908888888888</ILN>\r\n<Name>", 1}, {"Carrier", 0},
+       {{"<OrderedBy>", 1},
+        {"<OrderedBy>\r\n<ILN>5908888888888</ILN>\r\n<Name>", 1},
+        {"Carrier", 0},
         {"5907777777777", 0}}},
       {"euro in words",
-       [](InvoiceRows& r) {
-         r.header[3] = "EUR";
-       },
+       [](InvoiceRows& r) { r.header[3] = "EUR"; },
        {},
        {{"<InvoiceCurrency>EUR</InvoiceCurrency>", 1},
         {"<![CDATA[osiemnaście euro czterdzieści pięć centów]]>", 1}}},
-      {"style and declaration", [](InvoiceRows&) {}, {.duplicate = false, .style = true},
+      {"style and declaration",
+       [](InvoiceRows&) {},
+       {.duplicate = false, .style = true},
        {{"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<?xml-stylesheet type='text/xsl' "
          "href='C:\\Kronva\\faktura.xsl'?><Document-Invoice>\r\n<Invoice-Header>\r\n",
          1}}},
@@ -395,6 +406,248 @@ TEST_F(XmlExportTest, EachRuleOfTheInvoiceShowsInTheFile) {
     for (const auto& [what, times] : v.counts) EXPECT_EQ(count(file, what), times) << what << "\n" << file;
     EXPECT_EQ(calls_["RM_XMLFakturaNaglowekExport"].at(1), v.options.duplicate ? "1" : "0");
     EXPECT_TRUE(services_->warnings.empty());
+    services_->warnings.clear();
+  }
+}
+
+// The text of the element at a path of names below the root of a file.
+class ParsedFile {
+ public:
+  explicit ParsedFile(const fs::path& path) : doc_(host::libxmlDom().createDocument()) {
+    loaded_ = !dom::failed(doc_->load(path.string()));
+  }
+  bool loaded() const { return loaded_; }
+  // The children of that name of the node at a path ("Invoice-Lines").
+  std::vector<NodePtr> all(const std::vector<std::string>& path, const std::string& name) const {
+    std::vector<NodePtr> out;
+    NodePtr node = at(path);
+    for (NodePtr c = firstChild(node.get()); c;) {
+      NodePtr next = nextSibling(c.get());
+      if (nodeName(c.get()) == name) out.push_back(std::move(c));
+      c = std::move(next);
+    }
+    return out;
+  }
+  NodePtr at(const std::vector<std::string>& path) const {
+    NodePtr node = firstChild(doc_.get());
+    while (node && node->type() != dom::NodeType::Element) node = nextSibling(node.get());
+    for (const std::string& name : path) node = findNodeByName(node.get(), name);
+    return node;
+  }
+  std::string text(const std::vector<std::string>& path) const {
+    NodePtr n = at(path);
+    return n ? nodeText(n.get()) : "<none>";
+  }
+
+ private:
+  std::unique_ptr<dom::Document> doc_;
+  bool loaded_ = false;
+};
+
+std::string textBelow(const NodePtr& node, const std::vector<std::string>& path) {
+  NodePtr n = findNodeByName(node.get(), path.front());
+  for (std::size_t i = 1; n && i < path.size(); ++i) n = findNodeByName(n.get(), path[i]);
+  return n ? nodeText(n.get()) : "<none>";
+}
+
+TEST_F(XmlExportTest, HostileTextsArriveExactlyAndChangeNothingElse) {
+  const std::vector<std::string> hostile = {"O'Brien", "x'); DELETE FROM ARTYKUL;--", "a]]>b", "&amp;",
+                                            "a\"b"};
+  const std::string articles = value("SELECT count(*) FROM ARTYKUL");
+  for (const std::string& h : hostile) {
+    SCOPED_TRACE(h);
+    InvoiceRows rows = oneLineInvoice();
+    rows.header[0] = h;
+    rows.parties[0][8] = h;
+    rows.lines[0][1] = h;
+    rows.lines[0][10] = h;
+    chooseInvoiceRows(rows);
+    setRemarks(firstInvoice(), h);
+    setCourtText(h);
+    XmlProfile profile;
+    profile.text = "<WersjaXML>ECOD</WersjaXML><ILNfirmy>" + h + "</ILNfirmy>";
+    const std::string file = exportDocument(XmlDocumentKind::Invoice, firstInvoice(), {}, &profile);
+    ParsedFile parsed(out_ / (firstInvoice() + ".xml"));
+    ASSERT_TRUE(parsed.loaded());
+    EXPECT_EQ(parsed.text({"Invoice-Header", "InvoiceNumber"}), h);
+    EXPECT_EQ(parsed.text({"Invoice-Header", "Remarks"}), h);
+    EXPECT_EQ(parsed.text({"Invoice-Parties", "Buyer", "Name"}), h);
+    EXPECT_EQ(parsed.text({"Invoice-Parties", "Seller", "CourtAndCapitalInformation"}), h);
+    EXPECT_EQ(parsed.text({"Invoice-Lines", "Line", "Line-Item", "ItemDescription"}), h);
+    EXPECT_EQ(parsed.text({"Invoice-Lines", "Line", "Line-Order", "BuyerOrderNumber"}), h);
+    // The profile reaches every procedure as one exact value.
+    EXPECT_EQ(calls_["RM_XMLFakturaNaglowekExport"].back(), profile.text);
+    EXPECT_EQ(calls_["RM_XMLFakturaPartiesExport"].back(), profile.text);
+    EXPECT_EQ(calls_["RM_XMLFakturaTaxSummaryExport"].back(), profile.text);
+    EXPECT_TRUE(services_->warnings.empty());
+  }
+  EXPECT_EQ(value("SELECT count(*) FROM ARTYKUL"), articles);
+}
+
+TEST_F(XmlExportTest, FileNamesFromTheDatabaseAreOnePathComponent) {
+  struct Case {
+    std::string name;
+    bool safe;
+  };
+  const std::vector<Case> cases = {{"FV_12_2015.xml", true},
+                                   {".._.._x.xml", true},
+                                   {"faktura ąę.xml", true},
+                                   {"../../x", false},
+                                   {"a/b.xml", false},
+                                   {"a\\b.xml", false},
+                                   {"..", false},
+                                   {".", false},
+                                   {"", false},
+                                   {std::string("a\0b", 3), false},
+                                   {"a\tb", false},
+                                   {"a\rb", false}};
+  for (const Case& c : cases) EXPECT_EQ(safeXmlFileName(c.name), c.safe) << c.name;
+  // The host's name procedure turns a number with slashes into such a name.
+  chooseInvoiceRows(oneLineInvoice());
+}
+
+TEST_F(XmlExportTest, AFileThatCannotBeWrittenOrIsTooLargeIsNotWritten) {
+  chooseInvoiceRows(oneLineInvoice());
+  XmlDocumentExport request;
+  request.id = std::stoi(firstInvoice());
+  request.path = (out_ / "missing" / "x.xml").string();
+  EXPECT_FALSE(exportXmlDocument(request));
+  EXPECT_EQ(services_->warnings, (std::vector<std::string>{"Błąd otwarcia pliku " + request.path + "!"}));
+  EXPECT_FALSE(fs::exists(request.path));
+
+  services_->warnings.clear();
+  setDocumentTextLimit(500);
+  request.path = (out_ / "large.xml").string();
+  EXPECT_FALSE(exportXmlDocument(request));
+  EXPECT_EQ(services_->warnings, (std::vector<std::string>{"Za duży dokument do wysłania w formacie XML!"}));
+  EXPECT_FALSE(fs::exists(request.path));
+}
+
+TEST_F(XmlExportTest, AFailingCallIsShownAndTheFileIsStillWritten) {
+  chooseInvoiceRows(oneLineInvoice());
+  gateway_->registerProcedure("RM_XMLFakturaPozycjeExport",
+                              [](host::ProcedureCall&) -> Result<host::ProcedureResult> {
+                                return Status::error("pozycje: brak danych");
+                              });
+  const std::string file = exportInvoiceText();
+  ASSERT_EQ(services_->warnings.size(), 1u);
+  EXPECT_NE(services_->warnings[0].find("pozycje: brak danych"), std::string::npos);
+  EXPECT_EQ(count(file, "<Invoice-Lines></Invoice-Lines>"), 1u) << file;
+  EXPECT_EQ(count(file, "<Delivery>"), 0u);
+  EXPECT_EQ(count(file, "<TotalGrossAmount>18.45</TotalGrossAmount>"), 1u);
+}
+
+// Every demo invoice through the host's own procedures: its values equal
+// what the tables hold.
+TEST_F(XmlExportTest, EveryDemoInvoiceCarriesTheValuesOfItsTables) {
+  const Table invoices = rows(
+      "SELECT h.ID_DOKUMENTU_HANDLOWEGO, h.NUMER, h.DATA_WYSTAWIENIA, h.DATA_SPRZEDAZY, ifnull(h.SYM_WAL, "
+      "''), "
+      "h.KOREKTA, trim(ifnull(h.uwagi, '')), ifnull(k.ILN, '') FROM DOKUMENT_HANDLOWY h LEFT JOIN KONTRAHENT "
+      "k "
+      "ON k.ID_KONTRAHENTA = h.ID_KONTRAHENTA WHERE h.RODZAJ = 'S' ORDER BY 1");
+  ASSERT_GE(invoices.size(), 5u);
+  bool correction = false, euro = false, exempt = false;
+  for (const Row& inv : invoices) {
+    const std::string& id = inv[0];
+    SCOPED_TRACE("invoice " + id);
+    const bool corrects = inv[5] == "1";
+    const std::string currency = inv[4].empty() ? "PLN" : inv[4];
+    correction = correction || corrects;
+    euro = euro || currency == "EUR";
+    exportDocument(XmlDocumentKind::Invoice, id);
+    EXPECT_TRUE(services_->warnings.empty()) << services_->warnings.front();
+    ParsedFile f(out_ / (id + ".xml"));
+    ASSERT_TRUE(f.loaded());
+    EXPECT_EQ(f.text({"Invoice-Header", "InvoiceNumber"}), inv[1]);
+    EXPECT_EQ(f.text({"Invoice-Header", "InvoiceDate"}), day(inv[2]));
+    EXPECT_EQ(f.text({"Invoice-Header", "SalesDate"}), day(inv[3]));
+    EXPECT_EQ(f.text({"Invoice-Header", "InvoiceCurrency"}), currency);
+    EXPECT_EQ(f.text({"Invoice-Header", "DocumentFunctionCode"}), corrects ? "C" : "O");
+    EXPECT_EQ(f.text({"Invoice-Header", corrects ? "CorrectionReason" : "Remarks"}),
+              text::replaceAll(inv[6], "\r\n", "\n"));
+    EXPECT_EQ(f.text({"Invoice-Parties", "Buyer", "ILN"}), inv[7]);
+
+    const Table lines = rows(
+        "SELECT p.ILOSC, p.CENA_NETTO, ifnull(s.STAWKA IS NULL, p.KOD_VAT = 'zw'), ifnull(s.STAWKA, 0) FROM "
+        "POZYCJA_DOKUMENTU_HANDLOWEGO p LEFT JOIN STAWKA_VAT s ON s.KOD_VAT = p.KOD_VAT AND s.ID_FIRMY = 1 "
+        "WHERE p.ID_DOKUMENTU_HANDLOWEGO = " +
+        id + " ORDER BY p.LP, p.ID_POZ_DOK_HAN");
+    const auto written = f.all({"Invoice-Lines"}, "Line");
+    ASSERT_EQ(written.size(), lines.size());
+    EXPECT_EQ(f.text({"Invoice-Summary", "TotalLines"}), std::to_string(lines.size()));
+    long long net = 0, tax = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const long long q = units(lines[i][0], 3), p = units(lines[i][1], 4);
+      const long long n = roundedDivide(q * p, 100000);
+      const bool exemptLine = lines[i][2] == "1";
+      const long long t = exemptLine ? 0 : roundedDivide(n * units(lines[i][3], 2), 10000);
+      net += n;
+      tax += t;
+      exempt = exempt || exemptLine;
+      EXPECT_EQ(textBelow(written[i], {"Line-Item", "LineNumber"}), std::to_string(i + 1));
+      EXPECT_EQ(textBelow(written[i], {"Line-Item", "TaxCategoryCode"}) == "E", exemptLine);
+      if (exemptLine) {
+        EXPECT_EQ(textBelow(written[i], {"Line-Item", "TaxRate"}), "<none>");
+      }
+      if (corrects) continue;  // a correction's lines hold its differences
+      EXPECT_EQ(textBelow(written[i], {"Line-Item", "InvoiceQuantity"}), decimal(q, 3));
+      EXPECT_EQ(textBelow(written[i], {"Line-Item", "InvoiceUnitNetPrice"}), price(p));
+      EXPECT_EQ(textBelow(written[i], {"Line-Item", "NetAmount"}), decimal(n, 2));
+      EXPECT_EQ(textBelow(written[i], {"Line-Item", "TaxAmount"}), decimal(t, 2));
+    }
+    if (!corrects) {
+      EXPECT_EQ(f.text({"Invoice-Summary", "TotalNetAmount"}), decimal(net, 2));
+      EXPECT_EQ(f.text({"Invoice-Summary", "TotalTaxAmount"}), decimal(tax, 2));
+      EXPECT_EQ(f.text({"Invoice-Summary", "TotalGrossAmount"}), decimal(net + tax, 2));
+      const std::string words = f.text({"Invoice-Summary", "GrossAmountInWords"});
+      EXPECT_NE(words.find(currency == "EUR"   ? "euro"
+                           : currency == "PLN" ? "gr"
+                                               : "/100"),
+                std::string::npos)
+          << words;
+    }
+    services_->warnings.clear();
+  }
+  EXPECT_TRUE(correction && euro && exempt) << correction << euro << exempt;
+}
+
+TEST_F(XmlExportTest, EveryDemoOrderCarriesTheValuesOfItsTables) {
+  const Table orders = rows(
+      "SELECT ID_ZAMOWIENIA, NUMER, DATA, trim(ifnull(UWAGI, '')) FROM ZAMOWIENIE WHERE RODZAJ = 2 ORDER BY "
+      "1");
+  ASSERT_GE(orders.size(), 2u);
+  for (const Row& o : orders) {
+    const std::string& id = o[0];
+    SCOPED_TRACE("order " + id);
+    exportDocument(XmlDocumentKind::Order, id, {.duplicate = false, .style = true});
+    EXPECT_TRUE(services_->warnings.empty()) << services_->warnings.front();
+    ParsedFile f(out_ / (id + ".xml"));
+    ASSERT_TRUE(f.loaded());
+    EXPECT_EQ(f.text({"Order-Header", "OrderNumber"}), o[1]);
+    EXPECT_EQ(f.text({"Order-Header", "OrderDate"}), day(o[2]));
+    // (an XML reader gives every line break as LF)
+    EXPECT_EQ(f.text({"Order-Header", "Remarks"}), text::replaceAll(o[3], "\r\n", "\n"));
+    const Table lines =
+        rows("SELECT ZAMOWIONO, CENA_NETTO FROM POZYCJA_ZAMOWIENIA WHERE ID_ZAMOWIENIA = " + id +
+             " ORDER BY ID_POZYCJI_ZAMOWIENIA");
+    const auto written = f.all({"Order-Lines"}, "Line");
+    ASSERT_EQ(written.size(), lines.size()) << readFile(out_ / (id + ".xml"));
+    long long quantity = 0, net = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const long long q = units(lines[i][0], 3), p = units(lines[i][1], 4);
+      quantity += q;
+      net += roundedDivide(q * p, 100000);
+      EXPECT_EQ(textBelow(written[i], {"Line-Item", "LineNumber"}), std::to_string(i + 1));
+      EXPECT_EQ(textBelow(written[i], {"Line-Item", "OrderedQuantity"}), decimal(q, 3));
+      EXPECT_EQ(textBelow(written[i], {"Line-Item", "OrderedUnitNetPrice"}), price(p));
+    }
+    EXPECT_EQ(f.text({"Order-Summary", "TotalLines"}), std::to_string(lines.size()));
+    EXPECT_EQ(f.text({"Order-Summary", "TotalOrderedAmount"}), decimal(quantity, 3));
+    EXPECT_EQ(f.text({"Order-Summary", "TotalNetAmount"}), decimal(net, 2));
+    // The company's registry text rides with the buyers before the headquarters only.
+    EXPECT_NE(f.text({"Order-Parties", "Buyer", "CourtAndCapitalInformation"}), "<none>");
+    EXPECT_EQ(f.text({"Order-Parties", "BuyerHeadquarters", "CourtAndCapitalInformation"}), "<none>");
     services_->warnings.clear();
   }
 }
