@@ -23,6 +23,7 @@
 #include "module/frame/session.hpp"
 #include "module/frame/text.hpp"
 #include "module/xml/xml_document_export.hpp"
+#include "module/xml/xml_export_run.hpp"
 #include "module/xml/xml_library.hpp"
 #include "module/xml/xml_text.hpp"
 #include "tests/host/db/xml_fixture.hpp"
@@ -649,6 +650,91 @@ TEST_F(XmlExportTest, EveryDemoOrderCarriesTheValuesOfItsTables) {
     EXPECT_NE(f.text({"Order-Parties", "Buyer", "CourtAndCapitalInformation"}), "<none>");
     EXPECT_EQ(f.text({"Order-Parties", "BuyerHeadquarters", "CourtAndCapitalInformation"}), "<none>");
     services_->warnings.clear();
+  }
+}
+
+// A name procedure that answers with a path: that document gets no file
+// (nothing is written outside the folder), the others do, and all stay
+// marked.
+TEST_F(XmlExportTest, ARunSkipsADocumentWhoseNameIsAPath) {
+  const Table invoices = rows(
+      "SELECT ID_DOKUMENTU_HANDLOWEGO FROM DOKUMENT_HANDLOWY WHERE RODZAJ = 'S' AND ID_FIRMY = 1 ORDER BY 1 "
+      "LIMIT 3");
+  ASSERT_EQ(invoices.size(), 3u);
+  for (const Row& i : invoices) {
+    setText("INSERT INTO ZAZNACZONE(ID, UZYCIE, ID_SESJI) VALUES (" + i[0] + ", 4, ?1)", "1");
+  }
+  Row names;
+  gateway_->registerProcedure("AL_XMLObliczNazwePliku", [&names](host::ProcedureCall& call) {
+    names.push_back(call.args.at(2).value_or(""));
+    const std::string position = names.back();
+    return rowsOf({{position == "2" ? "../../x" : "f" + position + ".xml"}});
+  });
+  fs::create_directories(out_ / "a" / "b");
+  XmlExportRun run;
+  run.folder = "  " + (out_ / "a" / "b").string() + " ";
+  ASSERT_TRUE(runXmlExport(run).isOk());
+  EXPECT_EQ(names, (Row{"1", "2", "3"}));
+  ASSERT_EQ(run.entries.size(), 3u);
+  EXPECT_EQ(run.entries[0].path, (out_ / "a" / "b" / "f1.xml").string());
+  EXPECT_EQ(run.entries[1].path, "");
+  EXPECT_EQ(run.entries[2].path, (out_ / "a" / "b" / "f3.xml").string());
+  expectSound(run.entries[0].path, false);
+  expectSound(run.entries[2].path, false);
+  EXPECT_FALSE(fs::exists(out_ / "x"));
+  EXPECT_EQ(services_->warnings, (std::vector<std::string>{std::string(kBadXmlFileName)}));
+  EXPECT_EQ(value("SELECT group_concat(ID) FROM (SELECT ID FROM ZAZNACZONE WHERE UZYCIE = 4 AND ID_SESJI = 1 "
+                  "ORDER BY ID)"),
+            invoices[0][0] + "," + invoices[1][0] + "," + invoices[2][0]);
+}
+
+// The order's parties: the registry text rides with the buyers up to the
+// headquarters; without it there is no headquarters and the buyer has its
+// ILN only; a carrier without an ILN is left out, one with it carries the
+// mode of transport.
+TEST_F(XmlExportTest, OrderPartiesFollowTheCompanysRegistryText) {
+  const std::string order = value("SELECT min(ID_ZAMOWIENIA) FROM ZAMOWIENIE WHERE RODZAJ = 2");
+  Table parties = {sized({"1", "Buyer", "5901", "", "5250001233", "PL00", "Firma", "ul. A", "1", "00-001",
+                          "Warszawa", "PL", "tel. 1"},
+                         13),
+                   sized({"2", "BuyerHeadquarters", "5902", "", "5250001233"}, 13),
+                   sized({"3", "Buyer", "5903", "", "111"}, 13),
+                   sized({"4", "Seller", "5904", "77"}, 13),
+                   sized({"5", "Carrier", "", "30"}, 13),
+                   sized({"6", "Carrier", "5906", "30"}, 13),
+                   sized({"7", "UltimateCustomer", ""}, 13)};
+  gateway_->registerProcedure("RM_XMLZamowieniePartiesExport",
+                              [&parties](host::ProcedureCall&) { return rowsOf(parties); });
+  struct Case {
+    std::string court;
+    std::vector<std::pair<std::string, std::size_t>> counts;
+  };
+  const std::vector<Case> cases = {
+      {"KRS 1",
+       {{"<Buyer>\r\n<ILN>5901</ILN>\r\n<TaxID>5250001233</TaxID>\r\n<AccountNumber>PL00</AccountNumber>\r\n"
+         "<Name>Firma</Name>\r\n<StreetAndNumber>ul. A "
+         "1</StreetAndNumber>\r\n<CityName>Warszawa</CityName>\r\n"
+         "<PostalCode>00-001</PostalCode>\r\n<Country>PL</Country>\r\n<CourtAndCapitalInformation>KRS 1"
+         "</CourtAndCapitalInformation>\r\n<ContactInformation>tel. 1</ContactInformation></Buyer>",
+         1},
+        {"<BuyerHeadquarters>\r\n<ILN>5902</ILN>\r\n<TaxID>5250001233</TaxID></BuyerHeadquarters>", 1},
+        {"<Buyer>\r\n<ILN>5903</ILN>\r\n<TaxID>111</TaxID></Buyer>", 1},
+        {"<CourtAndCapitalInformation>", 1},
+        {"<Seller>\r\n<ILN>5904</ILN>\r\n<CodeByBuyer>77</CodeByBuyer></Seller>", 1},
+        {"<Carrier>", 1},
+        {"<Carrier>\r\n<ILN>5906</ILN>\r\n<ModeOfTransport>30</ModeOfTransport></Carrier>", 1},
+        {"UltimateCustomer", 0}}},
+      {"",
+       {{"<Buyer>\r\n<ILN>5901</ILN></Buyer>", 1},
+        {"BuyerHeadquarters", 0},
+        {"<Buyer>\r\n<ILN>5903</ILN></Buyer>", 1},
+        {"<CourtAndCapitalInformation>", 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("court text '" + c.court + "'");
+    setCourtText(c.court);
+    const std::string file = exportDocument(XmlDocumentKind::Order, order);
+    for (const auto& [what, times] : c.counts) EXPECT_EQ(count(file, what), times) << what << "\n" << file;
   }
 }
 
