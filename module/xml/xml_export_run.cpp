@@ -78,7 +78,7 @@ Status runXmlExport(XmlExportRun& run) {
   }
 
   // The exported documents marked again, as they were.
-  const Status cleared =
+  Status cleared =
       sql::exec(invoices ? Sql("DELETE ZAZNACZONE WHERE UZYCIE=4 AND ID_SESJI=") + user
                          : Sql("DELETE FROM ZAZNACZONE WHERE UZYCIE=202 AND ID_SESJI=") + user);
   if (!cleared) {
@@ -86,7 +86,7 @@ Status runXmlExport(XmlExportRun& run) {
     return cleared;
   }
   for (const XmlExportRunEntry& e : run.entries) {
-    const Status marked =
+    Status marked =
         sql::exec(Sql("INSERT INTO ZAZNACZONE(ID_SESJI, UZYCIE, ID) VALUES (") + user + Sql(", ") +
                   Sql::integer(usageOf(run.kind)) + Sql(", ") + SqlId::of(e.id) + Sql(")"));
     if (!marked) {
