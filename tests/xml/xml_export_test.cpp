@@ -738,5 +738,20 @@ TEST_F(XmlExportTest, OrderPartiesFollowTheCompanysRegistryText) {
   }
 }
 
+// A character XML cannot carry in a value: the parser's error is shown,
+// that element is left out, and the file stays well-formed.
+TEST_F(XmlExportTest, AValueXmlCannotCarryIsLeftOut) {
+  InvoiceRows rows = oneLineInvoice();
+  rows.header[0] = std::string("FV\x01") + "1";
+  rows.lines[0][1] = "opis\x02";
+  chooseInvoiceRows(rows);
+  const std::string file = exportInvoiceText();
+  EXPECT_EQ(count(file, "<InvoiceNumber"), 0u) << file;
+  EXPECT_EQ(count(file, "<InvoiceDate>2026-03-02</InvoiceDate>"), 1u);
+  EXPECT_EQ(count(file, "\x01"), 0u);
+  EXPECT_EQ(count(file, "\x02"), 0u);
+  EXPECT_FALSE(services_->warnings.empty());
+}
+
 }  // namespace
 }  // namespace travex::xml
