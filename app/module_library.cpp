@@ -31,8 +31,9 @@ travex::Result<std::unique_ptr<ModuleLibrary>> ModuleLibrary::load(const std::st
   m->inspectFile_ = reinterpret_cast<travex::FileInspectEntry>(dlsym(m->handle_, "travex_inspect_file"));
   m->runDocumentExport_ =
       reinterpret_cast<travex::DocumentExportJobEntry>(dlsym(m->handle_, "travex_document_export_job"));
+  m->runXmlExport_ = reinterpret_cast<travex::XmlExportJobEntry>(dlsym(m->handle_, "travex_xml_export_job"));
   if (!m->attach_ || !m->signature_ || !m->init_ || !m->kill_ || !m->checkExport_ || !m->runExport_ ||
-      !m->runImport_ || !m->inspectFile_ || !m->runDocumentExport_) {
+      !m->runImport_ || !m->inspectFile_ || !m->runDocumentExport_ || !m->runXmlExport_) {
     return travex::Status::error(path + " is not the travex module");
   }
   return m;
@@ -91,6 +92,11 @@ void ModuleLibrary::inspectFile(const travex::FileInspectRequest& request,
 void ModuleLibrary::runDocumentExport(const travex::DocumentExportJobRequest& request,
                                       travex::ExportJobOutcome& outcome) {
   runDocumentExport_(&request, &outcome);
+}
+
+void ModuleLibrary::runXmlExport(const travex::XmlExportJobRequest& request,
+                                 travex::XmlExportJobOutcome& outcome) {
+  runXmlExport_(&request, &outcome);
 }
 
 }  // namespace kronva

@@ -1,7 +1,7 @@
 // The module as the host program loads it: libtravex.so through dlopen, the
 // host runtime handed over (travex_host_attach), started once with
 // TRAVEX:INIT and stopped with TRAVEX:KILL. The desktop calls its window
-// procedures by name from the host's menu; kronva export, import and export-documents run
+// procedures by name from the host's menu; kronva export, import, export-documents and xml-export run
 // its command-line jobs (batch_jobs.hpp). kronva reaches the module only
 // this way.
 #pragma once
@@ -48,6 +48,7 @@ class ModuleLibrary {
   // The file walk of kronva check and inspect; needs no start().
   void inspectFile(const travex::FileInspectRequest& request, travex::FileInspectOutcome& outcome);
   void runDocumentExport(const travex::DocumentExportJobRequest& request, travex::ExportJobOutcome& outcome);
+  void runXmlExport(const travex::XmlExportJobRequest& request, travex::XmlExportJobOutcome& outcome);
 
   const std::string& path() const { return path_; }
 
@@ -65,6 +66,7 @@ class ModuleLibrary {
   travex::ImportJobEntry runImport_ = nullptr;
   travex::FileInspectEntry inspectFile_ = nullptr;
   travex::DocumentExportJobEntry runDocumentExport_ = nullptr;
+  travex::XmlExportJobEntry runXmlExport_ = nullptr;
   bool started_ = false;
 };
 

@@ -8,6 +8,8 @@
 #include "module/exchange/export_options.hpp"
 #include "module/exports/export_table.hpp"
 #include "module/import/driver.hpp"
+#include "module/xml/xml_export_run.hpp"
+#include "module/xml/xml_profile.hpp"
 
 extern "C" {
 TRAVEX_API void travex_export_check(const travex::ExportJobRequest* request, travex::JobOutcome* outcome);
@@ -15,6 +17,8 @@ TRAVEX_API void travex_export_job(const travex::ExportJobRequest* request, trave
 TRAVEX_API void travex_import_job(const travex::ImportJobRequest* request, travex::ImportJobOutcome* outcome);
 TRAVEX_API void travex_document_export_job(const travex::DocumentExportJobRequest* request,
                                            travex::ExportJobOutcome* outcome);
+TRAVEX_API void travex_xml_export_job(const travex::XmlExportJobRequest* request,
+                                      travex::XmlExportJobOutcome* outcome);
 }
 
 namespace {
@@ -152,5 +156,52 @@ extern "C" void travex_import_job(const travex::ImportJobRequest* request,
     outcome->logPath = result.logPath;
     outcome->unansweredQuestion = result.unansweredQuestion;
     outcome->tables = result.tables;
+  });
+}
+
+extern "C" void travex_xml_export_job(const travex::XmlExportJobRequest* request,
+                                      travex::XmlExportJobOutcome* outcome) {
+  *outcome = travex::XmlExportJobOutcome{};
+  failed(*outcome);
+  travex::exports::guardedVoid([&] {
+    namespace xml = travex::xml;
+    xml::XmlProfile profile;
+    const int kind = request->orders ? xml::kOrderProfiles : xml::kInvoiceProfiles;
+    if (request->profileId) {
+      if (!xml::loadStoredProfile(profile, *request->profileId, xml::ProfileWindow::Export)) {
+        outcome->result = travex::JobResult::Refused;
+        outcome->message = "no XML profile " + std::to_string(*request->profileId);
+        return;
+      }
+    } else if (travex::Status s = xml::loadDefaultProfile(profile, kind); !s) {
+      outcome->message = s.message();
+      return;
+    }
+    xml::refreshDialect(profile);
+    xml::XmlExportRun run;
+    run.kind = request->orders ? xml::XmlDocumentKind::Order : xml::XmlDocumentKind::Invoice;
+    run.folder = request->folder;
+    run.options.duplicate = request->duplicate && !request->orders;
+    run.options.style = request->style;
+    run.profile = &profile;
+    const travex::Status s = xml::runXmlExport(run);
+    for (const xml::XmlExportRunEntry& e : run.entries) {
+      if (e.path.empty()) {
+        ++outcome->skipped;
+      } else {
+        outcome->files.push_back(e.path);
+      }
+    }
+    if (!s) {
+      outcome->message = s.message();
+      return;
+    }
+    if (run.entries.empty()) {
+      outcome->result = travex::JobResult::Refused;
+      outcome->message = std::string(xml::kBadXmlFileName);
+      return;
+    }
+    outcome->result = outcome->skipped == 0 ? travex::JobResult::Finished : travex::JobResult::Failed;
+    if (outcome->skipped) outcome->message = std::to_string(outcome->skipped) + " documents were not written";
   });
 }

@@ -6,6 +6,7 @@
 //   void travex_export_job(const ExportJobRequest*, ExportJobOutcome*);
 //   void travex_import_job(const ImportJobRequest*, ImportJobOutcome*);
 //   void travex_document_export_job(const DocumentExportJobRequest*, ExportJobOutcome*);
+//   void travex_xml_export_job(const XmlExportJobRequest*, XmlExportJobOutcome*);
 //
 // The host attaches its runtime and starts the module (TRAVEX:INIT) before
 // a job (the check needs neither); the job's windows, dialogs and progress
@@ -31,6 +32,8 @@ inline constexpr int kMarkedContractorsUsage = 120;
 inline constexpr int kMarkedDocumentsUsage = 1;
 inline constexpr int kMarkedOrdersUsage = 202;
 inline constexpr int kMarkedOrderPositionsUsage = 212;
+// Marked sales invoices, read by the XML export.
+inline constexpr int kMarkedInvoicesUsage = 4;
 
 enum class JobResult {
   Finished,
@@ -114,9 +117,27 @@ struct ImportJobOutcome : JobOutcome {
   std::string unansweredQuestion;         // the first question left unanswered
 };
 
+// The XML export of the user's marked invoices (usage 4) or orders (usage
+// 202), one ECOD file per document into the folder, as the export window
+// runs it.
+struct XmlExportJobRequest {
+  bool orders = false;     // false: invoices
+  std::string folder;      // must exist
+  bool duplicate = false;  // "duplikat faktury" (invoices)
+  bool style = false;      // the declaration line and the xml-stylesheet instruction
+  // A stored profile (MAG_PROFILE_USTAWIEN) instead of the user's default one.
+  std::optional<long long> profileId;
+};
+
+struct XmlExportJobOutcome : JobOutcome {
+  std::vector<std::string> files;  // the files written, in the order of the marks
+  std::uint64_t skipped = 0;       // documents without a file
+};
+
 using ExportCheckEntry = void (*)(const ExportJobRequest*, JobOutcome*);
 using ExportJobEntry = void (*)(const ExportJobRequest*, ExportJobOutcome*);
 using ImportJobEntry = void (*)(const ImportJobRequest*, ImportJobOutcome*);
 using DocumentExportJobEntry = void (*)(const DocumentExportJobRequest*, ExportJobOutcome*);
+using XmlExportJobEntry = void (*)(const XmlExportJobRequest*, XmlExportJobOutcome*);
 
 }  // namespace travex

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "module/xml/xml_profile.hpp"
 
@@ -28,5 +29,14 @@ struct XmlDocumentExport {
 // Writes the document's file. Warnings go to the host's dialogs as the
 // export shows them; false when no file was written.
 bool exportXmlDocument(const XmlDocumentExport& request);
+
+// Whether a file name from the database may be joined to the export folder:
+// one path component only (no "/", "\", NUL or other control characters,
+// not empty, "." or ".."). A document whose name fails is not exported.
+bool safeXmlFileName(std::string_view name);
+
+// What the export shows for such a name, as for an export without files.
+inline constexpr std::string_view kBadXmlFileName =
+    "Niepoprawnie skonfigurwane parametry eksportu XML - niepoprawna nazwa pliku eksportu.";
 
 }  // namespace travex::xml
