@@ -436,6 +436,29 @@ TEST_F(XmlExportWindowTest, NoDefaultProfileCallNoWindow) {
   EXPECT_FALSE(shown("window ")) << transcript();
 }
 
+TEST_F(XmlExportWindowTest, FailingMarksLeaveTheMarksAsTheyWere) {
+  const Table docs = documents(2, 3);
+  for (const auto& d : docs) mark(202, d[0]);
+  mark(202, "999999");
+  const Table before = marks();
+  // The database refuses the mark of the last order.
+  raw_->exec("CREATE TRIGGER no_mark BEFORE INSERT ON ZAZNACZONE WHEN NEW.ID = " + docs[2][0] +
+             " BEGIN SELECT RAISE(ABORT, 'znacznik odrzucony'); END");
+  EXPECT_EQ(run(2, {"type \"#KATALOGXML\" \"" + folder_ + "\"", "press \"Dalej\"", "answer \"Kontynuuj\"",
+                    "press \"Zakończ\""}),
+            1);
+  EXPECT_TRUE(shown("message \"KRONVA: Błąd krytyczny\"")) << transcript();
+  EXPECT_TRUE(shown("znacznik odrzucony")) << transcript();
+  EXPECT_EQ(marks(), before);
+  EXPECT_EQ(requests_.size(), 3u);
+  EXPECT_TRUE(shown("text TYTUL_EKSPORTU: text \"Eksport zakończony!\"")) << transcript();
+}
+
+TEST_F(XmlExportWindowTest, UnknownKindOpensNothing) {
+  EXPECT_EQ(run(3, {}), 0);
+  EXPECT_FALSE(shown("window ")) << transcript();
+}
+
 TEST(XmlExportFileName, OnlyOnePlainNameIsJoined) {
   const struct {
     std::string name;
