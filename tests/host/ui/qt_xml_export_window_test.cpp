@@ -1,0 +1,179 @@
+// The XML export window on the Qt toolkit, driven through its real widgets
+// with a picture of both pages: two marked invoices of the demo database
+// exported, the preview of the first file and of the second after choosing
+// its row, a double click opening the file; and the orders' first page
+// without the duplicate box.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "host/db/host_database.hpp"
+#include "host/db/host_objects.hpp"
+#include "host/runtime/host_services.hpp"
+#include "host/sql/engine/sqlite_gateway.hpp"
+#include "host/ui/qt/qt_toolkit.hpp"
+#include "module/frame/session.hpp"
+#include "module/xml/xml_export_window.hpp"
+#include "module/xml/xml_export_window_texts.hpp"
+#include "tests/host/ui/ui_driver.hpp"
+
+namespace travex {
+namespace {
+
+namespace fs = std::filesystem;
+using host::WindowView;
+using test::UiDriver;
+namespace ids = xml::exportids;
+
+const char* kWindow = "XMLExport";
+
+template <typename W>
+W* widget(WindowView& v, const char* name) {
+  W* w = v.findChild<W*>(name);
+  if (!w) ADD_FAILURE() << "no widget " << name;
+  return w;
+}
+
+void click(WindowView& v, const char* name) {
+  if (auto* b = widget<QAbstractButton>(v, name)) b->click();
+}
+
+void type(WindowView& v, const char* name, const std::string& text) {
+  auto* edit = widget<QLineEdit>(v, name);
+  if (!edit) return;
+  edit->setFocus();
+  edit->selectAll();
+  for (QChar ch : QString::fromStdString(text)) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(edit, &press);
+  }
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(edit, &enter);
+}
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+QStringList rows(WindowView& v, const char* name, int column = 0) {
+  QStringList out;
+  if (auto* t = widget<QTreeWidget>(v, name)) {
+    for (int i = 0; i < t->topLevelItemCount(); ++i) out << t->topLevelItem(i)->text(column);
+  }
+  return out;
+}
+
+QStringList fileLines(int id) {
+  return {"<Faktura>", QString("<Id>%1</Id>").arg(id), q("<Odbiorca>Hurtownia „Łódź” sp. z o.o.</Odbiorca>"),
+          "</Faktura>"};
+}
+
+class QtXmlExportWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::qtApp();
+    std::string pattern = (fs::temp_directory_path() / "travex_qt_xmlexport_XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(pattern.data()));
+    dir = pattern;
+    auto opened = host::SqliteGateway::open(dir + "/kronva.db");
+    ASSERT_TRUE(opened) << opened.status().message();
+    db = std::move(*opened);
+    host::db::registerHostObjects(*db);
+    ASSERT_TRUE(host::db::createHostDatabase(*db));
+    ASSERT_TRUE(host::db::fillDemoData(*db, {.scale = 1}));
+    ASSERT_TRUE(db->executeNative("DELETE FROM ZAZNACZONE WHERE UZYCIE IN (4, 202)"));
+    ASSERT_TRUE(
+        db->executeNative("INSERT INTO ZAZNACZONE (ID, UZYCIE, ID_SESJI) SELECT ID_DOKUMENTU_HANDLOWEGO, "
+                          "4, 1 FROM DOKUMENT_HANDLOWY ORDER BY 1 LIMIT 2"));
+    services = std::make_unique<host::HostServices>(*db, toolkit);
+    attachHost(services.get());
+    Session& s = session();
+    s = Session{};
+    s.GLO_ID_FIRMY = 1;
+    s.GLO_ID_MAGAZYNU = 1;
+    s.GLO_ID_UZYTKOWNIKA = 1;
+    s.GLO_CUTEMP = s.GLO_CUDOCUMENTS = s.GLO_LOCALPATH = s.GLO_PATH = dir;
+    s.GLO_PATH_INI = dir + "/kronva.ini";
+    drivers.exportDocument = [](const xml::XmlDocumentExport& r) {
+      std::ofstream out(r.path, std::ios::binary);
+      for (const QString& line : fileLines(r.id)) out << line.toStdString() << "\r\n";
+      return true;
+    };
+  }
+  void TearDown() override {
+    if (hostAttached()) attachHost(nullptr);
+    services.reset();
+    db.reset();
+    std::error_code ignored;
+    if (!std::getenv("TRAVEX_KEEP_TEST_DB")) fs::remove_all(dir, ignored);
+  }
+
+  std::string dir;
+  host::QtToolkit toolkit;
+  std::unique_ptr<host::SqliteGateway> db;
+  std::unique_ptr<host::HostServices> services;
+  xml::XmlExportDrivers drivers;
+};
+
+TEST_F(QtXmlExportWindowTest, InvoicesBothPages) {
+  UiDriver driver;
+  driver.onWindow(kWindow, [&](WindowView& v) {
+    ASSERT_EQ(v.model().currentPage(), xml::kXmlPageOptions);
+    EXPECT_EQ(v.windowTitle(), q("Eksport danych w XML; wersja ECOD"));
+    EXPECT_EQ(widget<QLabel>(v, ids::kHeader)->text(), q("Eksport faktur w formacie XML; wersja ECOD"));
+    EXPECT_TRUE(widget<QCheckBox>(v, ids::kDuplicate)->isVisibleTo(&v));
+    EXPECT_FALSE(widget<QPushButton>(v, ids::kBrowser)->isVisibleTo(&v));
+    EXPECT_EQ(widget<QLabel>(v, ids::kProfileName)->text(), q("Profil ECOD – standardowy"));
+    click(v, ids::kDuplicate);
+    type(v, ids::kFolder, dir);
+    test::screenshot(v, "xmlexport_1_invoices");
+    click(v, ids::kNext);
+
+    ASSERT_EQ(v.model().currentPage(), xml::kXmlPageResults);
+    EXPECT_EQ(v.findChild<QStackedWidget*>(ids::kSheet)->currentIndex(), 1);
+    EXPECT_EQ(widget<QLabel>(v, ids::kRunTitle)->text(), q(xml::exporttexts::kFinished));
+    EXPECT_EQ(widget<QPushButton>(v, ids::kNext)->text(), q("Zakończ"));
+    EXPECT_TRUE(widget<QPushButton>(v, ids::kBrowser)->isVisibleTo(&v));
+    const QStringList files = rows(v, ids::kList, 1);
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(rows(v, ids::kPreview), fileLines(1));
+    test::screenshot(v, "xmlexport_2_results");
+
+    // Another row: its file in the preview, decoded as well.
+    auto* list = widget<QTreeWidget>(v, ids::kList);
+    list->setCurrentItem(list->topLevelItem(1));
+    EXPECT_EQ(rows(v, ids::kPreview), fileLines(2));
+    list->itemActivated(list->topLevelItem(1), 0);
+    EXPECT_EQ(toolkit.opened(), (std::vector<std::string>{files[1].toStdString()}));
+    click(v, ids::kNext);
+  });
+  EXPECT_EQ(xml::runXmlExport(1, drivers), 1);
+  EXPECT_TRUE(driver.finished());
+  EXPECT_TRUE(driver.failures().empty()) << driver.failures().front();
+  EXPECT_TRUE(fs::exists(dir + "/FV_1_2024.xml"));
+}
+
+TEST_F(QtXmlExportWindowTest, OrdersFirstPage) {
+  UiDriver driver;
+  driver.onWindow(kWindow, [&](WindowView& v) {
+    EXPECT_EQ(widget<QLabel>(v, ids::kHeader)->text(), q("Eksport zamówień w formacie XML"));
+    EXPECT_FALSE(widget<QCheckBox>(v, ids::kDuplicate)->isVisibleTo(&v));
+    EXPECT_EQ(widget<QGroupBox>(v, ids::kFolderGroup)->title(), q("Nazwa katalogu na zamówienie XML"));
+    test::screenshot(v, "xmlexport_1_orders");
+    click(v, ids::kCancel);
+  });
+  EXPECT_EQ(xml::runXmlExport(2, drivers), 0);
+  EXPECT_TRUE(driver.finished());
+  EXPECT_TRUE(driver.failures().empty()) << driver.failures().front();
+}
+
+}  // namespace
+}  // namespace travex
