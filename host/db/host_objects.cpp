@@ -21,6 +21,7 @@ void registerHostObjects(SqliteGateway& gateway) {
   gateway.registerProcedure("sp_pkeys", spPkeys);
   registerFieldFunctions(gateway);
   registerArticleProcedures(gateway);
+  registerDocumentProcedures(gateway);
 }
 
 }  // namespace travex::host::db

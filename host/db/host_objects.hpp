@@ -1,5 +1,6 @@
 // Procedures and functions of the host database, implemented natively and
-// registered with the gateway by name. Now: the system procedure sp_pkeys.
+// registered with the gateway by name: the system procedure sp_pkeys, the
+// article procedures and the document and order procedures of the imports.
 #pragma once
 
 #include <string_view>
@@ -21,6 +22,10 @@ void registerHostObjects(SqliteGateway& gateway);
 // AL_ZATWIERDZ_ARTYKUL, RM_SynchroKategorie, RM_SynchroArtykuly
 // (procedures_articles.cpp).
 void registerArticleProcedures(SqliteGateway& gateway);
+// JL_ZatwierdzDokumentMagazynowy, JL_ZatwierdzPozycje, RM_ZatwierdzZamowienie,
+// RM_DodajPozycjeZamowienia, AP_WprowadzPrzeliczCenyDlaArt and the function
+// dbo.RM_FUNC_PodajIdPozDostawyGuid (procedures_documents.cpp).
+void registerDocumentProcedures(SqliteGateway& gateway);
 
 Result<ProcedureResult> primaryKeys(sqlite3* db, std::string_view table);
 

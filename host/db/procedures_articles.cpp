@@ -1,9 +1,15 @@
 // The host database's article procedures that the imports call, as a small
 // native stand-in of the host's own:
 //
-//   AL_ZATWIERDZ_ARTYKUL            approves the articles an import brought
+//   AL_ZATWIERDZ_ARTYKUL [(prices)]  approves the articles an import brought
 //                                   in: every article whose SEMAFOR is NULL
 //                                   (new or just updated) gets SEMAFOR 0.
+//                                   prices 1 (0 or left out: not) first gives
+//                                   each of them that has no default price
+//                                   (ID_CENY_DOM NULL or 0) its category's
+//                                   default price (id_domyslnej_ceny), when
+//                                   the category has one; a default price
+//                                   already set is never replaced.
 //   RM_SynchroKategorie(id, mode)   keeps the category tree in step with a
 //                                   category: the warehouse's root node
 //                                   (POZIOM 0) is made when missing, and the
@@ -17,84 +23,24 @@
 // prepared once per connection and kept.
 #include <sqlite3.h>
 
-#include <initializer_list>
+#include <array>
 #include <memory>
 #include <string>
 
 #include "host/db/host_objects.hpp"
+#include "host/db/procedure_support.hpp"
 
 namespace travex::host::db {
 namespace {
 
-// A statement of a procedure, prepared on its first call and kept for the
-// connection's life: the import calls these procedures for every row.
-class KeptStatement {
- public:
-  explicit KeptStatement(const char* sql) : sql_(sql) {}
-  ~KeptStatement() { sqlite3_finalize(stmt_); }
-  KeptStatement(const KeptStatement&) = delete;
-  KeptStatement& operator=(const KeptStatement&) = delete;
-
-  // Null when it cannot be prepared (tried again on the next call); the
-  // engine's message is then the connection's.
-  sqlite3_stmt* get(sqlite3* db) {
-    if (stmt_ == nullptr) {
-      sqlite3_prepare_v3(db, sql_, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
-    }
-    return stmt_;
-  }
-
- private:
-  const char* sql_;
-  sqlite3_stmt* stmt_ = nullptr;
-};
-
-// One run of a kept statement: bound, stepped to the end, then reset and
-// unbound for the next call.
-class Statement {
- public:
-  Statement(sqlite3* db, KeptStatement& kept) : db_(db), stmt_(kept.get(db)) {}
-  ~Statement() {
-    if (stmt_ == nullptr) return;
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-  }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  Statement& bind(std::initializer_list<std::string> values) {
-    if (stmt_ == nullptr) return *this;
-    int i = 1;
-    for (const std::string& v : values) sqlite3_bind_text(stmt_, i++, v.c_str(), -1, SQLITE_TRANSIENT);
-    return *this;
-  }
-  // Runs to the end; the first column of the first row, if any.
-  Result<SqlValue> run(const char* procedure) {
-    if (stmt_ == nullptr) return fail(procedure);
-    SqlValue first;
-    bool seen = false;
-    int rc;
-    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
-      if (!seen && sqlite3_column_type(stmt_, 0) != SQLITE_NULL) {
-        first = std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, 0)));
-      }
-      seen = true;
-    }
-    if (rc != SQLITE_DONE) return fail(procedure);
-    return first;
-  }
-
- private:
-  Status fail(const char* procedure) const {
-    return Status::error(std::string(procedure) + ": " + sqlite3_errmsg(db_));
-  }
-  sqlite3* db_;
-  sqlite3_stmt* stmt_;
-};
-
 // The statements of the procedures, kept per connection.
 struct ArticleStatements {
   KeptStatement approve{"UPDATE ARTYKUL SET SEMAFOR = 0 WHERE SEMAFOR IS NULL"};
+  KeptStatement defaultPrices{
+      "UPDATE ARTYKUL SET ID_CENY_DOM = (SELECT k.id_domyslnej_ceny FROM KATEGORIA_ARTYKULU k WHERE "
+      "k.ID_KATEGORII = ARTYKUL.ID_KATEGORII) WHERE SEMAFOR IS NULL AND coalesce(ID_CENY_DOM, 0) = 0 AND "
+      "EXISTS (SELECT 1 FROM KATEGORIA_ARTYKULU k WHERE k.ID_KATEGORII = ARTYKUL.ID_KATEGORII AND "
+      "coalesce(k.id_domyslnej_ceny, 0) <> 0)"};
   KeptStatement findRoot{
       "SELECT min(ID_KATEGORII_TREE) FROM KATEGORIA_ARTYKULU_TREE WHERE ID_MAGAZYNU = ?1 AND POZIOM = 0"};
   KeptStatement makeRoot{
@@ -128,10 +74,28 @@ Result<std::string> idArgument(ProcedureCall& call, const char* procedure) {
   return *call.args[0];
 }
 
+constexpr std::array<Param, 1> kApproveParams = {{{"@cena_domyslna", ParamKind::Whole}}};
+
 Result<ProcedureResult> approveArticles(ArticleStatements& kept, ProcedureCall& call) {
-  if (auto r = Statement(call.gateway->handle(), kept.approve).run("AL_ZATWIERDZ_ARTYKUL"); !r) {
-    return r.status();
+  const char* name = "AL_ZATWIERDZ_ARTYKUL";
+  auto checked = Arguments::check(name, call, kApproveParams, 0);
+  if (!checked) return checked.status();
+  const long long prices = checked->whole(1);
+  if (prices != 0 && prices != 1) {
+    return refusal(std::string(name) + ": parametr @cena_domyslna musi mieć wartość 0 lub 1 (podano " +
+                   std::to_string(prices) + ").");
   }
+  sqlite3* db = call.gateway->handle();
+  if (prices == 0) {
+    if (auto r = Statement(db, kept.approve).run(name); !r) return r.status();
+    return ProcedureResult{};
+  }
+  Status done = atomically(db, name, [&]() -> Status {
+    if (auto r = Statement(db, kept.defaultPrices).run(name); !r) return r.status();
+    if (auto r = Statement(db, kept.approve).run(name); !r) return r.status();
+    return Status::ok();
+  });
+  if (!done) return done;
   return ProcedureResult{};
 }
 

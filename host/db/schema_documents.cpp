@@ -2,6 +2,11 @@
 // serial codes of positions, sales invoices. Dates of these records are host
 // day numbers (whole days from 28 December 1800), as the host's records and
 // its approval procedures pass them.
+//
+// FLAGA_STANU of documents and orders is this database's approval status:
+// 0 a draft, 1 approved by JL_ZatwierdzDokumentMagazynowy or
+// RM_ZatwierdzZamowienie. Exchange files never carry it (ZATWIERDZONY and
+// ZATWIERDZONE they do), so imported documents and orders arrive as drafts.
 #include "host/db/schema.hpp"
 
 namespace travex::host::db {
@@ -31,6 +36,7 @@ SchemaArea documentSchema() {
         "RODZAJ_CENY char(1)",
         "TRYB_REJESTRACJI tinyint DEFAULT 0",
         "ZATWIERDZONY bit DEFAULT 0",
+        "FLAGA_STANU tinyint DEFAULT 0",
         "ID_DOKUMENTU_HANDLOWEGO numeric(18,0)",
         "ID_OST_KOREKTY numeric(18,0)",
         "ID_DOK_ORYGINALNEGO numeric(18,0)",
@@ -102,6 +108,7 @@ SchemaArea documentSchema() {
         "RODZAJ_CENY int",
         "RABAT decimal(9,2)",
         "ZATWIERDZONE bit DEFAULT 0",
+        "FLAGA_STANU tinyint DEFAULT 0",
         "OPIS varchar(1000)",
         "uwagi varchar(1000)"},
        {"ID_ZAMOWIENIA"}},
