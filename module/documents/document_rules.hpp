@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "module/documents/document_exchange.hpp"
@@ -33,6 +34,9 @@ struct DocumentImportContext {
   std::optional<WarehouseAnswer> warehouseAnswer;
   std::optional<bool> defaultPriceAnswer;  // "Czy dla importowanych artykułów ustawić domyślną cenę ..."
   bool askUnanswered = true;
+  // The import report: one line per refused position, each ended by CR LF,
+  // at most 1500 characters (the report field of the wizard's import page).
+  std::string importReport;
 };
 
 // A rule: one row of its table, read into ctx.row. It sets the stop code
