@@ -214,7 +214,8 @@ int runImportDocuments(ImportDocumentsOptions& o) {
 
 const RegisterCommand kImportDocuments{CommandSpec{[](CLI::App& app, int& exitCode) {
   auto options = std::make_shared<ImportDocumentsOptions>();
-  CLI::App* sub = app.add_subcommand("import-documents", "import documents, orders or positions from an exchange file");
+  CLI::App* sub =
+      app.add_subcommand("import-documents", "import documents, orders or positions from an exchange file");
   addSessionOptions(*sub, options->session);
   addFolderOptions(*sub, options->folders);
   sub->add_option("--file", options->file, "exchange file to import")->required();

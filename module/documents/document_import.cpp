@@ -356,7 +356,8 @@ void DocumentImportJob::begin() {
   setDateOrder("SET DATEFORMAT ymd");
   if (Status s = host.gateway().begin(TransactionKind::Write); !s) {
     const std::string text =
-        "Baza danych jest zajęta (trwa inny import lub zapis innego użytkownika). Import nie został wykonany.";
+        "Baza danych jest zajęta (trwa inny import lub zapis innego użytkownika). Import nie został "
+        "wykonany.";
     log_.line("Nie mozna rozpoczac transakcji: " + s.message());
     host.warning(text + "|" + s.message());
     setDateOrder("SET DATEFORMAT ydm");
@@ -367,6 +368,8 @@ void DocumentImportJob::begin() {
     return;
   }
   transaction_ = true;
+  // The rows of a document file belong to the session's company.
+  builder_.company().newId = idText(session().GLO_ID_FIRMY);
   auto lines = exchange::ExchangeLineReader::open(fileName_);
   if (!lines) return abort(ImportOutcome::Failed, lines.status().message());
   lines_.emplace(std::move(*lines));
@@ -529,7 +532,8 @@ void DocumentImportJob::readRow() {
   if (rule_) rule_(context_, doc_);
   hostRuntime().closeSql();
   progress_.addRows();
-  showPercent(static_cast<long long>(moduleDone_ + reader_->rowsRead()), static_cast<long long>(moduleTotal_));
+  showPercent(static_cast<long long>(moduleDone_ + reader_->rowsRead()),
+              static_cast<long long>(moduleTotal_));
   if (stopCode() != exchange::kRunning) phase_ = Phase::ModuleEnd;
 }
 
@@ -739,8 +743,9 @@ std::vector<ApprovedDocument> approveImportedDocuments(bool setToday, import::Im
                                             st.sourceWarehouseName + ". Numer dokumentu MW:" + row[0],
                                         199);
     const SqlId type =
-        SqlId::parse(text::trim(sql::funcSql("SELECT ID_TYPU FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY=" +
-                                             Sql(company) + " AND SYGNATURA='MP'")))
+        SqlId::parse(
+            text::trim(sql::funcSql("SELECT ID_TYPU FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY=" +
+                                    Sql(company) + " AND SYGNATURA='MP'")))
             .value_or(SqlId());
     host.closeSql();
     if (!import::isPositive(type.text())) {
@@ -835,17 +840,17 @@ std::vector<ApprovedDocument> approveImportedOrders(bool setToday, import::Impor
     char rate[48];
     std::snprintf(rate, sizeof rate, "%.8f", std::atof(row[11].c_str()));
     const double net = std::atof(row[6].c_str());
-    const Sql call =
-        "call RM_ZatwierdzZamowienie(" + Sql(id) + ", " + numberOr0(row[0]) + ", " + Sql(type) + ", " +
-        Sql::quoted(id.str()) + ", " + Sql::quoted(text::left(numbering.format, 49)) + ", " +
-        Sql::integer(numbering.flag1) + ", " + Sql::integer(numbering.flag2) + ", " +
-        Sql::integer(numbering.flag3) + ", 0, " + numberOr0(row[3]) + ", " + numberOr0(row[2]) + ", " +
-        Sql::integer(date) + ", " + Sql::integer(second) + ", " + (net == 0 ? Sql("0") : fourDecimals(row[6])) +
-        ", " + numberOr0(row[7]) + ", " + numberOr0(row[8]) + ", " + Sql::quoted(row[9]) + ", " +
-        Sql::integer(customer ? 1 : 0) + ", " + numberOr0(row[10]) + ", " + numberOr0(rate) + ", " +
-        numberOr0(row[12]) + ", " + Sql::quoted(text::left(row[13], 3)) + ", " + numberOr0(row[14]) +
-        ", 1, 0, " + numberOr0(rabatText) + ", " + Sql::integer(rabat < 0 ? 2 : 0) + ", " +
-        Sql::quoted(text::left(row[16], 1000)) + ")";
+    const Sql call = "call RM_ZatwierdzZamowienie(" + Sql(id) + ", " + numberOr0(row[0]) + ", " + Sql(type) +
+                     ", " + Sql::quoted(id.str()) + ", " + Sql::quoted(text::left(numbering.format, 49)) +
+                     ", " + Sql::integer(numbering.flag1) + ", " + Sql::integer(numbering.flag2) + ", " +
+                     Sql::integer(numbering.flag3) + ", 0, " + numberOr0(row[3]) + ", " + numberOr0(row[2]) +
+                     ", " + Sql::integer(date) + ", " + Sql::integer(second) + ", " +
+                     (net == 0 ? Sql("0") : fourDecimals(row[6])) + ", " + numberOr0(row[7]) + ", " +
+                     numberOr0(row[8]) + ", " + Sql::quoted(row[9]) + ", " + Sql::integer(customer ? 1 : 0) +
+                     ", " + numberOr0(row[10]) + ", " + numberOr0(rate) + ", " + numberOr0(row[12]) + ", " +
+                     Sql::quoted(text::left(row[13], 3)) + ", " + numberOr0(row[14]) + ", 1, 0, " +
+                     numberOr0(rabatText) + ", " + Sql::integer(rabat < 0 ? 2 : 0) + ", " +
+                     Sql::quoted(text::left(row[16], 1000)) + ")";
     if (sql::execSql(call) != 0) {
       const std::string error = host.errorText();
       host.closeSql();

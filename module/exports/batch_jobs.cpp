@@ -9,10 +9,10 @@
 #include "module/exchange/export_options.hpp"
 #include "module/exports/export_table.hpp"
 #include "module/frame/host_runtime.hpp"
+#include "module/frame/text.hpp"
 #include "module/import/driver.hpp"
 #include "module/kernel/sql_runner.hpp"
 #include "module/wizard/document_file_preview.hpp"
-#include "module/frame/text.hpp"
 #include "module/wizard/document_wizard_opening.hpp"
 #include "module/wizard/import_file_info.hpp"
 
@@ -162,7 +162,8 @@ std::string prepareDocumentImport(const travex::DocumentImportJobRequest& reques
   receipt = false;
   if (!given.empty()) {
     const auto id = SqlId::parse(given);
-    if (!id || given.find_first_not_of("0123456789") != std::string::npos) return "not a whole number: " + given;
+    if (!id || given.find_first_not_of("0123456789") != std::string::npos)
+      return "not a whole number: " + given;
     st.givenId = std::atof(given.c_str());
     travex::HostRuntime& host = travex::hostRuntime();
     if (!request.intoDocument.empty()) {
@@ -174,8 +175,8 @@ std::string prepareDocumentImport(const travex::DocumentImportJobRequest& reques
       receipt = found != "0";
     } else {
       st.orderMode = 2;
-      const std::string found =
-          travex::sql::funcSql("select id_zamowienia from zamowienie where id_zamowienia=" + travex::Sql(*id));
+      const std::string found = travex::sql::funcSql(
+          "select id_zamowienia from zamowienie where id_zamowienia=" + travex::Sql(*id));
       host.closeSql();
       if (found.empty()) return "no order " + given;
     }
@@ -190,7 +191,8 @@ std::string prepareDocumentImport(const travex::DocumentImportJobRequest& reques
   st.sourceWarehouseName = preview.sourceWarehouse;
   st.internetOrderFormat = preview.internetOrderFormat;
   st.shortInternetOrderFormat = preview.shortInternetOrderFormat;
-  st.priceUpdate = travex::wizard::priceUpdateFlag(travex::hostRuntime().configValue("AktualizujCenyMM", "s"));
+  st.priceUpdate =
+      travex::wizard::priceUpdateFlag(travex::hostRuntime().configValue("AktualizujCenyMM", "s"));
   return {};
 }
 

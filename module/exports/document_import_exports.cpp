@@ -63,11 +63,13 @@ extern "C" const char* WSTAW_DLAPOZYCJI(const char* column) {
 }
 
 extern "C" void ZATWIERDZ_DOKUMENTY_MP(std::uint8_t setToday) {
-  travex::exports::guardedVoid([&] { (void)travex::documents::approveImportedDocuments(setToday == 1, nullptr); });
+  travex::exports::guardedVoid(
+      [&] { (void)travex::documents::approveImportedDocuments(setToday == 1, nullptr); });
 }
 
 extern "C" void ZATWIERDZ_ZAMOWIENIA(std::uint8_t setToday) {
-  travex::exports::guardedVoid([&] { (void)travex::documents::approveImportedOrders(setToday == 1, nullptr); });
+  travex::exports::guardedVoid(
+      [&] { (void)travex::documents::approveImportedOrders(setToday == 1, nullptr); });
 }
 
 extern "C" void SPRAWDZ_PRZERWANIE() {

@@ -141,7 +141,7 @@ struct ImportedDocument {
 };
 
 struct DocumentImportJobOutcome : ImportJobOutcome {
-  std::string report;                      // the position rules' report lines
+  std::string report;                       // the position rules' report lines
   std::vector<ImportedDocument> documents;  // MP documents made from the file's MW documents
   std::vector<ImportedDocument> orders;
 };
