@@ -1,0 +1,164 @@
+// The document import between two real host databases: the demo's marked
+// MW documents of its first warehouse exported with kronva
+// export-documents, a fresh installation (kronva db init) as the target,
+// kronva import-documents into its company 1 and warehouse 1. The driver's
+// ways out (a refused file, an unanswered question, a dry run, Ctrl-C's
+// stop) and what the master tables of the file become in the target.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/import/roundtrip_fixture.hpp"
+
+namespace travex::documents::testing {
+namespace {
+
+using import::testing::ExchangeRoundTrip;
+using import::testing::readBytes;
+
+class DocumentImport : public ExchangeRoundTrip {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(run("db init " + source() + " --demo"), 0) << output();
+    ASSERT_EQ(run("export-documents --db " + source() + " --file " + file() + " --kind documents" + temp()), 0)
+        << output();
+    ASSERT_EQ(run("db init " + target()), 0) << output();
+  }
+
+  int importDocuments(const std::string& options) {
+    return run("import-documents --db " + target() + " --file " + file() + temp() + options);
+  }
+
+  // Every row of every table of the target, table by table.
+  std::vector<std::string> snapshot() {
+    std::vector<std::string> out;
+    for (const std::string& t :
+         rows(target(), "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'")) {
+      out.push_back("== " + t);
+      for (const std::string& r : rows(target(), "SELECT * FROM \"" + t + "\"")) out.push_back(r);
+    }
+    return out;
+  }
+
+  std::vector<std::string> mappingTables() {
+    return rows(target(), "SELECT name FROM sqlite_master WHERE type='table' AND name LIKE '%\\_TYM' ESCAPE '\\'");
+  }
+
+  void rewriteFile(const std::string& from, const std::string& to) {
+    std::string bytes = readBytes(file());
+    const std::size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    bytes.replace(at, from.size(), to);
+    std::ofstream(file(), std::ios::binary | std::ios::trunc) << bytes;
+  }
+
+  void exec(const std::string& db, const std::string& sql) {
+    sqlite3* h = openDb(db, SQLITE_OPEN_READWRITE);
+    ASSERT_NE(h, nullptr);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << sql;
+    sqlite3_free(error);
+    sqlite3_close(h);
+  }
+};
+
+TEST_F(DocumentImport, MasterRowsArriveInTheSessionWarehouseAndNoMappingTableIsLeft) {
+  ASSERT_EQ(importDocuments(" --answer-default-price nie --answer-warehouse kontynuuj"), 0) << output();
+  EXPECT_TRUE(mappingTables().empty()) << mappingTables().front();
+
+  // Every article of the file is new here: its own product article, no
+  // stock, the warehouse's root node, the category of the same name.
+  const auto articles = rows(target(),
+                             "SELECT a.INDEKS_KATALOGOWY, k.NAZWA, a.ID_ARTYKULU_PROD=a.ID_ARTYKULU, a.STAN, "
+                             "a.ID_KATEGORII_TREE=(SELECT ID_KATEGORII_TREE FROM KATEGORIA_ARTYKULU_TREE t WHERE "
+                             "t.ID_MAGAZYNU=1 AND t.POZIOM=0) FROM ARTYKUL a LEFT JOIN KATEGORIA_ARTYKULU k ON "
+                             "k.ID_KATEGORII=a.ID_KATEGORII AND k.ID_MAGAZYNU=1 WHERE a.ID_MAGAZYNU=1");
+  ASSERT_FALSE(articles.empty());
+  for (const std::string& a : articles) {
+    const std::string index = a.substr(0, a.find(" | "));
+    const auto inSource = rows(source(),
+                               "SELECT a.INDEKS_KATALOGOWY, k.NAZWA, 1, 0, 1 FROM ARTYKUL a JOIN KATEGORIA_ARTYKULU k "
+                               "ON k.ID_KATEGORII=a.ID_KATEGORII WHERE a.ID_MAGAZYNU=1 AND a.INDEKS_KATALOGOWY='" +
+                                   index + "'");
+    ASSERT_EQ(inSource.size(), 1u) << index;
+    EXPECT_EQ(a, inSource[0]);
+  }
+  EXPECT_EQ(static_cast<long>(articles.size()), count(target(), "SELECT count(*) FROM ARTYKUL"));
+
+  // The source's warehouses by symbol: the current one reused as it was,
+  // the others made.
+  EXPECT_EQ(rows(target(), "SELECT SYMBOL, NAZWA FROM MAGAZYN WHERE ID_MAGAZYNU=1"),
+            rows(source(), "SELECT SYMBOL, NAZWA FROM MAGAZYN WHERE ID_MAGAZYNU=1"));
+  EXPECT_EQ(count(target(), "SELECT count(*) FROM MAGAZYN WHERE SYMBOL='MG'"), 1);
+
+  const std::string text = readBytes(log());
+  EXPECT_NE(text.find("Plik importu poprawny\r\nImport dokumentow magazynowych\r\nImport tabeli KONTRAHENT\r\n"
+                     "Brak rekordow w tabeli KONTRAHENT\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Import tabeli KOD_KRESKOWY\r\n"), std::string::npos);
+  EXPECT_NE(output().find("KOD_KRESKOWY"), std::string::npos) << output();
+  EXPECT_NE(output().find("log: " + log()), std::string::npos) << output();
+}
+
+TEST_F(DocumentImport, AnExistingArticleKeepsItsCategoryUnitsDefaultPriceAndStock) {
+  ASSERT_NE(readBytes(file()).find("<DT>SPO-00022</DT>"), std::string::npos);
+  exec(target(),
+       "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, ID_KATEGORII, NAZWA, INDEKS_KATALOGOWY, ID_ARTYKULU_PROD, "
+       "ID_JEDNOSTKI, ID_JEDNOSTKI_ZAK, ID_JEDNOSTKI_SPRZ, ID_CENY_DOM, STAN, ZAMOWIONO, SEMAFOR) VALUES "
+       "(900, 1, 777, 'stary', 'SPO-00022', 901, 778, 779, 780, 781, 5, 2, 1)");
+  ASSERT_EQ(importDocuments(" --answer-default-price nie"), 0) << output();
+  EXPECT_EQ(rows(target(),
+                 "SELECT ID_KATEGORII, ID_ARTYKULU_PROD, ID_JEDNOSTKI, ID_JEDNOSTKI_ZAK, ID_JEDNOSTKI_SPRZ, "
+                 "ID_CENY_DOM, STAN, ZAMOWIONO, SEMAFOR FROM ARTYKUL WHERE INDEKS_KATALOGOWY='SPO-00022'"),
+            std::vector<std::string>{"777 | 901 | 778 | 779 | 780 | 781 | 5 | 2 | 0"});
+}
+
+TEST_F(DocumentImport, ARefusedFileAnUnansweredQuestionAndADryRunLeaveTheTargetAsItWas) {
+  const auto before = snapshot();
+  // The price question is before DEFINICJA_PRODUKTU, after rows were written.
+  EXPECT_EQ(importDocuments(""), 6) << output();
+  EXPECT_NE(output().find("Czy dla importowanych artykułów ustawić domyślną cenę sprzedaży"), std::string::npos)
+      << output();
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_NE(readBytes(log()).find("Import przerwany przez uzytkownika\r\n"), std::string::npos);
+
+  EXPECT_EQ(importDocuments(" --answer-default-price tak --dry-run"), 0) << output();
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_NE(readBytes(log()).find("Import probny: zmiany wycofane\r\n"), std::string::npos);
+
+  rewriteFile("<LR>34</LR>", "<LR>35</LR>");
+  EXPECT_EQ(importDocuments(" --answer-default-price tak"), 5) << output();
+  EXPECT_NE(output().find("Plik importowany nieprawidlowy (szczegóły w pliku"), std::string::npos) << output();
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(readBytes(log()).find("Plik importu poprawny"), std::string::npos);
+}
+
+TEST_F(DocumentImport, HostileValuesAreStoredAsTheyStandAndAHostileColumnNameChangesNothing) {
+  rewriteFile("<DT>Cukier bia", "<DT>x'); DROP TABLE MAGAZYN;--");
+  ASSERT_EQ(importDocuments(" --answer-default-price nie"), 0) << output();
+  EXPECT_EQ(count(target(), "SELECT count(*) FROM ARTYKUL WHERE NAZWA LIKE 'x''); DROP TABLE MAGAZYN;--%'"), 1);
+  EXPECT_GE(count(target(), "SELECT count(*) FROM MAGAZYN"), 1);
+
+  exec(target(), "DELETE FROM ARTYKUL");
+  const auto before = snapshot();
+  rewriteFile("POLE4, POLE5 </HA>", "POLE4, [POLE5]=1;DROP TABLE MAGAZYN;-- </HA>");
+  const int rc = importDocuments(" --answer-default-price nie");
+  EXPECT_TRUE(rc == 0 || rc == 5) << output();
+  EXPECT_GE(count(target(), "SELECT count(*) FROM MAGAZYN"), 1);
+  if (rc == 5) {
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
+TEST_F(DocumentImport, ThePositionsOfAFileThatDoesNotFitTheGivenDocumentAreRefused) {
+  const auto before = snapshot();
+  EXPECT_EQ(importDocuments(" --into-order 1"), 5) << output();
+  EXPECT_EQ(importDocuments(" --into-document 1 --into-order 1"), 2) << output();
+  EXPECT_EQ(snapshot(), before);
+}
+
+}  // namespace
+}  // namespace travex::documents::testing
