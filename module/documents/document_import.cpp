@@ -532,8 +532,8 @@ void DocumentImportJob::readRow() {
   if (rule_) rule_(context_, doc_);
   hostRuntime().closeSql();
   progress_.addRows();
-  showPercent(static_cast<long long>(moduleDone_ + reader_->rowsRead()),
-              static_cast<long long>(moduleTotal_));
+  const std::uint64_t done = moduleDone_ + reader_->rowsRead();
+  showPercent(static_cast<long long>(done), static_cast<long long>(moduleTotal_));
   if (stopCode() != exchange::kRunning) phase_ = Phase::ModuleEnd;
 }
 

@@ -146,6 +146,7 @@ travex::JobResult jobResult(travex::import::ImportOutcome outcome) {
 
 std::vector<travex::ImportedDocument> imported(const std::vector<travex::documents::ApprovedDocument>& list) {
   std::vector<travex::ImportedDocument> out;
+  out.reserve(list.size());
   for (const auto& d : list) out.push_back({d.id, d.number, d.approved});
   return out;
 }

@@ -22,7 +22,8 @@ class DocumentImport : public ExchangeRoundTrip {
  protected:
   void SetUp() override {
     ASSERT_EQ(run("db init " + source() + " --demo"), 0) << output();
-    ASSERT_EQ(run("export-documents --db " + source() + " --file " + file() + " --kind documents" + temp()), 0)
+    ASSERT_EQ(run("export-documents --db " + source() + " --file " + file() + " --kind documents" + temp()),
+              0)
         << output();
     ASSERT_EQ(run("db init " + target()), 0) << output();
   }
@@ -43,7 +44,8 @@ class DocumentImport : public ExchangeRoundTrip {
   }
 
   std::vector<std::string> mappingTables() {
-    return rows(target(), "SELECT name FROM sqlite_master WHERE type='table' AND name LIKE '%\\_TYM' ESCAPE '\\'");
+    return rows(target(),
+                "SELECT name FROM sqlite_master WHERE type='table' AND name LIKE '%\\_TYM' ESCAPE '\\'");
   }
 
   void rewriteFile(const std::string& from, const std::string& to) {
@@ -58,7 +60,8 @@ class DocumentImport : public ExchangeRoundTrip {
     sqlite3* h = openDb(db, SQLITE_OPEN_READWRITE);
     ASSERT_NE(h, nullptr);
     char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << sql;
+    EXPECT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "") << sql;
     sqlite3_free(error);
     sqlite3_close(h);
   }
@@ -70,18 +73,20 @@ TEST_F(DocumentImport, MasterRowsArriveInTheSessionWarehouseAndNoMappingTableIsL
 
   // Every article of the file is new here: its own product article, no
   // stock, the warehouse's root node, the category of the same name.
-  const auto articles = rows(target(),
-                             "SELECT a.INDEKS_KATALOGOWY, k.NAZWA, a.ID_ARTYKULU_PROD=a.ID_ARTYKULU, a.STAN, "
-                             "a.ID_KATEGORII_TREE=(SELECT ID_KATEGORII_TREE FROM KATEGORIA_ARTYKULU_TREE t WHERE "
-                             "t.ID_MAGAZYNU=1 AND t.POZIOM=0) FROM ARTYKUL a LEFT JOIN KATEGORIA_ARTYKULU k ON "
-                             "k.ID_KATEGORII=a.ID_KATEGORII AND k.ID_MAGAZYNU=1 WHERE a.ID_MAGAZYNU=1");
+  const auto articles =
+      rows(target(),
+           "SELECT a.INDEKS_KATALOGOWY, k.NAZWA, a.ID_ARTYKULU_PROD=a.ID_ARTYKULU, a.STAN, "
+           "a.ID_KATEGORII_TREE=(SELECT ID_KATEGORII_TREE FROM KATEGORIA_ARTYKULU_TREE t WHERE "
+           "t.ID_MAGAZYNU=1 AND t.POZIOM=0) FROM ARTYKUL a LEFT JOIN KATEGORIA_ARTYKULU k ON "
+           "k.ID_KATEGORII=a.ID_KATEGORII AND k.ID_MAGAZYNU=1 WHERE a.ID_MAGAZYNU=1");
   ASSERT_FALSE(articles.empty());
   for (const std::string& a : articles) {
     const std::string index = a.substr(0, a.find(" | "));
-    const auto inSource = rows(source(),
-                               "SELECT a.INDEKS_KATALOGOWY, k.NAZWA, 1, 0, 1 FROM ARTYKUL a JOIN KATEGORIA_ARTYKULU k "
-                               "ON k.ID_KATEGORII=a.ID_KATEGORII WHERE a.ID_MAGAZYNU=1 AND a.INDEKS_KATALOGOWY='" +
-                                   index + "'");
+    const auto inSource =
+        rows(source(),
+             "SELECT a.INDEKS_KATALOGOWY, k.NAZWA, 1, 0, 1 FROM ARTYKUL a JOIN KATEGORIA_ARTYKULU k "
+             "ON k.ID_KATEGORII=a.ID_KATEGORII WHERE a.ID_MAGAZYNU=1 AND a.INDEKS_KATALOGOWY='" +
+                 index + "'");
     ASSERT_EQ(inSource.size(), 1u) << index;
     EXPECT_EQ(a, inSource[0]);
   }
@@ -94,9 +99,10 @@ TEST_F(DocumentImport, MasterRowsArriveInTheSessionWarehouseAndNoMappingTableIsL
   EXPECT_EQ(count(target(), "SELECT count(*) FROM MAGAZYN WHERE SYMBOL='MG'"), 1);
 
   const std::string text = readBytes(log());
-  EXPECT_NE(text.find("Plik importu poprawny\r\nImport dokumentow magazynowych\r\nImport tabeli KONTRAHENT\r\n"
-                     "Brak rekordow w tabeli KONTRAHENT\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("Plik importu poprawny\r\nImport dokumentow magazynowych\r\nImport tabeli KONTRAHENT\r\n"
+                "Brak rekordow w tabeli KONTRAHENT\r\n"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find("Import tabeli KOD_KRESKOWY\r\n"), std::string::npos);
   EXPECT_NE(output().find("KOD_KRESKOWY"), std::string::npos) << output();
@@ -106,7 +112,8 @@ TEST_F(DocumentImport, MasterRowsArriveInTheSessionWarehouseAndNoMappingTableIsL
 TEST_F(DocumentImport, AnExistingArticleKeepsItsCategoryUnitsDefaultPriceAndStock) {
   ASSERT_NE(readBytes(file()).find("<DT>SPO-00022</DT>"), std::string::npos);
   exec(target(),
-       "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, ID_KATEGORII, NAZWA, INDEKS_KATALOGOWY, ID_ARTYKULU_PROD, "
+       "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, ID_KATEGORII, NAZWA, INDEKS_KATALOGOWY, "
+       "ID_ARTYKULU_PROD, "
        "ID_JEDNOSTKI, ID_JEDNOSTKI_ZAK, ID_JEDNOSTKI_SPRZ, ID_CENY_DOM, STAN, ZAMOWIONO, SEMAFOR) VALUES "
        "(900, 1, 777, 'stary', 'SPO-00022', 901, 778, 779, 780, 781, 5, 2, 1)");
   ASSERT_EQ(importDocuments(" --answer-default-price nie"), 0) << output();
@@ -120,7 +127,8 @@ TEST_F(DocumentImport, ARefusedFileAnUnansweredQuestionAndADryRunLeaveTheTargetA
   const auto before = snapshot();
   // The price question is before DEFINICJA_PRODUKTU, after rows were written.
   EXPECT_EQ(importDocuments(""), 6) << output();
-  EXPECT_NE(output().find("Czy dla importowanych artykułów ustawić domyślną cenę sprzedaży"), std::string::npos)
+  EXPECT_NE(output().find("Czy dla importowanych artykułów ustawić domyślną cenę sprzedaży"),
+            std::string::npos)
       << output();
   EXPECT_EQ(snapshot(), before);
   EXPECT_NE(readBytes(log()).find("Import przerwany przez uzytkownika\r\n"), std::string::npos);
@@ -131,7 +139,8 @@ TEST_F(DocumentImport, ARefusedFileAnUnansweredQuestionAndADryRunLeaveTheTargetA
 
   rewriteFile("<LR>34</LR>", "<LR>35</LR>");
   EXPECT_EQ(importDocuments(" --answer-default-price tak"), 5) << output();
-  EXPECT_NE(output().find("Plik importowany nieprawidlowy (szczegóły w pliku"), std::string::npos) << output();
+  EXPECT_NE(output().find("Plik importowany nieprawidlowy (szczegóły w pliku"), std::string::npos)
+      << output();
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(readBytes(log()).find("Plik importu poprawny"), std::string::npos);
 }
@@ -139,7 +148,8 @@ TEST_F(DocumentImport, ARefusedFileAnUnansweredQuestionAndADryRunLeaveTheTargetA
 TEST_F(DocumentImport, HostileValuesAreStoredAsTheyStandAndAHostileColumnNameChangesNothing) {
   rewriteFile("<DT>Cukier bia", "<DT>x'); DROP TABLE MAGAZYN;--");
   ASSERT_EQ(importDocuments(" --answer-default-price nie"), 0) << output();
-  EXPECT_EQ(count(target(), "SELECT count(*) FROM ARTYKUL WHERE NAZWA LIKE 'x''); DROP TABLE MAGAZYN;--%'"), 1);
+  EXPECT_EQ(count(target(), "SELECT count(*) FROM ARTYKUL WHERE NAZWA LIKE 'x''); DROP TABLE MAGAZYN;--%'"),
+            1);
   EXPECT_GE(count(target(), "SELECT count(*) FROM MAGAZYN"), 1);
 
   exec(target(), "DELETE FROM ARTYKUL");
