@@ -6,6 +6,7 @@
 // stop) and what the master tables of the file become in the target.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -137,7 +138,15 @@ TEST_F(DocumentImport, ARefusedFileAnUnansweredQuestionAndADryRunLeaveTheTargetA
   EXPECT_EQ(snapshot(), before);
   EXPECT_NE(readBytes(log()).find("Import probny: zmiany wycofane\r\n"), std::string::npos);
 
-  rewriteFile("<LR>34</LR>", "<LR>35</LR>");
+  // One row more declared for ARTYKUL than the file holds.
+  std::string bytes = readBytes(file());
+  const std::size_t count = bytes.find("<LR>", bytes.find("<HT><ARTYKUL>"));
+  ASSERT_NE(count, std::string::npos);
+  const std::size_t end = bytes.find("</LR>", count);
+  const long declared = std::atol(bytes.c_str() + count + 4);
+  ASSERT_GT(declared, 0);
+  bytes.replace(count, end - count, "<LR>" + std::to_string(declared + 1));
+  std::ofstream(file(), std::ios::binary | std::ios::trunc) << bytes;
   EXPECT_EQ(importDocuments(" --answer-default-price tak"), 5) << output();
   EXPECT_NE(output().find("Plik importowany nieprawidlowy (szczegóły w pliku"), std::string::npos)
       << output();
