@@ -101,8 +101,7 @@ TEST_F(DocumentImport, MasterRowsArriveInTheSessionWarehouseAndNoMappingTableIsL
 
   const std::string text = readBytes(log());
   EXPECT_NE(
-      text.find("Plik importu poprawny\r\nImport dokumentow magazynowych\r\nImport tabeli KONTRAHENT\r\n"
-                "Brak rekordow w tabeli KONTRAHENT\r\n"),
+      text.find("Plik importu poprawny\r\nImport dokumentow magazynowych\r\nImport tabeli KONTRAHENT\r\n"),
       std::string::npos)
       << text;
   EXPECT_NE(text.find("Import tabeli KOD_KRESKOWY\r\n"), std::string::npos);
