@@ -69,6 +69,7 @@ class DocumentImport : public ExchangeRoundTrip {
 };
 
 TEST_F(DocumentImport, MasterRowsArriveInTheSessionWarehouseAndNoMappingTableIsLeft) {
+  exec(target(), "UPDATE MAGAZYN SET NAZWA='Nasz magazyn', OPIS='bez zmian' WHERE ID_MAGAZYNU=1");
   ASSERT_EQ(importDocuments(" --answer-default-price nie --answer-warehouse kontynuuj"), 0) << output();
   EXPECT_TRUE(mappingTables().empty()) << mappingTables().front();
 
@@ -95,9 +96,18 @@ TEST_F(DocumentImport, MasterRowsArriveInTheSessionWarehouseAndNoMappingTableIsL
 
   // The source's warehouses by symbol: the current one reused as it was,
   // the others made.
-  EXPECT_EQ(rows(target(), "SELECT SYMBOL, NAZWA FROM MAGAZYN WHERE ID_MAGAZYNU=1"),
-            rows(source(), "SELECT SYMBOL, NAZWA FROM MAGAZYN WHERE ID_MAGAZYNU=1"));
-  EXPECT_EQ(count(target(), "SELECT count(*) FROM MAGAZYN WHERE SYMBOL='MG'"), 1);
+  EXPECT_EQ(rows(target(), "SELECT ID_MAGAZYNU, SYMBOL, NAZWA, OPIS FROM MAGAZYN WHERE SYMBOL='MG'"),
+            std::vector<std::string>{"1 | MG | Nasz magazyn | bez zmian"});
+  EXPECT_GT(count(target(), "SELECT count(*) FROM MAGAZYN"), 1);
+
+  // A new contractor's payer is a contractor of the target (itself unless
+  // its payer came too); its references point at rows of the target.
+  EXPECT_EQ(
+      count(target(),
+            "SELECT count(*) FROM KONTRAHENT k WHERE k.ID_PLATNIKA IS NULL OR NOT EXISTS (SELECT 1 FROM "
+            "KONTRAHENT p WHERE p.ID_KONTRAHENTA=k.ID_PLATNIKA) OR (k.ID_KLASYFIKACJI IS NOT NULL AND NOT "
+            "EXISTS (SELECT 1 FROM KLASYFIKACJA_KONTRAHENTA c WHERE c.ID_KLASYFIKACJI=k.ID_KLASYFIKACJI))"),
+      0);
 
   const std::string text = readBytes(log());
   EXPECT_NE(
@@ -105,6 +115,12 @@ TEST_F(DocumentImport, MasterRowsArriveInTheSessionWarehouseAndNoMappingTableIsL
       std::string::npos)
       << text;
   EXPECT_NE(text.find("Import tabeli KOD_KRESKOWY\r\n"), std::string::npos);
+  // Prices of articles whose price kind did not travel are not written.
+  EXPECT_NE(text.find("\r\n  Blad wstawiania danych do CENA_ARTYKULU, ID_ARTYKULU="), std::string::npos);
+  EXPECT_NE(text.find("\r\n      blad:brak ceny w bazie docelowej\r\n"), std::string::npos);
+  EXPECT_EQ(
+      count(target(), "SELECT count(*) FROM CENA_ARTYKULU WHERE ID_CENY NOT IN (SELECT ID_CENY FROM CENA)"),
+      0);
   EXPECT_NE(output().find("KOD_KRESKOWY"), std::string::npos) << output();
   EXPECT_NE(output().find("log: " + log()), std::string::npos) << output();
 }
