@@ -478,6 +478,33 @@ void importBarCode(RuleContext& c, DocumentImportContext& /*doc*/) {
 
 // --- KONTRAHENT and its dependants ------------------------------------------------
 
+// The new name of a contractor whose name the company holds under another
+// tax number: the name, the file's identifier and 0, then 1, 2, ... while
+// the candidate is taken. A candidate held by a contractor with the row's
+// tax number is the one an earlier import of this file renamed: it is
+// returned in `earlier`.
+std::string freeName(RuleContext& c, SqlId& earlier) {
+  std::string candidate = text::trim(c.value("NAZWA")) + c.idOf("ID_KONTRAHENTA").str() + "0";
+  const Sql where =
+      "SELECT min(ID_KONTRAHENTA) FROM KONTRAHENT WHERE ID_FIRMY=" + Sql(company()) + " AND NAZWA=";
+  for (int counter = 1;; ++counter) {
+    const Sql name = Sql::quoted(candidate);
+    if (!found(c.lookupId(where + name))) return candidate;
+    const SqlId same = c.lookupId(where + name + " AND " + c.matches("NIP", "NIP"));
+    if (found(same)) {
+      earlier = same;
+      return candidate;
+    }
+    candidate += std::to_string(counter);
+  }
+}
+
+void renameRow(RuleContext& c, const std::string& name) {
+  for (std::size_t i = 0; i < c.row.size(); ++i) {
+    if (text::equalsIgnoreCase(text::trim(c.row.entry(i).name), "NAZWA")) c.row.setValue(i, name);
+  }
+}
+
 void importContractor(RuleContext& c, DocumentImportContext& doc) {
   c.progress("Import kontrahenta " + c.value("NAZWA"));
   const DocumentExchangeState& st = doc.state;
@@ -488,8 +515,26 @@ void importContractor(RuleContext& c, DocumentImportContext& doc) {
     c.failed();
     return;
   }
-  SqlId id = c.lookupId("SELECT min(ID_KONTRAHENTA) FROM KONTRAHENT WHERE ID_FIRMY=" + Sql(company()) +
-                        " AND NAZWA=" + c.text("NAZWA") + " AND " + c.matches("NIP", "NIP"));
+  const Sql inCompany =
+      "SELECT min(ID_KONTRAHENTA) FROM KONTRAHENT WHERE ID_FIRMY=" + Sql(company()) + " AND ";
+  SqlId id = c.lookupId(inCompany + c.matches("NAZWA", "NAZWA") + " AND " + c.matches("NIP", "NIP"));
+  if (!found(id) && found(c.lookupId(inCompany + c.matches("NAZWA", "NAZWA")))) {
+    // The same name under another tax number: the imported one is renamed.
+    const std::string original = text::trim(c.value("NAZWA"));
+    SqlId earlier;
+    const std::string renamed = freeName(c, earlier);
+    renameRow(c, renamed);
+    if (found(earlier)) {
+      id = earlier;
+    } else {
+      hostRuntime().messageBox(
+          "IMPORTER:UWAGA",
+          "Wykryto w bazie kontrahenta o takiej samej nazwie jak importowany, ale o innym "
+          "NIPie (" +
+              original + "). Nazwę importowanego zmieniono na '" + renamed + "'",
+          "&OK", 1);
+    }
+  }
   if (!found(id)) {
     id = c.nextId("KONTRAHENT", "ID_KONTRAHENTA");
     // References the file does not carry the target of: the payer is the

@@ -139,6 +139,33 @@ TEST_F(DocumentImport, AnExistingArticleKeepsItsCategoryUnitsDefaultPriceAndStoc
             std::vector<std::string>{"777 | 901 | 778 | 779 | 780 | 781 | 5 | 2 | 0"});
 }
 
+TEST_F(DocumentImport, AContractorOfTheSameNameAndAnotherTaxNumberIsImportedUnderANewName) {
+  // What the file's first contractor is called, from an import elsewhere.
+  const std::string other = dir_.file("other.db");
+  ASSERT_EQ(run("db init " + other), 0);
+  ASSERT_EQ(
+      run("import-documents --db " + other + " --file " + file() + temp() + " --answer-default-price nie"), 0)
+      << output();
+  const auto imported =
+      rows(other, "SELECT NAZWA, NIP FROM KONTRAHENT WHERE NIP IS NOT NULL AND NIP<>'' LIMIT 1");
+  if (imported.empty()) GTEST_SKIP() << "the file carries no contractor with a tax number";
+  const std::string name = imported[0].substr(0, imported[0].find(" | "));
+  exec(target(),
+       "INSERT INTO KONTRAHENT (ID_KONTRAHENTA, ID_FIRMY, NAZWA, NIP, ID_PLATNIKA) VALUES (50, 1, '" + name +
+           "', '000-000-00-00', 50)");
+  ASSERT_EQ(importDocuments(" --answer-default-price nie"), 0) << output();
+  EXPECT_EQ(rows(target(), "SELECT NAZWA, NIP FROM KONTRAHENT WHERE ID_KONTRAHENTA=50"),
+            std::vector<std::string>{name + " | 000-000-00-00"});
+  EXPECT_EQ(count(target(), "SELECT count(*) FROM KONTRAHENT WHERE NAZWA LIKE '" + name +
+                                "_%0' AND NIP<>'000-000-00-00'"),
+            1);
+  EXPECT_NE(
+      output().find("Wykryto w bazie kontrahenta o takiej samej nazwie jak importowany, ale o innym NIPie (" +
+                    name + "). Nazwę importowanego zmieniono na '"),
+      std::string::npos)
+      << output();
+}
+
 TEST_F(DocumentImport, ARefusedFileAnUnansweredQuestionAndADryRunLeaveTheTargetAsItWas) {
   const auto before = snapshot();
   // The price question is before DEFINICJA_PRODUKTU, after rows were written.
