@@ -96,6 +96,33 @@ TEST_F(DocumentImportTest, ImportedDocumentsBecomeMpReceiptsWithTheirNoteAndAFai
   EXPECT_TRUE(approveImportedDocuments(false, nullptr).empty());
 }
 
+TEST_F(DocumentImportTest, SetTodayMovesBothOrderDatesByTheSameDaysAndLeavesAnEmptySecondDate) {
+  const import::MappingTable* mapping = import::documentMappingTable("ZAMOWIENIE");
+  ASSERT_NE(mapping, nullptr);
+  ASSERT_TRUE(import::createMappingTable(*mapping).isOk());
+  exec(
+      "INSERT INTO ZAMOWIENIE (ID_ZAMOWIENIA, ID_FIRMY, ID_MAGAZYNU, RODZAJ, DATA, DATA_REALIZACJI, RABAT, "
+      "FLAGA_STANU) VALUES (9101, 1, 1, 1, 81000, 81010, -5, 0), (9102, 1, 1, 0, 81000, 0, 3, 0)");
+  exec("INSERT INTO ZAMOWIENIE_TYM (ID_STARE, ID_NOWE) VALUES (1, 9101), (2, 9102)");
+  exchangeState().orderMode = 1;
+  const std::vector<ApprovedDocument> done = approveImportedOrders(true, nullptr);
+  ASSERT_EQ(done.size(), 2u);
+  EXPECT_TRUE(done[0].approved);
+  EXPECT_TRUE(done[1].approved);
+  const auto orders = native(
+      "SELECT DATA_REALIZACJI-DATA, DATA>81000, FLAGA_STANU, RABAT, substr(NUMER,1,3) FROM ZAMOWIENIE "
+      "WHERE ID_ZAMOWIENIA IN (9101, 9102) ORDER BY ID_ZAMOWIENIA");
+  ASSERT_EQ(orders.size(), 2u);
+  EXPECT_EQ(*orders[0][0], "10");
+  EXPECT_EQ(*orders[0][1], "1");
+  EXPECT_EQ(*orders[0][2], "1");
+  EXPECT_EQ(std::stod(*orders[0][3]), -5.0);
+  EXPECT_EQ(*orders[0][4], "ZO/");
+  EXPECT_EQ(*native("SELECT DATA_REALIZACJI FROM ZAMOWIENIE WHERE ID_ZAMOWIENIA=9102")[0][0], "0");
+  EXPECT_EQ(std::stod(*orders[1][3]), 3.0);
+  EXPECT_EQ(*orders[1][4], "ZD/");
+}
+
 TEST_F(DocumentImportTest, TheUsersStopRollsTheWholeImportBackAndLeavesNoMappingTable) {
   ASSERT_EQ(exportFile(DocumentKind::Documents, "mw.txt").outcome, exchange::ExportOutcome::Finished);
   const auto before = snapshot();
