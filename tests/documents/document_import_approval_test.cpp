@@ -155,6 +155,28 @@ TEST_F(DocumentImportTest, TheUsersStopRollsTheWholeImportBackAndLeavesNoMapping
   EXPECT_EQ(exchangeState().documentMode, 0);
 }
 
+TEST_F(DocumentImportTest, AFailedRestoreOfAUniquenessRuleRollsTheImportBack) {
+  ASSERT_EQ(exportFile(DocumentKind::Documents, "mw.txt").outcome, exchange::ExportOutcome::Finished);
+  const auto before = snapshot();
+  attach({"answer Kontynuuj"});
+  gateway_->failWhen = [](std::string_view tsql) {
+    return tsql.find("ADD CONSTRAINT [AK_RACHKONTR_IDKONTR__RACHUNEK]") != std::string_view::npos;
+  };
+  DocumentImportRequest request;
+  request.fileName = path("mw.txt");
+  request.logPath = path("log.txt");
+  request.warehouseAnswer = WarehouseAnswer::Continue;
+  request.defaultPriceAnswer = false;
+  const DocumentImportResult r = runDocumentImport(request);
+  gateway_->failWhen = nullptr;
+  EXPECT_EQ(r.outcome, import::ImportOutcome::Failed) << r.message;
+  EXPECT_NE(transcript().find("Injected failure of:"), std::string::npos) << transcript();
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_TRUE(r.documents.empty());
+  EXPECT_NE(readFile(path("log.txt")).find("Blad odtwarzania ograniczenia unikalnosci: Injected failure of:"),
+            std::string::npos);
+}
+
 TEST_F(DocumentImportTest, AFileThatCannotBeOpenedIsRefusedWithTheWarning) {
   attach({"answer OK"});
   DocumentImportRequest request;
