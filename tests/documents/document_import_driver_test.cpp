@@ -29,8 +29,13 @@ class DocumentImport : public ExchangeRoundTrip {
     ASSERT_EQ(run("db init " + target()), 0) << output();
   }
 
-  int importDocuments(const std::string& options) {
-    return run("import-documents --db " + target() + " --file " + file() + temp() + options);
+  // The documents' target-warehouse question is answered "Kontynuuj"
+  // unless the options answer it.
+  int importDocuments(const std::string& options) { return importInto(target(), options); }
+  int importInto(const std::string& db, const std::string& options) {
+    const std::string answer =
+        options.find("--answer-warehouse") == std::string::npos ? " --answer-warehouse kontynuuj" : "";
+    return run("import-documents --db " + db + " --file " + file() + temp() + options + answer);
   }
 
   // Every row of every table of the target, table by table.
@@ -73,11 +78,13 @@ TEST_F(DocumentImport, MasterRowsArriveInTheSessionWarehouseAndNoMappingTableIsL
   ASSERT_EQ(importDocuments(" --answer-default-price nie --answer-warehouse kontynuuj"), 0) << output();
   EXPECT_TRUE(mappingTables().empty()) << mappingTables().front();
 
-  // Every article of the file is new here: its own product article, no
-  // stock, the warehouse's root node, the category of the same name.
+  // Every article of the file is new here: its own product article, the
+  // stock its receipts brought, the warehouse's root node, the category of the same name.
   const auto articles =
       rows(target(),
-           "SELECT a.INDEKS_KATALOGOWY, k.NAZWA, a.ID_ARTYKULU_PROD=a.ID_ARTYKULU, a.STAN, "
+           "SELECT a.INDEKS_KATALOGOWY, k.NAZWA, a.ID_ARTYKULU_PROD=a.ID_ARTYKULU, "
+           "abs(a.STAN-ifnull((SELECT sum(p.ILOSC) FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO p WHERE "
+           "p.ID_ARTYKULU=a.ID_ARTYKULU AND p.RODZAJ_POZYCJI='P'),0))<0.00005, "
            "a.ID_KATEGORII_TREE=(SELECT ID_KATEGORII_TREE FROM KATEGORIA_ARTYKULU_TREE t WHERE "
            "t.ID_MAGAZYNU=1 AND t.POZIOM=0) FROM ARTYKUL a LEFT JOIN KATEGORIA_ARTYKULU k ON "
            "k.ID_KATEGORII=a.ID_KATEGORII AND k.ID_MAGAZYNU=1 WHERE a.ID_MAGAZYNU=1");
@@ -86,7 +93,7 @@ TEST_F(DocumentImport, MasterRowsArriveInTheSessionWarehouseAndNoMappingTableIsL
     const std::string index = a.substr(0, a.find(" | "));
     const auto inSource =
         rows(source(),
-             "SELECT a.INDEKS_KATALOGOWY, k.NAZWA, 1, 0, 1 FROM ARTYKUL a JOIN KATEGORIA_ARTYKULU k "
+             "SELECT a.INDEKS_KATALOGOWY, k.NAZWA, 1, 1, 1 FROM ARTYKUL a JOIN KATEGORIA_ARTYKULU k "
              "ON k.ID_KATEGORII=a.ID_KATEGORII WHERE a.ID_MAGAZYNU=1 AND a.INDEKS_KATALOGOWY='" +
                  index + "'");
     ASSERT_EQ(inSource.size(), 1u) << index;
@@ -125,6 +132,7 @@ TEST_F(DocumentImport, MasterRowsArriveInTheSessionWarehouseAndNoMappingTableIsL
   EXPECT_NE(output().find("log: " + log()), std::string::npos) << output();
 }
 
+// Its stock moves only by what the imported receipts bring.
 TEST_F(DocumentImport, AnExistingArticleKeepsItsCategoryUnitsDefaultPriceAndStock) {
   ASSERT_NE(readBytes(file()).find("<DT>SPO-00022</DT>"), std::string::npos);
   exec(target(),
@@ -133,19 +141,21 @@ TEST_F(DocumentImport, AnExistingArticleKeepsItsCategoryUnitsDefaultPriceAndStoc
        "ID_JEDNOSTKI, ID_JEDNOSTKI_ZAK, ID_JEDNOSTKI_SPRZ, ID_CENY_DOM, STAN, ZAMOWIONO, SEMAFOR) VALUES "
        "(900, 1, 777, 'stary', 'SPO-00022', 901, 778, 779, 780, 781, 5, 2, 1)");
   ASSERT_EQ(importDocuments(" --answer-default-price nie"), 0) << output();
-  EXPECT_EQ(rows(target(),
-                 "SELECT ID_KATEGORII, ID_ARTYKULU_PROD, ID_JEDNOSTKI, ID_JEDNOSTKI_ZAK, ID_JEDNOSTKI_SPRZ, "
-                 "ID_CENY_DOM, STAN, ZAMOWIONO, SEMAFOR FROM ARTYKUL WHERE INDEKS_KATALOGOWY='SPO-00022'"),
-            std::vector<std::string>{"777 | 901 | 778 | 779 | 780 | 781 | 5 | 2 | 0"});
+  EXPECT_EQ(
+      rows(target(),
+           "SELECT ID_KATEGORII, ID_ARTYKULU_PROD, ID_JEDNOSTKI, ID_JEDNOSTKI_ZAK, ID_JEDNOSTKI_SPRZ, "
+           "ID_CENY_DOM, printf('%.2f', STAN-ifnull((SELECT sum(p.ILOSC) FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO "
+           "p "
+           "WHERE p.ID_ARTYKULU=ARTYKUL.ID_ARTYKULU AND p.RODZAJ_POZYCJI='P'),0)), ZAMOWIONO, SEMAFOR FROM "
+           "ARTYKUL WHERE INDEKS_KATALOGOWY='SPO-00022'"),
+      std::vector<std::string>{"777 | 901 | 778 | 779 | 780 | 781 | 5.00 | 2 | 0"});
 }
 
 TEST_F(DocumentImport, AContractorOfTheSameNameAndAnotherTaxNumberIsImportedUnderANewName) {
   // What the file's first contractor is called, from an import elsewhere.
   const std::string other = dir_.file("other.db");
   ASSERT_EQ(run("db init " + other), 0);
-  ASSERT_EQ(
-      run("import-documents --db " + other + " --file " + file() + temp() + " --answer-default-price nie"), 0)
-      << output();
+  ASSERT_EQ(importInto(other, " --answer-default-price nie"), 0) << output();
   const auto imported =
       rows(other, "SELECT NAZWA, NIP FROM KONTRAHENT WHERE NIP IS NOT NULL AND NIP<>'' LIMIT 1");
   if (imported.empty()) GTEST_SKIP() << "the file carries no contractor with a tax number";
