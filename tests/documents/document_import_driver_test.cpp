@@ -107,6 +107,20 @@ TEST_F(DocumentImport, MasterRowsArriveInTheSessionWarehouseAndNoMappingTableIsL
             std::vector<std::string>{"1 | MG | Nasz magazyn | bez zmian"});
   EXPECT_GT(count(target(), "SELECT count(*) FROM MAGAZYN"), 1);
 
+  // Every document that arrived is an approved MP receipt with its note,
+  // and the command names each with its number.
+  EXPECT_EQ(
+      count(target(),
+            "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY WHERE RODZAJ_DOKUMENTU<>'MP' OR FLAGA_STANU<>1 OR "
+            "PRZYCHOD<>1 OR UWAGI NOT LIKE 'Dokument eksportowany z  %/%. Numer dokumentu MW:MW/%'"),
+      0);
+  std::size_t named = 0;
+  for (std::size_t at = output().find("\ndocument "); at != std::string::npos;
+       at = output().find("\ndocument ", at + 1)) {
+    named += output().compare(output().find(": ", at) + 2, 3, "MP/") == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(static_cast<long>(named), count(target(), "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY"));
+
   // A new contractor's payer is a contractor of the target (itself unless
   // its payer came too); its references point at rows of the target.
   EXPECT_EQ(
