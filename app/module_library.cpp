@@ -32,8 +32,11 @@ travex::Result<std::unique_ptr<ModuleLibrary>> ModuleLibrary::load(const std::st
   m->runDocumentExport_ =
       reinterpret_cast<travex::DocumentExportJobEntry>(dlsym(m->handle_, "travex_document_export_job"));
   m->runXmlExport_ = reinterpret_cast<travex::XmlExportJobEntry>(dlsym(m->handle_, "travex_xml_export_job"));
+  m->runDocumentImport_ =
+      reinterpret_cast<travex::DocumentImportJobEntry>(dlsym(m->handle_, "travex_document_import_job"));
   if (!m->attach_ || !m->signature_ || !m->init_ || !m->kill_ || !m->checkExport_ || !m->runExport_ ||
-      !m->runImport_ || !m->inspectFile_ || !m->runDocumentExport_ || !m->runXmlExport_) {
+      !m->runImport_ || !m->inspectFile_ || !m->runDocumentExport_ || !m->runXmlExport_ ||
+      !m->runDocumentImport_) {
     return travex::Status::error(path + " is not the travex module");
   }
   return m;
@@ -78,6 +81,11 @@ void ModuleLibrary::checkExport(const travex::ExportJobRequest& request, travex:
 
 void ModuleLibrary::runExport(const travex::ExportJobRequest& request, travex::ExportJobOutcome& outcome) {
   runExport_(&request, &outcome);
+}
+
+void ModuleLibrary::runDocumentImport(const travex::DocumentImportJobRequest& request,
+                                      travex::DocumentImportJobOutcome& outcome) {
+  runDocumentImport_(&request, &outcome);
 }
 
 void ModuleLibrary::runImport(const travex::ImportJobRequest& request, travex::ImportJobOutcome& outcome) {

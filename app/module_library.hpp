@@ -49,6 +49,8 @@ class ModuleLibrary {
   void inspectFile(const travex::FileInspectRequest& request, travex::FileInspectOutcome& outcome);
   void runDocumentExport(const travex::DocumentExportJobRequest& request, travex::ExportJobOutcome& outcome);
   void runXmlExport(const travex::XmlExportJobRequest& request, travex::XmlExportJobOutcome& outcome);
+  void runDocumentImport(const travex::DocumentImportJobRequest& request,
+                         travex::DocumentImportJobOutcome& outcome);
 
   const std::string& path() const { return path_; }
 
@@ -67,6 +69,7 @@ class ModuleLibrary {
   travex::FileInspectEntry inspectFile_ = nullptr;
   travex::DocumentExportJobEntry runDocumentExport_ = nullptr;
   travex::XmlExportJobEntry runXmlExport_ = nullptr;
+  travex::DocumentImportJobEntry runDocumentImport_ = nullptr;
   bool started_ = false;
 };
 

@@ -4,10 +4,17 @@
 // host's windows and progress sink of the attached runtime.
 #include "module/frame/batch_jobs.hpp"
 #include "module/documents/document_export.hpp"
+#include "module/documents/document_import.hpp"
 #include "module/exchange/export_driver.hpp"
 #include "module/exchange/export_options.hpp"
 #include "module/exports/export_table.hpp"
+#include "module/frame/host_runtime.hpp"
+#include "module/frame/text.hpp"
 #include "module/import/driver.hpp"
+#include "module/kernel/sql_runner.hpp"
+#include "module/wizard/document_file_preview.hpp"
+#include "module/wizard/document_wizard_opening.hpp"
+#include "module/wizard/import_file_info.hpp"
 #include "module/xml/xml_export_run.hpp"
 #include "module/xml/xml_profile.hpp"
 
@@ -19,6 +26,8 @@ TRAVEX_API void travex_document_export_job(const travex::DocumentExportJobReques
                                            travex::ExportJobOutcome* outcome);
 TRAVEX_API void travex_xml_export_job(const travex::XmlExportJobRequest* request,
                                       travex::XmlExportJobOutcome* outcome);
+TRAVEX_API void travex_document_import_job(const travex::DocumentImportJobRequest* request,
+                                           travex::DocumentImportJobOutcome* outcome);
 }
 
 namespace {
@@ -120,6 +129,121 @@ extern "C" void travex_export_job(const travex::ExportJobRequest* request,
     r.interrupted = request->interrupted;
     const travex::exchange::ExportResult result = travex::exchange::runMasterDataExport(r);
     fillExportOutcome(result, *outcome);
+  });
+}
+
+namespace {
+
+travex::JobResult jobResult(travex::import::ImportOutcome outcome) {
+  switch (outcome) {
+    case travex::import::ImportOutcome::Finished:
+      return travex::JobResult::Finished;
+    case travex::import::ImportOutcome::Stopped:
+      return travex::JobResult::Stopped;
+    case travex::import::ImportOutcome::Refused:
+      return travex::JobResult::Refused;
+    case travex::import::ImportOutcome::Failed:
+      return travex::JobResult::Failed;
+  }
+  return travex::JobResult::Failed;
+}
+
+std::vector<travex::ImportedDocument> imported(const std::vector<travex::documents::ApprovedDocument>& list) {
+  std::vector<travex::ImportedDocument> out;
+  out.reserve(list.size());
+  for (const auto& d : list) out.push_back({d.id, d.number, d.approved});
+  return out;
+}
+
+// The exchange state as the document wizard leaves it before it imports:
+// the modes, the given document or order, what the file's header says;
+// a message when the request cannot be run.
+std::string prepareDocumentImport(const travex::DocumentImportJobRequest& request, bool& receipt) {
+  using travex::SqlId;
+  travex::documents::DocumentExchangeState& st = travex::documents::exchangeState();
+  st = travex::documents::DocumentExchangeState{};
+  st.importFilePath = request.fileName;
+  const std::string& given = !request.intoDocument.empty() ? request.intoDocument : request.intoOrder;
+  receipt = false;
+  if (!given.empty()) {
+    const auto id = SqlId::parse(given);
+    if (!id || given.find_first_not_of("0123456789") != std::string::npos)
+      return "not a whole number: " + given;
+    st.givenId = std::atof(given.c_str());
+    travex::HostRuntime& host = travex::hostRuntime();
+    if (!request.intoDocument.empty()) {
+      st.documentMode = 2;
+      const std::string found = travex::sql::funcSql(
+          "select przychod from dokument_magazynowy where id_dok_magazynowego=" + travex::Sql(*id));
+      host.closeSql();
+      if (found.empty()) return "no warehouse document " + given;
+      receipt = found != "0";
+    } else {
+      st.orderMode = 2;
+      const std::string found = travex::sql::funcSql(
+          "select id_zamowienia from zamowienie where id_zamowienia=" + travex::Sql(*id));
+      host.closeSql();
+      if (found.empty()) return "no order " + given;
+    }
+  }
+  travex::wizard::DocumentModes modes{.documentMode = st.documentMode, .orderMode = st.orderMode};
+  const travex::wizard::DocumentFilePreview preview =
+      travex::wizard::previewDocumentFile(request.fileName, travex::wizard::databaseVersion(), modes);
+  travex::hostRuntime().closeSql();
+  if (!preview.mismatch.empty()) return preview.mismatch;
+  if (!preview.importable) return travex::text::replaceAll(preview.information, "\n", " ");
+  st.sourceCompanyName = preview.sourceCompany;
+  st.sourceWarehouseName = preview.sourceWarehouse;
+  st.internetOrderFormat = preview.internetOrderFormat;
+  st.shortInternetOrderFormat = preview.shortInternetOrderFormat;
+  st.priceUpdate =
+      travex::wizard::priceUpdateFlag(travex::hostRuntime().configValue("AktualizujCenyMM", "s"));
+  return {};
+}
+
+}  // namespace
+
+extern "C" void travex_document_import_job(const travex::DocumentImportJobRequest* request,
+                                           travex::DocumentImportJobOutcome* outcome) {
+  *outcome = travex::DocumentImportJobOutcome{};
+  failed(*outcome);
+  travex::exports::guardedVoid([&] {
+    bool receipt = false;
+    if (std::string refused = prepareDocumentImport(*request, receipt); !refused.empty()) {
+      outcome->result = travex::JobResult::Refused;
+      outcome->message = refused;
+      return;
+    }
+    travex::documents::DocumentImportRequest r;
+    r.fileName = request->fileName;
+    r.setToday = request->setToday;
+    r.receipt = receipt;
+    if (request->warehouseAnswer) {
+      switch (*request->warehouseAnswer) {
+        case travex::WarehouseQuestionAnswer::Continue:
+          r.warehouseAnswer = travex::documents::WarehouseAnswer::Continue;
+          break;
+        case travex::WarehouseQuestionAnswer::Skip:
+          r.warehouseAnswer = travex::documents::WarehouseAnswer::Skip;
+          break;
+        case travex::WarehouseQuestionAnswer::Stop:
+          r.warehouseAnswer = travex::documents::WarehouseAnswer::Stop;
+          break;
+      }
+    }
+    r.defaultPriceAnswer = request->defaultPriceAnswer;
+    r.askUnanswered = false;
+    r.dryRun = request->dryRun;
+    r.interrupted = request->interrupted;
+    const travex::documents::DocumentImportResult result = travex::documents::runDocumentImport(r);
+    outcome->result = jobResult(result.outcome);
+    outcome->message = result.message;
+    outcome->logPath = result.logPath;
+    outcome->unansweredQuestion = result.unansweredQuestion;
+    outcome->tables = result.tables;
+    outcome->report = result.report;
+    outcome->documents = imported(result.documents);
+    outcome->orders = imported(result.orders);
   });
 }
 

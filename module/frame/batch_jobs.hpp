@@ -7,6 +7,7 @@
 //   void travex_import_job(const ImportJobRequest*, ImportJobOutcome*);
 //   void travex_document_export_job(const DocumentExportJobRequest*, ExportJobOutcome*);
 //   void travex_xml_export_job(const XmlExportJobRequest*, XmlExportJobOutcome*);
+//   void travex_document_import_job(const DocumentImportJobRequest*, DocumentImportJobOutcome*);
 //
 // The host attaches its runtime and starts the module (TRAVEX:INIT) before
 // a job (the check needs neither); the job's windows, dialogs and progress
@@ -134,10 +135,42 @@ struct XmlExportJobOutcome : JobOutcome {
   std::uint64_t skipped = 0;       // documents without a file
 };
 
+// The answers of the document import's target-warehouse question.
+enum class WarehouseQuestionAnswer { Continue, Skip, Stop };
+
+struct DocumentImportJobRequest {
+  std::string fileName;
+  bool setToday = false;  // imported documents and orders dated today
+  // The positions of a positions file go into this document or order (a
+  // whole number); empty: the file's documents or orders are imported.
+  std::string intoDocument;
+  std::string intoOrder;
+  // Answers given beforehand; a question without one ends the run, which
+  // is rolled back and names the question.
+  std::optional<WarehouseQuestionAnswer> warehouseAnswer;
+  std::optional<bool> defaultPriceAnswer;
+  bool dryRun = false;  // import everything, approvals included, then roll back
+  std::function<bool()> interrupted;
+};
+
+// A document or order the import approved.
+struct ImportedDocument {
+  std::string id;
+  std::string number;
+  bool approved = false;
+};
+
+struct DocumentImportJobOutcome : ImportJobOutcome {
+  std::string report;                       // the position rules' report lines
+  std::vector<ImportedDocument> documents;  // MP documents made from the file's MW documents
+  std::vector<ImportedDocument> orders;
+};
+
 using ExportCheckEntry = void (*)(const ExportJobRequest*, JobOutcome*);
 using ExportJobEntry = void (*)(const ExportJobRequest*, ExportJobOutcome*);
 using ImportJobEntry = void (*)(const ImportJobRequest*, ImportJobOutcome*);
 using DocumentExportJobEntry = void (*)(const DocumentExportJobRequest*, ExportJobOutcome*);
 using XmlExportJobEntry = void (*)(const XmlExportJobRequest*, XmlExportJobOutcome*);
+using DocumentImportJobEntry = void (*)(const DocumentImportJobRequest*, DocumentImportJobOutcome*);
 
 }  // namespace travex

@@ -26,7 +26,7 @@ struct DocumentWizardDrivers {
   std::function<DocumentImportSummary(bool setToday)> runImport;
 };
 
-// The module's document export, and no import yet.
+// The module's document export and import.
 DocumentWizardDrivers defaultDocumentDrivers();
 
 }  // namespace travex::wizard

@@ -1,0 +1,249 @@
+// The document import between two real host databases: the demo's marked
+// MW documents of its first warehouse exported with kronva
+// export-documents, a fresh installation (kronva db init) as the target,
+// kronva import-documents into its company 1 and warehouse 1. The driver's
+// ways out (a refused file, an unanswered question, a dry run, Ctrl-C's
+// stop) and what the master tables of the file become in the target.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/import/roundtrip_fixture.hpp"
+
+namespace travex::documents::testing {
+namespace {
+
+using import::testing::ExchangeRoundTrip;
+using import::testing::readBytes;
+
+class DocumentImport : public ExchangeRoundTrip {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(run("db init " + source() + " --demo"), 0) << output();
+    ASSERT_EQ(run("export-documents --db " + source() + " --file " + file() + " --kind documents" + temp()),
+              0)
+        << output();
+    ASSERT_EQ(run("db init " + target()), 0) << output();
+  }
+
+  // The documents' target-warehouse question is answered "Kontynuuj"
+  // unless the options answer it.
+  int importDocuments(const std::string& options) { return importInto(target(), options); }
+  int importInto(const std::string& db, const std::string& options) {
+    const std::string answer =
+        options.find("--answer-warehouse") == std::string::npos ? " --answer-warehouse kontynuuj" : "";
+    return run("import-documents --db " + db + " --file " + file() + temp() + options + answer);
+  }
+
+  // Every row of every table of the target, table by table.
+  std::vector<std::string> snapshot() {
+    std::vector<std::string> out;
+    for (const std::string& t :
+         rows(target(), "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'")) {
+      out.push_back("== " + t);
+      for (const std::string& r : rows(target(), "SELECT * FROM \"" + t + "\"")) out.push_back(r);
+    }
+    return out;
+  }
+
+  std::vector<std::string> mappingTables() {
+    return rows(target(),
+                "SELECT name FROM sqlite_master WHERE type='table' AND name LIKE '%\\_TYM' ESCAPE '\\'");
+  }
+
+  void rewriteFile(const std::string& from, const std::string& to) {
+    std::string bytes = readBytes(file());
+    const std::size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    bytes.replace(at, from.size(), to);
+    std::ofstream(file(), std::ios::binary | std::ios::trunc) << bytes;
+  }
+
+  void exec(const std::string& db, const std::string& sql) {
+    sqlite3* h = openDb(db, SQLITE_OPEN_READWRITE);
+    ASSERT_NE(h, nullptr);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "") << sql;
+    sqlite3_free(error);
+    sqlite3_close(h);
+  }
+};
+
+TEST_F(DocumentImport, MasterRowsArriveInTheSessionWarehouseAndNoMappingTableIsLeft) {
+  exec(target(), "UPDATE MAGAZYN SET NAZWA='Nasz magazyn', OPIS='bez zmian' WHERE ID_MAGAZYNU=1");
+  ASSERT_EQ(importDocuments(" --answer-default-price nie --answer-warehouse kontynuuj"), 0) << output();
+  EXPECT_TRUE(mappingTables().empty()) << mappingTables().front();
+
+  // Every article of the file is new here: its own product article, the
+  // stock its receipts brought, the warehouse's root node, the category of the same name.
+  const auto articles =
+      rows(target(),
+           "SELECT a.INDEKS_KATALOGOWY, k.NAZWA, a.ID_ARTYKULU_PROD=a.ID_ARTYKULU, "
+           "abs(a.STAN-ifnull((SELECT sum(p.ILOSC) FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO p WHERE "
+           "p.ID_ARTYKULU=a.ID_ARTYKULU AND p.RODZAJ_POZYCJI='P'),0))<0.00005, "
+           "a.ID_KATEGORII_TREE=(SELECT ID_KATEGORII_TREE FROM KATEGORIA_ARTYKULU_TREE t WHERE "
+           "t.ID_MAGAZYNU=1 AND t.POZIOM=0) FROM ARTYKUL a LEFT JOIN KATEGORIA_ARTYKULU k ON "
+           "k.ID_KATEGORII=a.ID_KATEGORII AND k.ID_MAGAZYNU=1 WHERE a.ID_MAGAZYNU=1");
+  ASSERT_FALSE(articles.empty());
+  for (const std::string& a : articles) {
+    const std::string index = a.substr(0, a.find(" | "));
+    const auto inSource =
+        rows(source(),
+             "SELECT a.INDEKS_KATALOGOWY, k.NAZWA, 1, 1, 1 FROM ARTYKUL a JOIN KATEGORIA_ARTYKULU k "
+             "ON k.ID_KATEGORII=a.ID_KATEGORII WHERE a.ID_MAGAZYNU=1 AND a.INDEKS_KATALOGOWY='" +
+                 index + "'");
+    ASSERT_EQ(inSource.size(), 1u) << index;
+    EXPECT_EQ(a, inSource[0]);
+  }
+  EXPECT_EQ(static_cast<long>(articles.size()), count(target(), "SELECT count(*) FROM ARTYKUL"));
+
+  // The source's warehouses by symbol: the current one reused as it was,
+  // the others made.
+  EXPECT_EQ(rows(target(), "SELECT ID_MAGAZYNU, SYMBOL, NAZWA, OPIS FROM MAGAZYN WHERE SYMBOL='MG'"),
+            std::vector<std::string>{"1 | MG | Nasz magazyn | bez zmian"});
+  EXPECT_GT(count(target(), "SELECT count(*) FROM MAGAZYN"), 1);
+
+  // Every document that arrived is an approved MP receipt with its note,
+  // and the command names each with its number.
+  EXPECT_EQ(
+      count(target(),
+            "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY WHERE RODZAJ_DOKUMENTU<>'MP' OR FLAGA_STANU<>1 OR "
+            "PRZYCHOD<>1 OR UWAGI NOT LIKE 'Dokument eksportowany z  %/%. Numer dokumentu MW:MW/%'"),
+      0);
+  std::size_t named = 0;
+  for (std::size_t at = output().find("\ndocument "); at != std::string::npos;
+       at = output().find("\ndocument ", at + 1)) {
+    named += output().compare(output().find(": ", at) + 2, 3, "MP/") == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(static_cast<long>(named), count(target(), "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY"));
+
+  // A new contractor's payer is a contractor of the target (itself unless
+  // its payer came too); its references point at rows of the target.
+  EXPECT_EQ(
+      count(target(),
+            "SELECT count(*) FROM KONTRAHENT k WHERE k.ID_PLATNIKA IS NULL OR NOT EXISTS (SELECT 1 FROM "
+            "KONTRAHENT p WHERE p.ID_KONTRAHENTA=k.ID_PLATNIKA) OR (k.ID_KLASYFIKACJI IS NOT NULL AND NOT "
+            "EXISTS (SELECT 1 FROM KLASYFIKACJA_KONTRAHENTA c WHERE c.ID_KLASYFIKACJI=k.ID_KLASYFIKACJI))"),
+      0);
+
+  const std::string text = readBytes(log());
+  EXPECT_NE(
+      text.find("Plik importu poprawny\r\nImport dokumentow magazynowych\r\nImport tabeli KONTRAHENT\r\n"),
+      std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Import tabeli KOD_KRESKOWY\r\n"), std::string::npos);
+  // Prices of articles whose price kind did not travel are not written.
+  EXPECT_NE(text.find("\r\n  Blad wstawiania danych do CENA_ARTYKULU, ID_ARTYKULU="), std::string::npos);
+  EXPECT_NE(text.find("\r\n      blad:brak ceny w bazie docelowej\r\n"), std::string::npos);
+  EXPECT_EQ(
+      count(target(), "SELECT count(*) FROM CENA_ARTYKULU WHERE ID_CENY NOT IN (SELECT ID_CENY FROM CENA)"),
+      0);
+  EXPECT_NE(output().find("KOD_KRESKOWY"), std::string::npos) << output();
+  EXPECT_NE(output().find("log: " + log()), std::string::npos) << output();
+}
+
+// Its stock moves only by what the imported receipts bring.
+TEST_F(DocumentImport, AnExistingArticleKeepsItsCategoryUnitsDefaultPriceAndStock) {
+  ASSERT_NE(readBytes(file()).find("<DT>SPO-00022</DT>"), std::string::npos);
+  exec(target(),
+       "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, ID_KATEGORII, NAZWA, INDEKS_KATALOGOWY, "
+       "ID_ARTYKULU_PROD, "
+       "ID_JEDNOSTKI, ID_JEDNOSTKI_ZAK, ID_JEDNOSTKI_SPRZ, ID_CENY_DOM, STAN, ZAMOWIONO, SEMAFOR) VALUES "
+       "(900, 1, 777, 'stary', 'SPO-00022', 901, 778, 779, 780, 781, 5, 2, 1)");
+  ASSERT_EQ(importDocuments(" --answer-default-price nie"), 0) << output();
+  EXPECT_EQ(
+      rows(target(),
+           "SELECT ID_KATEGORII, ID_ARTYKULU_PROD, ID_JEDNOSTKI, ID_JEDNOSTKI_ZAK, ID_JEDNOSTKI_SPRZ, "
+           "ID_CENY_DOM, printf('%.2f', STAN-ifnull((SELECT sum(p.ILOSC) FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO "
+           "p "
+           "WHERE p.ID_ARTYKULU=ARTYKUL.ID_ARTYKULU AND p.RODZAJ_POZYCJI='P'),0)), ZAMOWIONO, SEMAFOR FROM "
+           "ARTYKUL WHERE INDEKS_KATALOGOWY='SPO-00022'"),
+      std::vector<std::string>{"777 | 901 | 778 | 779 | 780 | 781 | 5.00 | 2 | 0"});
+}
+
+TEST_F(DocumentImport, AContractorOfTheSameNameAndAnotherTaxNumberIsImportedUnderANewName) {
+  // What the file's first contractor is called, from an import elsewhere.
+  const std::string other = dir_.file("other.db");
+  ASSERT_EQ(run("db init " + other), 0);
+  ASSERT_EQ(importInto(other, " --answer-default-price nie"), 0) << output();
+  const auto imported =
+      rows(other, "SELECT NAZWA, NIP FROM KONTRAHENT WHERE NIP IS NOT NULL AND NIP<>'' LIMIT 1");
+  if (imported.empty()) GTEST_SKIP() << "the file carries no contractor with a tax number";
+  const std::string name = imported[0].substr(0, imported[0].find(" | "));
+  exec(target(),
+       "INSERT INTO KONTRAHENT (ID_KONTRAHENTA, ID_FIRMY, NAZWA, NIP, ID_PLATNIKA) VALUES (50, 1, '" + name +
+           "', '000-000-00-00', 50)");
+  ASSERT_EQ(importDocuments(" --answer-default-price nie"), 0) << output();
+  EXPECT_EQ(rows(target(), "SELECT NAZWA, NIP FROM KONTRAHENT WHERE ID_KONTRAHENTA=50"),
+            std::vector<std::string>{name + " | 000-000-00-00"});
+  EXPECT_EQ(count(target(), "SELECT count(*) FROM KONTRAHENT WHERE NAZWA LIKE '" + name +
+                                "_%0' AND NIP<>'000-000-00-00'"),
+            1);
+  EXPECT_NE(
+      output().find("Wykryto w bazie kontrahenta o takiej samej nazwie jak importowany, ale o innym NIPie (" +
+                    name + "). Nazwę importowanego zmieniono na '"),
+      std::string::npos)
+      << output();
+}
+
+TEST_F(DocumentImport, ARefusedFileAnUnansweredQuestionAndADryRunLeaveTheTargetAsItWas) {
+  const auto before = snapshot();
+  // The price question is before DEFINICJA_PRODUKTU, after rows were written.
+  EXPECT_EQ(importDocuments(""), 6) << output();
+  EXPECT_NE(output().find("Czy dla importowanych artykułów ustawić domyślną cenę sprzedaży"),
+            std::string::npos)
+      << output();
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_NE(readBytes(log()).find("Import przerwany przez uzytkownika\r\n"), std::string::npos);
+
+  EXPECT_EQ(importDocuments(" --answer-default-price tak --dry-run"), 0) << output();
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_NE(readBytes(log()).find("Import probny: zmiany wycofane\r\n"), std::string::npos);
+
+  // One row more declared for ARTYKUL than the file holds.
+  std::string bytes = readBytes(file());
+  const std::size_t count = bytes.find("<LR>", bytes.find("<HT><ARTYKUL>"));
+  ASSERT_NE(count, std::string::npos);
+  const std::size_t end = bytes.find("</LR>", count);
+  const long declared = std::atol(bytes.c_str() + count + 4);
+  ASSERT_GT(declared, 0);
+  bytes.replace(count, end - count, "<LR>" + std::to_string(declared + 1));
+  std::ofstream(file(), std::ios::binary | std::ios::trunc) << bytes;
+  EXPECT_EQ(importDocuments(" --answer-default-price tak"), 5) << output();
+  EXPECT_NE(output().find("Plik importowany nieprawidlowy (szczegóły w pliku"), std::string::npos)
+      << output();
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(readBytes(log()).find("Plik importu poprawny"), std::string::npos);
+}
+
+TEST_F(DocumentImport, HostileValuesAreStoredAsTheyStandAndAHostileColumnNameChangesNothing) {
+  rewriteFile("<DT>Cukier bia", "<DT>x'); DROP TABLE MAGAZYN;--");
+  ASSERT_EQ(importDocuments(" --answer-default-price nie"), 0) << output();
+  EXPECT_EQ(count(target(), "SELECT count(*) FROM ARTYKUL WHERE NAZWA LIKE 'x''); DROP TABLE MAGAZYN;--%'"),
+            1);
+  EXPECT_GE(count(target(), "SELECT count(*) FROM MAGAZYN"), 1);
+
+  exec(target(), "DELETE FROM ARTYKUL");
+  const auto before = snapshot();
+  rewriteFile("POLE4, POLE5 </HA>", "POLE4, [POLE5]=1;DROP TABLE MAGAZYN;-- </HA>");
+  const int rc = importDocuments(" --answer-default-price nie");
+  EXPECT_TRUE(rc == 0 || rc == 5) << output();
+  EXPECT_GE(count(target(), "SELECT count(*) FROM MAGAZYN"), 1);
+  if (rc == 5) {
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
+TEST_F(DocumentImport, ThePositionsOfAFileThatDoesNotFitTheGivenDocumentAreRefused) {
+  const auto before = snapshot();
+  EXPECT_EQ(importDocuments(" --into-order 1"), 5) << output();
+  EXPECT_EQ(importDocuments(" --into-document 1 --into-order 1"), 2) << output();
+  EXPECT_EQ(snapshot(), before);
+}
+
+}  // namespace
+}  // namespace travex::documents::testing
