@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_databases.hpp"
 #include "bench/bench_process.hpp"
 #include "host/db/demo_data.hpp"
 #include "host/db/host_database.hpp"
@@ -31,8 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace travex::bench;
 
-constexpr int kDocumentsPerScale = 250;
-constexpr int kPositionsPerDocument = 6;
 constexpr double kDocumentDoublingGoal = 2.2;
 
 Run best(const std::vector<std::string>& argv, int runs) {
@@ -43,56 +42,6 @@ Run best(const std::vector<std::string>& argv, int runs) {
     keepBest(result, r, i == 0);
   }
   return result;
-}
-
-// More MW documents of warehouse 1 of company 1 (to warehouse 2), beside
-// the demo's own, spread over the demo's articles of that warehouse and the
-// company's contractors, with ids above the demo's; every MW document of
-// the warehouse is marked.
-travex::Status addDocuments(travex::host::SqliteGateway& db, int scale) {
-  const std::string documents = std::to_string(kDocumentsPerScale * scale);
-  const std::string positions = std::to_string(kPositionsPerDocument);
-  return db.executeNative(
-      "CREATE TEMP TABLE A AS SELECT row_number() OVER (ORDER BY ID_ARTYKULU) - 1 AS N, ID_ARTYKULU "
-      "FROM ARTYKUL WHERE ID_MAGAZYNU=1;"
-      "CREATE TEMP TABLE K AS SELECT row_number() OVER (ORDER BY ID_KONTRAHENTA) - 1 AS N, ID_KONTRAHENTA "
-      "FROM KONTRAHENT WHERE ID_FIRMY=1;"
-      "WITH RECURSIVE D(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM D WHERE I < " +
-      documents +
-      ") INSERT INTO DOKUMENT_MAGAZYNOWY (ID_DOK_MAGAZYNOWEGO, ID_FIRMY, ID_MAGAZYNU, "
-      "ID_MAGAZYNU_DOCELOWEGO, "
-      "ID_KONTRAHENTA, RODZAJ_DOKUMENTU, NUMER, DATA, ROZCHOD, WARTOSC_NETTO, UWAGI) "
-      "SELECT 1000000 + I, 1, 1, 2, (SELECT ID_KONTRAHENTA FROM K WHERE N = (I * 7) % (SELECT count(*) FROM "
-      "K)), "
-      "'MW', 'MW/' || I || '/2024', 81700 + I % 365, 1, I * 10.5, 'Przesunięcie nr ' || I FROM D;"
-      "WITH RECURSIVE P(J) AS (SELECT 0 UNION ALL SELECT J + 1 FROM P WHERE J < " +
-      positions +
-      " - 1) INSERT INTO POZYCJA_DOKUMENTU_MAGAZYNOWEGO (ID_POZ_DOK_MAG, ID_DOK_MAGAZYNOWEGO, ID_ARTYKULU, "
-      "JEDNOSTKA, RODZAJ_POZYCJI, ILOSC, CENA_NETTO) "
-      "SELECT 1000000 + (D.ID_DOK_MAGAZYNOWEGO - 1000000) * 10 + J, D.ID_DOK_MAGAZYNOWEGO, "
-      "(SELECT ID_ARTYKULU FROM A WHERE N = ((D.ID_DOK_MAGAZYNOWEGO * 13 + J * 101) % (SELECT count(*) FROM "
-      "A))), "
-      "'szt.', 'R', 1 + J, 9.99 FROM DOKUMENT_MAGAZYNOWY D, P WHERE D.ID_DOK_MAGAZYNOWEGO > 1000000;"
-      "INSERT INTO KOD_EGZEMPLARZA (ID_KODU, KOD_EGZEMPLARZA, ID_POZYCJI_DOK_MAG) "
-      "SELECT ID_POZ_DOK_MAG, 'SN-' || ID_POZ_DOK_MAG, ID_POZ_DOK_MAG FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO "
-      "WHERE ID_POZ_DOK_MAG > 1000000 AND ID_POZ_DOK_MAG % 3 = 0;"
-      "DELETE FROM ZAZNACZONE WHERE UZYCIE = 1 AND ID_SESJI = 1;"
-      "INSERT INTO ZAZNACZONE (ID, UZYCIE, ID_SESJI) SELECT ID_DOK_MAGAZYNOWEGO, 1, 1 FROM "
-      "DOKUMENT_MAGAZYNOWY "
-      "WHERE RODZAJ_DOKUMENTU = 'MW' AND ID_MAGAZYNU = 1;"
-      "DROP TABLE A; DROP TABLE K;");
-}
-
-bool makeDatabase(const std::string& path, int scale) {
-  fs::remove(path);
-  auto gateway = travex::host::SqliteGateway::open(path);
-  if (!gateway) return false;
-  travex::host::db::registerHostObjects(**gateway);
-  travex::Status s = travex::host::db::createHostDatabase(**gateway);
-  if (s) s = travex::host::db::fillDemoData(**gateway, {.scale = scale});
-  if (s) s = addDocuments(**gateway, scale);
-  if (!s) std::fprintf(stderr, "demo database: %s\n", s.message().c_str());
-  return s.isOk();
 }
 
 struct Measure {
@@ -120,7 +69,7 @@ int main(int argc, char** argv) {
     m.scale = s;
     const std::string db = o.work + "/documents_" + std::to_string(s) + ".db";
     const std::string file = o.work + "/documents_" + std::to_string(s) + ".txt";
-    if (!makeDatabase(db, s)) return 1;
+    if (!makeDocumentDatabase(db, s)) return 1;
     const std::vector<std::string> exportArgv = {
         o.kronva,    "export-documents", "--db", db,           "--file", file,    "--kind",
         "documents", "--documents-dir",  o.work, "--temp-dir", o.work,   "--ini", o.work + "/kronva.ini"};

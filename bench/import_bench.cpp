@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_databases.hpp"
 #include "bench/bench_process.hpp"
 #include "host/db/host_database.hpp"
 #include "host/db/host_objects.hpp"
@@ -64,42 +65,6 @@ std::vector<std::string> fileTables() {
     }
   }
   return out;
-}
-
-bool execAll(travex::host::SqliteGateway& g, const std::string& sql) {
-  travex::Status s = g.executeNative(sql);
-  if (!s) std::fprintf(stderr, "copy: %s\n", s.message().c_str());
-  return s.isOk();
-}
-
-// The plain copy: the file's tables emptied in a copy of the empty target
-// (not timed), then filled from the demo database in one transaction.
-Run copyTables(const std::string& emptyTarget, const std::string& demo, const std::string& copyPath,
-               const std::vector<std::string>& tables, long& rows) {
-  Run run;
-  fs::copy_file(emptyTarget, copyPath, fs::copy_options::overwrite_existing);
-  auto gateway = travex::host::SqliteGateway::open(copyPath);
-  if (!gateway) return run;
-  travex::host::SqliteGateway& g = **gateway;
-  std::string clear;
-  for (const std::string& t : tables) clear += "DELETE FROM " + t + ";";
-  if (!execAll(g, clear) || !execAll(g, "ATTACH '" + demo + "' AS src")) return run;
-  std::string copy = "BEGIN;";
-  for (const std::string& t : tables) copy += "INSERT INTO main." + t + " SELECT * FROM src." + t + ";";
-  copy += "COMMIT;";
-  const double cpu = cpuNow();
-  const auto start = std::chrono::steady_clock::now();
-  if (!execAll(g, copy)) return run;
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.cpuSeconds = cpuNow() - cpu;
-  rows = 0;
-  for (const std::string& t : tables) {
-    auto cursor = g.query("SELECT COUNT(*) FROM " + t);
-    travex::SqlRow r;
-    if (cursor && (*cursor)->next(r) && !r.empty() && r[0]) rows += std::atol(r[0]->c_str());
-  }
-  run.status = 0;
-  return run;
 }
 
 struct Measure {

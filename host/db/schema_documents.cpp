@@ -152,6 +152,12 @@ SchemaArea documentSchema() {
        "ID_ZAMOWIENIA, ID_ARTYKULU, ID_POZYCJI_ZAMOWIENIA"},
       {"IX_KOD_EGZEMPLARZA_POZ_DOK", "KOD_EGZEMPLARZA", "ID_POZYCJI_DOK_MAG"},
       {"IX_KOD_EGZEMPLARZA_POZ_ZAM", "KOD_EGZEMPLARZA", "ID_POZYCJI_ZAMOWIENIA"},
+      // The numbering of an approval: the documents and orders of a type in
+      // a period, and whether a number is taken.
+      {"IX_DOKUMENT_MAGAZYNOWY_TYP_DATA", "DOKUMENT_MAGAZYNOWY", "ID_TYPU, DATA"},
+      {"IX_DOKUMENT_MAGAZYNOWY_TYP_NUMER", "DOKUMENT_MAGAZYNOWY", "ID_TYPU, NUMER"},
+      {"IX_ZAMOWIENIE_TYP_DATA", "ZAMOWIENIE", "ID_TYPU, DATA"},
+      {"IX_ZAMOWIENIE_TYP_NUMER", "ZAMOWIENIE", "ID_TYPU, NUMER"},
   };
   return area;
 }
