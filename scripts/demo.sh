@@ -2,7 +2,9 @@
 # Sets up, builds and runs the main job on the embedded default: a demo host
 # database is created, its master data (contractors, prices, articles of
 # every warehouse of the first company) exported into an exchange file, and
-# the file imported into a second, empty host database.
+# the file imported into a second, empty host database; then the demo's
+# marked MW documents are sent to that database, where they become MP
+# receipts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -17,6 +19,15 @@ build/app/kronva check "$out/demo_export.txt" | tail -1
 build/app/kronva db init "$out/target.db"
 build/app/kronva import --db "$out/target.db" --file "$out/demo_export.txt" \
   --answer-warehouse tak --documents-dir "$out" --temp-dir "$out"
+# The demo's marked MW transfer documents of its first warehouse go to the
+# target the same way: they arrive there as approved MP receipts.
+build/app/kronva export-documents --db "$out/demo.db" --file "$out/demo_documents.txt" --kind documents \
+  --documents-dir "$out" --temp-dir "$out"
+build/app/kronva import-documents --db "$out/target.db" --file "$out/demo_documents.txt" \
+  --answer-warehouse kontynuuj --answer-default-price nie --documents-dir "$out" --temp-dir "$out" >/dev/null
+echo "MP receipts in the target (number, date, net value):"
+build/app/kronva sql --db "$out/target.db" \
+  "SELECT NUMER, DATA, WARTOSC_NETTO FROM DOKUMENT_MAGAZYNOWY WHERE RODZAJ_DOKUMENTU='MP' ORDER BY ID_DOK_MAGAZYNOWEGO"
 echo "demo database:   $out/demo.db"
-echo "exchange file:   $out/demo_export.txt"
+echo "exchange files:  $out/demo_export.txt, $out/demo_documents.txt"
 echo "target database: $out/target.db (import log: $out/mag_import_log.txt)"
