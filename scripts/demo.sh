@@ -25,9 +25,9 @@ build/app/kronva export-documents --db "$out/demo.db" --file "$out/demo_document
   --documents-dir "$out" --temp-dir "$out"
 build/app/kronva import-documents --db "$out/target.db" --file "$out/demo_documents.txt" \
   --answer-warehouse kontynuuj --answer-default-price nie --documents-dir "$out" --temp-dir "$out" >/dev/null
-echo "MP receipts in the target (number, date, net value):"
+echo "MP receipts in the target (number, net value):"
 build/app/kronva sql --db "$out/target.db" \
-  "SELECT NUMER, DATA, WARTOSC_NETTO FROM DOKUMENT_MAGAZYNOWY WHERE RODZAJ_DOKUMENTU='MP' ORDER BY ID_DOK_MAGAZYNOWEGO"
+  "SELECT NUMER, WARTOSC_NETTO FROM DOKUMENT_MAGAZYNOWY WHERE RODZAJ_DOKUMENTU='MP' ORDER BY ID_DOK_MAGAZYNOWEGO"
 echo "demo database:   $out/demo.db"
 echo "exchange files:  $out/demo_export.txt, $out/demo_documents.txt"
 echo "target database: $out/target.db (import log: $out/mag_import_log.txt)"
