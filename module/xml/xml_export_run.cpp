@@ -78,9 +78,8 @@ Status runXmlExport(XmlExportRun& run) {
   }
 
   // The exported documents marked again, as they were.
-  Status cleared =
-      sql::exec(invoices ? Sql("DELETE ZAZNACZONE WHERE UZYCIE=4 AND ID_SESJI=") + user
-                         : Sql("DELETE FROM ZAZNACZONE WHERE UZYCIE=202 AND ID_SESJI=") + user);
+  Status cleared = sql::exec(invoices ? Sql("DELETE ZAZNACZONE WHERE UZYCIE=4 AND ID_SESJI=") + user
+                                      : Sql("DELETE FROM ZAZNACZONE WHERE UZYCIE=202 AND ID_SESJI=") + user);
   if (!cleared) {
     (void)host.fatalError(cleared.message());
     return cleared;
