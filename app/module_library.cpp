@@ -31,6 +31,8 @@ travex::Result<std::unique_ptr<ModuleLibrary>> ModuleLibrary::load(const std::st
   m->inspectFile_ = reinterpret_cast<travex::FileInspectEntry>(dlsym(m->handle_, "travex_inspect_file"));
   m->runDocumentExport_ =
       reinterpret_cast<travex::DocumentExportJobEntry>(dlsym(m->handle_, "travex_document_export_job"));
+  m->runIntrastatExport_ =
+      reinterpret_cast<travex::IntrastatExportJobEntry>(dlsym(m->handle_, "travex_intrastat_export_job"));
   if (!m->attach_ || !m->signature_ || !m->init_ || !m->kill_ || !m->checkExport_ || !m->runExport_ ||
       !m->runImport_ || !m->inspectFile_ || !m->runDocumentExport_) {
     return travex::Status::error(path + " is not the travex module");
@@ -91,6 +93,13 @@ void ModuleLibrary::inspectFile(const travex::FileInspectRequest& request,
 void ModuleLibrary::runDocumentExport(const travex::DocumentExportJobRequest& request,
                                       travex::ExportJobOutcome& outcome) {
   runDocumentExport_(&request, &outcome);
+}
+
+bool ModuleLibrary::runIntrastatExport(const travex::IntrastatExportJobRequest& request,
+                                       travex::IntrastatExportJobOutcome& outcome) {
+  if (!runIntrastatExport_) return false;
+  runIntrastatExport_(&request, &outcome);
+  return true;
 }
 
 }  // namespace kronva

@@ -48,6 +48,8 @@ class ModuleLibrary {
   // The file walk of kronva check and inspect; needs no start().
   void inspectFile(const travex::FileInspectRequest& request, travex::FileInspectOutcome& outcome);
   void runDocumentExport(const travex::DocumentExportJobRequest& request, travex::ExportJobOutcome& outcome);
+  // False when the module has no Intrastat export.
+  bool runIntrastatExport(const travex::IntrastatExportJobRequest& request, travex::IntrastatExportJobOutcome& outcome);
 
   const std::string& path() const { return path_; }
 
@@ -65,6 +67,7 @@ class ModuleLibrary {
   travex::ImportJobEntry runImport_ = nullptr;
   travex::FileInspectEntry inspectFile_ = nullptr;
   travex::DocumentExportJobEntry runDocumentExport_ = nullptr;
+  travex::IntrastatExportJobEntry runIntrastatExport_ = nullptr;
   bool started_ = false;
 };
 

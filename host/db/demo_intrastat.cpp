@@ -1,6 +1,7 @@
 // Demo Intrastat declarations of the first company: an arrivals declaration
-// of May 2024 whose goods rows carry the item numbers 1, 1, 2, 3 (two rows
-// of one item), and a dispatches declaration of the same month. Neither was
+// of May 2024 whose goods rows carry the item numbers 1, 1, 2, 3 (the first
+// item's description and mass in one row, its values in the next), and a
+// dispatches declaration of the same month. Neither was
 // exported yet. The own numbers hold "/", as users type them.
 #include "host/db/demo_context.hpp"
 
@@ -28,13 +29,13 @@ Status generateIntrastat(DemoContext& ctx) {
                    "MASA_NETTO", "ILOSC_UZUPELNIAJACA", "WARTOSC_FAKTURY", "WARTOSC_STATYSTYCZNA",
                    "ID_KONTRAHENTA_UE"});
   const std::vector<std::vector<DbValue>> rows = {
-      {1, 1, 1, "Kawa palona, niebezkofeinowa", "DE", "EXW", "11", "09012100", "3", "BR", "1250.400", nullptr,
-       "48200.00", "49100.00", nullptr},
-      {2, 1, 1, "Kawa palona, niebezkofeinowa", "DE", "EXW", "11", "09012100", "3", "BR", "310.000", nullptr,
-       "11950.00", "12180.00", nullptr},
+      {1, 1, 1, "Kawa palona, niebezkofeinowa", "DE", "EXW", "11", "09012100", "3", "BR", "1560.400", nullptr,
+       nullptr, nullptr, nullptr},
+      {2, 1, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "60150.00",
+       "61280.00", nullptr},
       {3, 1, 2, "Herbata czarna w saszetkach", "NL", "DAP", "11", "09024000", "3", "IN", "420.000", nullptr,
        "15600.00", "16020.00", nullptr},
-      {4, 1, 3, "Czekolada mleczna z orzechami", "CZ", "FCA", "11", "18063100", "3", "CZ", "860.750", "0.000",
+      {4, 1, 3, "Czekolada mleczna z orzechami", "CZ", "FCA", "11", "18063100", "3", "CZ", "860.750", nullptr,
        "30110.50", "30990.00", nullptr},
       {5, 2, 1, "Miód wielokwiatowy", "SK", "DAP", "11", "04090000", "3", "PL", "540.000", nullptr, "21400.00",
        "21900.00", "SK2020123456"},

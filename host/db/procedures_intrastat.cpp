@@ -10,7 +10,8 @@
 //       the declaration as (XID, ZNACZNIK, ATRYBUT, WARTOSC) rows in the
 //       order the IST tree is built from: the header (Deklaracja), the
 //       obligated party, the declarant (both the company), the person who
-//       fills it in, then each goods row, opened by its PozId. Attribute
+//       fills it in, then each goods row, opened by its PozId and giving
+//       the attributes it holds (an item may span rows). Attribute
 //       names are those of the published IST schema. Refused for an
 //       unknown declaration or one whose company is gone.
 //   RM_XML_IST_ZapiszParametryEksportu(declaration, user, own number, file)
@@ -180,26 +181,30 @@ Result<ProcedureResult> declarationRows(ProcedureCall& call) {
   g.bind(1, args->id(1));
   const char* goods = "IST/Deklaracja/Towar";
   while (g.next()) {
+    // A goods item may be spread over several rows of one POZ_ID; a row
+    // gives only the attributes it holds.
+    auto put = [&](const char* attribute, int column, std::string value) {
+      if (!g.isNull(column)) out.add(goods, attribute, std::move(value));
+    };
     out.add(goods, "PozId", g.text(0));
-    out.add(goods, "OpisTowaru", text::trim(g.text(1)));
-    out.add(goods, arrivals ? "KrajPochodzeniaWysylki" : "KrajPrzeznaczenia", text::trim(g.text(2)));
-    out.add(goods, "WarunkiDostawy", text::trim(g.text(3)));
-    out.add(goods, "RodzajTransakcji", text::trim(g.text(4)));
-    out.add(goods, "KodTowarowy", text::trim(g.text(5)));
+    put("OpisTowaru", 1, text::trim(g.text(1)));
+    put(arrivals ? "KrajPochodzeniaWysylki" : "KrajPrzeznaczenia", 2, text::trim(g.text(2)));
+    put("WarunkiDostawy", 3, text::trim(g.text(3)));
+    put("RodzajTransakcji", 4, text::trim(g.text(4)));
+    put("KodTowarowy", 5, text::trim(g.text(5)));
     if (arrivals) {
-      out.add(goods, "RodzajTransportu", text::trim(g.text(6)));
-      out.add(goods, "KrajPochodzenia", text::trim(g.text(7)));
+      put("RodzajTransportu", 6, text::trim(g.text(6)));
+      put("KrajPochodzenia", 7, text::trim(g.text(7)));
     }
-    const auto mass = scaled(g.text(8), 3);
-    out.add(goods, "MasaNetto", mass ? std::to_string(divideRounded(*mass, 1000)) : std::string());
-    if (!g.isNull(9)) {
-      const auto quantity = scaled(g.text(9), 3);
-      out.add(goods, "IloscUzupelniajacaJm",
-              quantity ? std::to_string(divideRounded(*quantity, 1000)) : std::string());
-    }
-    out.add(goods, "WartoscFaktury", amount(g.text(10), 2));
-    out.add(goods, "WartoscStatystyczna", amount(g.text(11), 2));
-    if (!arrivals) out.add(goods, "IdKontrahenta", text::trim(g.text(12)));
+    const auto wholeUnits = [&](int column) {
+      const auto units = scaled(g.text(column), 3);
+      return units ? std::to_string(divideRounded(*units, 1000)) : std::string();
+    };
+    put("MasaNetto", 8, wholeUnits(8));
+    put("IloscUzupelniajacaJm", 9, wholeUnits(9));
+    put("WartoscFaktury", 10, amount(g.text(10), 2));
+    put("WartoscStatystyczna", 11, amount(g.text(11), 2));
+    if (!arrivals) put("IdKontrahenta", 12, text::trim(g.text(12)));
   }
   if (!g.status()) return g.status();
   return std::move(out.rows.result);
