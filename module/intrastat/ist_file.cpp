@@ -32,6 +32,16 @@ double asNumber(const std::string& value) {
   return end == t.c_str() ? 0.0 : n;
 }
 
+// The element already holds the attribute with that value (a repeated
+// PozId): setting it again would only move it behind the others.
+bool holds(const dom::Node* element, const std::string& name, const std::string& value) {
+  auto map = xml::attributes(element);
+  if (!map) return false;
+  std::unique_ptr<dom::Node> attribute;
+  if (map->namedItem(name, attribute) != dom::kOk || !attribute) return false;
+  return xml::nodeValue(attribute.get()) == value;
+}
+
 // Inserts CR LF into every "></" not behind "]" (a CDATA end), then drops a
 // final CR LF.
 void breakEmptyEnds(std::string& text) {
@@ -116,7 +126,9 @@ Result<std::string> istFileText(const std::vector<IstRow>& rows, std::string_vie
     } else {
       continue;  // a path the IST tree has no element for
     }
-    if (current) xml::insertAttribute(text::trim(row.attribute), row.value, current, doc.get(), true);
+    if (current && !holds(current, text::trim(row.attribute), row.value)) {
+      xml::insertAttribute(text::trim(row.attribute), row.value, current, doc.get(), true);
+    }
   }
 
   auto serialised = xml::xmlString(doc.get());
