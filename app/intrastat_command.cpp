@@ -98,7 +98,8 @@ int runIntrastatExport(IntrastatExportOptions& o) {
     }
     all = false;
     std::cout << "not exported " << f.id << ' ' << f.number << ": "
-              << (f.written ? "written to " + f.path + ", not recorded: " : std::string()) << f.message << '\n';
+              << (f.written ? "written to " + f.path + ", not recorded: " : std::string()) << f.message
+              << '\n';
   }
   return all ? 0 : 1;
 }
@@ -107,7 +108,8 @@ const RegisterCommand kIntrastat{CommandSpec{[](CLI::App& app, int& exitCode) {
   CLI::App* intrastat = app.add_subcommand("intrastat", "Intrastat declarations as IST files");
   intrastat->require_subcommand(1);
   auto options = std::make_shared<IntrastatExportOptions>();
-  CLI::App* sub = intrastat->add_subcommand("export", "export the marked Intrastat declarations as IST files");
+  CLI::App* sub =
+      intrastat->add_subcommand("export", "export the marked Intrastat declarations as IST files");
   addSessionOptions(*sub, options->session);
   addFolderOptions(*sub, options->folders);
   sub->add_option("--folder", options->folder, "folder of the IST files")->required();

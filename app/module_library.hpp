@@ -49,7 +49,8 @@ class ModuleLibrary {
   void inspectFile(const travex::FileInspectRequest& request, travex::FileInspectOutcome& outcome);
   void runDocumentExport(const travex::DocumentExportJobRequest& request, travex::ExportJobOutcome& outcome);
   // False when the module has no Intrastat export.
-  bool runIntrastatExport(const travex::IntrastatExportJobRequest& request, travex::IntrastatExportJobOutcome& outcome);
+  bool runIntrastatExport(const travex::IntrastatExportJobRequest& request,
+                          travex::IntrastatExportJobOutcome& outcome);
 
   const std::string& path() const { return path_; }
 

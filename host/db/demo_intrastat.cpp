@@ -7,10 +7,10 @@
 
 namespace travex::host::db {
 Status generateIntrastat(DemoContext& ctx) {
-  RowWriter declarations(ctx.db(), "DEKLARACJA_INTRASTAT",
-                         {"ID_DEKLARACJI_INTRASTAT", "ID_FIRMY", "NR_WLASNY", "TYP", "RODZAJ", "ROK", "MIESIAC",
-                          "NUMER", "WERSJA", "UC", "MIEJSCOWOSC", "DATA", "WYPELNIAJACY", "TELEFON", "FAKS",
-                          "EMAIL", "STATUS"});
+  RowWriter declarations(
+      ctx.db(), "DEKLARACJA_INTRASTAT",
+      {"ID_DEKLARACJI_INTRASTAT", "ID_FIRMY", "NR_WLASNY", "TYP", "RODZAJ", "ROK", "MIESIAC", "NUMER",
+       "WERSJA", "UC", "MIEJSCOWOSC", "DATA", "WYPELNIAJACY", "TELEFON", "FAKS", "EMAIL", "STATUS"});
   if (Status s = declarations.insert({1, 1, "PZ/2024/05", "P", "D", 2024, 5, 1, 1, "441000", "Warszawa",
                                       hostDay(2024, 6, 5), "Kowalski Jan", "22 555 01 00", "22 555 01 09",
                                       "jan.kowalski@zuraw.pl", "nowa"});
@@ -23,11 +23,11 @@ Status generateIntrastat(DemoContext& ctx) {
       !s) {
     return s;
   }
-  RowWriter goods(ctx.db(), "POZYCJA_DEKLARACJI_INTRASTAT",
-                  {"ID_POZYCJI_DEKLARACJI", "ID_DEKLARACJI_INTRASTAT", "POZ_ID", "OPIS_TOWARU", "KRAJ_WYSYLKI",
-                   "WARUNKI_DOSTAWY", "RODZAJ_TRANSAKCJI", "KOD_TOWAROWY", "RODZAJ_TRANSPORTU", "KRAJ_POCHODZENIA",
-                   "MASA_NETTO", "ILOSC_UZUPELNIAJACA", "WARTOSC_FAKTURY", "WARTOSC_STATYSTYCZNA",
-                   "ID_KONTRAHENTA_UE"});
+  RowWriter goods(
+      ctx.db(), "POZYCJA_DEKLARACJI_INTRASTAT",
+      {"ID_POZYCJI_DEKLARACJI", "ID_DEKLARACJI_INTRASTAT", "POZ_ID", "OPIS_TOWARU", "KRAJ_WYSYLKI",
+       "WARUNKI_DOSTAWY", "RODZAJ_TRANSAKCJI", "KOD_TOWAROWY", "RODZAJ_TRANSPORTU", "KRAJ_POCHODZENIA",
+       "MASA_NETTO", "ILOSC_UZUPELNIAJACA", "WARTOSC_FAKTURY", "WARTOSC_STATYSTYCZNA", "ID_KONTRAHENTA_UE"});
   const std::vector<std::vector<DbValue>> rows = {
       {1, 1, 1, "Kawa palona, niebezkofeinowa", "DE", "EXW", "11", "09012100", "3", "BR", "1560.400", nullptr,
        nullptr, nullptr, nullptr},
@@ -37,8 +37,8 @@ Status generateIntrastat(DemoContext& ctx) {
        "15600.00", "16020.00", nullptr},
       {4, 1, 3, "Czekolada mleczna z orzechami", "CZ", "FCA", "11", "18063100", "3", "CZ", "860.750", nullptr,
        "30110.50", "30990.00", nullptr},
-      {5, 2, 1, "Miód wielokwiatowy", "SK", "DAP", "11", "04090000", "3", "PL", "540.000", nullptr, "21400.00",
-       "21900.00", "SK2020123456"},
+      {5, 2, 1, "Miód wielokwiatowy", "SK", "DAP", "11", "04090000", "3", "PL", "540.000", nullptr,
+       "21400.00", "21900.00", "SK2020123456"},
   };
   for (const auto& row : rows) {
     if (Status s = goods.insert(row); !s) return s;

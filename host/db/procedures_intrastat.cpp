@@ -47,7 +47,8 @@ std::string istFileName(const std::string& ownNumber) {
   std::string out = "IST_";
   for (char c : text::trim(ownNumber)) {
     const auto u = static_cast<unsigned char>(c);
-    const bool bad = u < 0x20 || u == 0x7f || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+    const bool bad =
+        u < 0x20 || u == 0x7f || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
     out += bad ? '_' : c;
   }
   return out + ".xml";
@@ -225,12 +226,13 @@ Result<ProcedureResult> recordExport(ProcedureCall& call) {
   find.bind(1, args->id(1)).bind(2, SqlValue(args->text(3)));
   if (!find.next()) {
     if (!find.status()) return find.status();
-    return refusal("Nie ma deklaracji Intrastat o identyfikatorze " + args->text(1) + " i numerze własnym \"" +
-                   args->text(3) + "\".");
+    return refusal("Nie ma deklaracji Intrastat o identyfikatorze " + args->text(1) +
+                   " i numerze własnym \"" + args->text(3) + "\".");
   }
-  Query save(db,
-             "UPDATE DEKLARACJA_INTRASTAT SET NAZWA_PLIKU = ?2, DATA_EKSPORTU = ?3, ID_UZYTKOWNIKA_EKSPORTU = "
-             "?4, STATUS = 'wysłana' WHERE ID_DEKLARACJI_INTRASTAT = ?1");
+  Query save(
+      db,
+      "UPDATE DEKLARACJA_INTRASTAT SET NAZWA_PLIKU = ?2, DATA_EKSPORTU = ?3, ID_UZYTKOWNIKA_EKSPORTU = "
+      "?4, STATUS = 'wysłana' WHERE ID_DEKLARACJI_INTRASTAT = ?1");
   save.bind(1, args->id(1)).bind(2, args->textOrNull(4)).bind(3, todayHostDay()).bind(4, args->id(2));
   save.next();
   if (!save.status()) return save.status();
@@ -246,7 +248,8 @@ Result<ProcedureResult> companyAddress(ProcedureCall& call) {
           "ADRESY_FIRMY WHERE ID_FIRMY = ?1 AND substr(DATA_OD, 1, 10) <= ?2 ORDER BY DATA_OD DESC, "
           "ID_ADRESY_FIRMY DESC LIMIT 1");
   q.bind(1, args->id(1)).bind(2, SqlValue(hostDate(args->whole(2))));
-  Rows rows({"ULICA", "NR_DOMU", "NR_LOKALU", "KOD_POCZTOWY", "MIEJSCOWOSC", "SYM_KRAJU", "TELEFON", "e_mail"});
+  Rows rows(
+      {"ULICA", "NR_DOMU", "NR_LOKALU", "KOD_POCZTOWY", "MIEJSCOWOSC", "SYM_KRAJU", "TELEFON", "e_mail"});
   while (q.next()) {
     rows.add({q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6), q.text(7)});
   }

@@ -98,9 +98,10 @@ void exportOne(ExportEntry& entry, const std::string& email) {
     return;
   }
   if (!writeFile(entry, *text)) return;
-  Status recorded = sql::exec(Sql("call RM_XML_IST_ZapiszParametryEksportu(") + *SqlId::parse(entry.id) +
-                              Sql(",") + SqlId::ofHost(session().GLO_ID_UZYTKOWNIKA) + Sql(",") +
-                              Sql::quoted(entry.ownNumber) + Sql(",") + Sql::quoted(entry.fileName) + Sql(")"));
+  Status recorded =
+      sql::exec(Sql("call RM_XML_IST_ZapiszParametryEksportu(") + *SqlId::parse(entry.id) + Sql(",") +
+                SqlId::ofHost(session().GLO_ID_UZYTKOWNIKA) + Sql(",") + Sql::quoted(entry.ownNumber) +
+                Sql(",") + Sql::quoted(entry.fileName) + Sql(")"));
   if (!recorded) {
     hostRuntime().warning(recorded.message());
     entry.message = recorded.message();
@@ -116,8 +117,8 @@ std::string intrastatEmail() {
   std::string email = text::trim(hostRuntime().configValue("IntrastatEmail", "s"));
   if (!email.empty()) return email;
   return text::trim(sql::funcSql(Sql("select e_mail from dbo.RM_Func_AdresFirmy(") +
-                                 SqlId::ofHost(session().GLO_ID_FIRMY) + Sql(",") + Sql::integer(todayHostDay()) +
-                                 Sql(")")));
+                                 SqlId::ofHost(session().GLO_ID_FIRMY) + Sql(",") +
+                                 Sql::integer(todayHostDay()) + Sql(")")));
 }
 
 std::string intrastatFolder() {
@@ -131,10 +132,11 @@ Status checkFolder(const std::string& folder) {
   return Status::ok();
 }
 
-Result<std::vector<ExportEntry>> exportMarkedDeclarations(const std::string& folder, const std::string& email) {
+Result<std::vector<ExportEntry>> exportMarkedDeclarations(const std::string& folder,
+                                                          const std::string& email) {
   std::vector<ExportEntry> entries;
-  if (sql::execSql(Sql("call RM_IST_PodajNazwePlikuZaznaczonych(") + SqlId::ofHost(session().GLO_ID_UZYTKOWNIKA) +
-                   Sql(")")) != 0) {
+  if (sql::execSql(Sql("call RM_IST_PodajNazwePlikuZaznaczonych(") +
+                   SqlId::ofHost(session().GLO_ID_UZYTKOWNIKA) + Sql(")")) != 0) {
     const std::string message = gatewayMessage();
     hostRuntime().warning(message);
     return Status::error(message);

@@ -42,6 +42,7 @@ struct ExportEntry {
 
 // Runs the export into folder. Fails only when the file list cannot be
 // read (its message shown); otherwise the entries, in the host's order.
-Result<std::vector<ExportEntry>> exportMarkedDeclarations(const std::string& folder, const std::string& email);
+Result<std::vector<ExportEntry>> exportMarkedDeclarations(const std::string& folder,
+                                                          const std::string& email);
 
 }  // namespace travex::intrastat

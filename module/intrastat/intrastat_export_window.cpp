@@ -84,13 +84,15 @@ void runExport(Window& w, ExportState& state) {
 }  // namespace
 
 void buildIntrastatExportWindow(Window& w) {
-  w.add(Control{.id = ids::kSheet, .kind = ControlKind::PageSheet, .value = "1", .options = {"Tab 1", "Tab 2"}});
+  w.add(Control{
+      .id = ids::kSheet, .kind = ControlKind::PageSheet, .value = "1", .options = {"Tab 1", "Tab 2"}});
   text(w, "NAGLOWEK", "Eksport deklaracji Intrastat w formacie XML", 1);
   text(w, "INFO1",
        "Eksport został przygotowany na podstawie \"Specyfikacji XML elektronicznych zgłoszeń INTRASTAT\" w "
        "wersji 1.1.17, opublikowanej przez Ministerstwo Finansów na stronie internetowej:",
        1);
-  w.add(Control{.id = ids::kLink, .kind = ControlKind::Button, .text = s(kIstSpecificationAddress), .page = 1});
+  w.add(
+      Control{.id = ids::kLink, .kind = ControlKind::Button, .text = s(kIstSpecificationAddress), .page = 1});
   text(w, "INFO3",
        "Aby otrzymać zwrotnie potwierdzenie odebrania i rejestracji deklaracji w systemie INTRASTAT w formie "
        "elektronicznych dokumentów ISTA/ISTB proszę pamiętać o podaniu adresu e-mail w danych firmy.",
@@ -108,7 +110,8 @@ void buildIntrastatExportWindow(Window& w) {
                 .page = 2,
                 .columns = {"Id", "Numer dokumentu", "Plik"}});
   text(w, ids::kPreview, "", 2);
-  w.add(Control{.id = ids::kBrowser, .kind = ControlKind::Button, .text = "Uruchom przeglądarkę", .visible = false});
+  w.add(Control{
+      .id = ids::kBrowser, .kind = ControlKind::Button, .text = "Uruchom przeglądarkę", .visible = false});
   w.add(Control{.id = ids::kNext, .kind = ControlKind::Button, .text = "&Dalej >"});
   w.add(Control{.id = ids::kCancel, .kind = ControlKind::Button, .text = "&Anuluj", .hint = "Esc"});
 }

@@ -114,7 +114,8 @@ Result<std::string> istFileText(const std::vector<IstRow>& rows, std::string_vie
       current = needDeclaration();
     } else if (std::string_view party = partyElement(path); !party.empty()) {
       auto it = parties.find(party);
-      if (it == parties.end()) it = parties.emplace(std::string(party), child(needDeclaration(), party)).first;
+      if (it == parties.end())
+        it = parties.emplace(std::string(party), child(needDeclaration(), party)).first;
       current = it->second.get();
     } else if (path == kGoodsPath) {
       const bool position = text::trim(row.attribute) == "PozId";

@@ -72,10 +72,11 @@ class IntrastatExport : public xmltest::XmlTest {
   }
   // What the export recorded with the declaration.
   std::string recorded(int id) {
-    return value("SELECT coalesce(STATUS, '') || '|' || coalesce(NAZWA_PLIKU, '') || '|' || "
-                 "coalesce(ID_UZYTKOWNIKA_EKSPORTU, '') FROM DEKLARACJA_INTRASTAT WHERE "
-                 "ID_DEKLARACJI_INTRASTAT = " +
-                 std::to_string(id));
+    return value(
+        "SELECT coalesce(STATUS, '') || '|' || coalesce(NAZWA_PLIKU, '') || '|' || "
+        "coalesce(ID_UZYTKOWNIKA_EKSPORTU, '') FROM DEKLARACJA_INTRASTAT WHERE "
+        "ID_DEKLARACJI_INTRASTAT = " +
+        std::to_string(id));
   }
   std::vector<ExportEntry> run() {
     auto entries = exportMarkedDeclarations(out_, intrastatEmail());
@@ -138,8 +139,8 @@ TEST_F(IntrastatExport, RootEmailFromTheSettingElseTheCompanyElseNone) {
   for (const Case& c : {Case{"ist@zuraw.pl", "biuro@zuraw.pl", " Email=\"ist@zuraw.pl\">"},
                         Case{"", "biuro@zuraw.pl", " Email=\"biuro@zuraw.pl\">"}, Case{"", nullptr, ">"}}) {
     host_->setConfigValue(c.setting, "IntrastatEmail", "s");
-    sql(std::string("UPDATE ADRESY_FIRMY SET E_MAIL = ") + (c.companyEmail ? "'" + std::string(c.companyEmail) + "'" : "NULL") +
-        " WHERE ID_FIRMY = 1");
+    sql(std::string("UPDATE ADRESY_FIRMY SET E_MAIL = ") +
+        (c.companyEmail ? "'" + std::string(c.companyEmail) + "'" : "NULL") + " WHERE ID_FIRMY = 1");
     const std::vector<ExportEntry> entries = run();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_NE(readFile(entries[0].path).find(ns + c.root + "\r\n<Deklaracja "), std::string::npos) << c.root;
@@ -170,18 +171,17 @@ TEST_F(IntrastatExport, NoFileMeansNoRecord) {
        "Brak danych deklaracji Intrastat P/2024/05/1!", file},
       {"a file name leaving the folder",
        [&] {
-         gateway_->registerProcedure("RM_IST_PodajNazwePlikuZaznaczonych",
-                                     [](host::ProcedureCall&) -> Result<host::ProcedureResult> {
-                                       host::ProcedureResult r;
-                                       r.columns = {"ID_DEKLARACJI", "NUMER", "NAZWA_PLIKU"};
-                                       r.rows.push_back({std::string("1"), std::string("P/2024/05/1"),
-                                                         std::string("../IST_PZ_2024_05.xml")});
-                                       return r;
-                                     });
+         gateway_->registerProcedure(
+             "RM_IST_PodajNazwePlikuZaznaczonych", [](host::ProcedureCall&) -> Result<host::ProcedureResult> {
+               host::ProcedureResult r;
+               r.columns = {"ID_DEKLARACJI", "NUMER", "NAZWA_PLIKU"};
+               r.rows.push_back(
+                   {std::string("1"), std::string("P/2024/05/1"), std::string("../IST_PZ_2024_05.xml")});
+               return r;
+             });
        },
        "W nazwie pliku nie można używać znaku \"/\".", (dir_ / "IST_PZ_2024_05.xml").string()},
-      {"the file cannot be created",
-       [&] { out_ = (dir_ / "missing").string(); },
+      {"the file cannot be created", [&] { out_ = (dir_ / "missing").string(); },
        "Błąd otwarcia pliku " + (dir_ / "missing" / "IST_PZ_2024_05.xml").string() + "!",
        (dir_ / "missing" / "IST_PZ_2024_05.xml").string()},
   };
@@ -254,7 +254,8 @@ TEST_F(IntrastatExport, WindowRefusesWithoutTheRightOrMarks) {
 
 TEST_F(IntrastatExport, WindowExportsIntoATypedAbsoluteFolder) {
   mark("1,2");
-  auto script = host::parseScript("press \"Dalej\"\ntype \"Katalog\" \"" + out_ + "\"\npress \"Dalej\"\npress \"Zakończ\"\n");
+  auto script = host::parseScript("press \"Dalej\"\ntype \"Katalog\" \"" + out_ +
+                                  "\"\npress \"Dalej\"\npress \"Zakończ\"\n");
   ASSERT_TRUE(script.isOk());
   // The first "Dalej" finds the folder entry emptied: refused, page 1 stays.
   toolkit_.add(*script);
@@ -267,7 +268,8 @@ TEST_F(IntrastatExport, WindowExportsIntoATypedAbsoluteFolder) {
   EXPECT_TRUE(fs::exists(out_ + "/IST_WZ_2024_05.xml"));
   EXPECT_EQ(recorded(2), "wysłana|IST_WZ_2024_05.xml|2");
   bool finished = false;
-  for (const std::string& line : toolkit_.transcript()) finished |= line.find("Eksport zakończony!") != std::string::npos;
+  for (const std::string& line : toolkit_.transcript())
+    finished |= line.find("Eksport zakończony!") != std::string::npos;
   EXPECT_TRUE(finished);
 }
 

@@ -60,7 +60,8 @@ TEST(QtIntrastatExport, FolderThenTheExportedFiles) {
     host::db::registerHostObjects(*db);
     ASSERT_TRUE(host::db::createHostDatabase(*db));
     ASSERT_TRUE(host::db::fillDemoData(*db));
-    ASSERT_EQ(sqlite3_exec(db->handle(), "INSERT INTO ZAZNACZONE (ID, UZYCIE, ID_SESJI) VALUES (1, 15, 2), (2, 15, 2)",
+    ASSERT_EQ(sqlite3_exec(db->handle(),
+                           "INSERT INTO ZAZNACZONE (ID, UZYCIE, ID_SESJI) VALUES (1, 15, 2), (2, 15, 2)",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     host::QtToolkit toolkit;
