@@ -34,6 +34,8 @@ travex::Result<std::unique_ptr<ModuleLibrary>> ModuleLibrary::load(const std::st
   m->runXmlExport_ = reinterpret_cast<travex::XmlExportJobEntry>(dlsym(m->handle_, "travex_xml_export_job"));
   m->runDocumentImport_ =
       reinterpret_cast<travex::DocumentImportJobEntry>(dlsym(m->handle_, "travex_document_import_job"));
+  m->runIntrastatExport_ =
+      reinterpret_cast<travex::IntrastatExportJobEntry>(dlsym(m->handle_, "travex_intrastat_export_job"));
   if (!m->attach_ || !m->signature_ || !m->init_ || !m->kill_ || !m->checkExport_ || !m->runExport_ ||
       !m->runImport_ || !m->inspectFile_ || !m->runDocumentExport_ || !m->runXmlExport_ ||
       !m->runDocumentImport_) {
@@ -105,6 +107,13 @@ void ModuleLibrary::runDocumentExport(const travex::DocumentExportJobRequest& re
 void ModuleLibrary::runXmlExport(const travex::XmlExportJobRequest& request,
                                  travex::XmlExportJobOutcome& outcome) {
   runXmlExport_(&request, &outcome);
+}
+
+bool ModuleLibrary::runIntrastatExport(const travex::IntrastatExportJobRequest& request,
+                                       travex::IntrastatExportJobOutcome& outcome) {
+  if (!runIntrastatExport_) return false;
+  runIntrastatExport_(&request, &outcome);
+  return true;
 }
 
 }  // namespace kronva

@@ -51,6 +51,9 @@ class ModuleLibrary {
   void runXmlExport(const travex::XmlExportJobRequest& request, travex::XmlExportJobOutcome& outcome);
   void runDocumentImport(const travex::DocumentImportJobRequest& request,
                          travex::DocumentImportJobOutcome& outcome);
+  // False when the module has no Intrastat export.
+  bool runIntrastatExport(const travex::IntrastatExportJobRequest& request,
+                          travex::IntrastatExportJobOutcome& outcome);
 
   const std::string& path() const { return path_; }
 
@@ -70,6 +73,7 @@ class ModuleLibrary {
   travex::DocumentExportJobEntry runDocumentExport_ = nullptr;
   travex::XmlExportJobEntry runXmlExport_ = nullptr;
   travex::DocumentImportJobEntry runDocumentImport_ = nullptr;
+  travex::IntrastatExportJobEntry runIntrastatExport_ = nullptr;
   bool started_ = false;
 };
 

@@ -126,5 +126,7 @@ Status generateAccounting(DemoContext& ctx);
 Status generateDocuments(DemoContext& ctx);
 // Invoices, orders and XML settings, after the master data (demo_invoices.cpp).
 Status generateInvoices(DemoContext& ctx);
+// Intrastat declarations with their goods rows (demo_intrastat.cpp).
+Status generateIntrastat(DemoContext& ctx);
 
 }  // namespace travex::host::db

@@ -29,7 +29,8 @@ Status generateDemoData(sqlite3* db, const DemoOptions& options) {
   if (Status s = generateContractors(ctx); !s) return s;
   if (Status s = generateAccounting(ctx); !s) return s;
   if (Status s = generateDocuments(ctx); !s) return s;
-  return generateInvoices(ctx);
+  if (Status s = generateInvoices(ctx); !s) return s;
+  return generateIntrastat(ctx);
 }
 
 }  // namespace travex::host::db

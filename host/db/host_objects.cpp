@@ -25,6 +25,7 @@ void registerHostObjects(SqliteGateway& gateway) {
   registerXmlInvoiceProcedures(gateway);
   registerXmlOrderProcedures(gateway);
   registerXmlProfileProcedures(gateway);
+  registerIntrastatProcedures(gateway);
 }
 
 }  // namespace travex::host::db

@@ -33,6 +33,8 @@ void registerDocumentProcedures(SqliteGateway& gateway);
 void registerXmlInvoiceProcedures(SqliteGateway& gateway);
 void registerXmlOrderProcedures(SqliteGateway& gateway);
 void registerXmlProfileProcedures(SqliteGateway& gateway);
+// The Intrastat declaration routines (procedures_intrastat.cpp).
+void registerIntrastatProcedures(SqliteGateway& gateway);
 
 Result<ProcedureResult> primaryKeys(sqlite3* db, std::string_view table);
 

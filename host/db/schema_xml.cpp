@@ -1,8 +1,8 @@
 // Staging tables of the XML invoice and order import (written by the
 // module, processed by the host's procedures), the XML import log, the
 // links of XML settings profiles (MAG_PROFILE_USTAWIEN, kind 'XML') to
-// users and contractors, and the host's ISTA/ISTB receipt table. Day
-// numbers are host day numbers.
+// users and contractors, the Intrastat declarations with their goods rows
+// and the host's ISTA/ISTB receipt table. Day numbers are host day numbers.
 #include "host/db/schema.hpp"
 
 namespace travex::host::db {
@@ -42,14 +42,53 @@ SchemaArea xmlSchema() {
        {"ID_KONTRAHENTA numeric(18,0)", "ID_PROFILU numeric(18,0)"},
        {"ID_KONTRAHENTA"}},
       {"XML_LOG_IMPORTU", {"EAN varchar(20)", "NAZWA varchar(100)", "OPIS varchar(500)"}, {}},
+      // An Intrastat declaration: TYP 'P' arrivals or 'W' dispatches, RODZAJ
+      // 'D' a declaration or 'K' a correction, the reference period, the
+      // customs office (UC), the person who fills it in, STATUS ("nowa",
+      // "wysłana", "przyjęta", "odrzucona"), the last export (file, day,
+      // user) and the registration number an acceptance gives it.
+      {"DEKLARACJA_INTRASTAT",
+       {"ID_DEKLARACJI_INTRASTAT numeric(18,0)",
+        "ID_FIRMY numeric(18,0)",
+        "NR_WLASNY varchar(20)",
+        "TYP varchar(1)",
+        "RODZAJ varchar(1)",
+        "ROK int",
+        "MIESIAC int",
+        "NUMER int",
+        "WERSJA int",
+        "UC varchar(6)",
+        "MIEJSCOWOSC varchar(50)",
+        "DATA int",
+        "WYPELNIAJACY varchar(60)",
+        "TELEFON varchar(50)",
+        "FAKS varchar(50)",
+        "EMAIL varchar(100)",
+        "STATUS varchar(20)",
+        "NAZWA_PLIKU varchar(100)",
+        "DATA_EKSPORTU int",
+        "ID_UZYTKOWNIKA_EKSPORTU numeric(18,0)",
+        "NR_DEKLARACJI varchar(35)"},
+       {"ID_DEKLARACJI_INTRASTAT"}},
+      // Goods rows of a declaration; rows sharing POZ_ID make one goods item.
+      {"POZYCJA_DEKLARACJI_INTRASTAT",
+       {"ID_POZYCJI_DEKLARACJI numeric(18,0)", "ID_DEKLARACJI_INTRASTAT numeric(18,0)", "POZ_ID int",
+        "OPIS_TOWARU varchar(200)", "KRAJ_WYSYLKI varchar(2)", "WARUNKI_DOSTAWY varchar(3)",
+        "RODZAJ_TRANSAKCJI varchar(2)", "KOD_TOWAROWY varchar(8)", "RODZAJ_TRANSPORTU varchar(1)",
+        "KRAJ_POCHODZENIA varchar(2)", "MASA_NETTO decimal(18,3)", "ILOSC_UZUPELNIAJACA decimal(18,3)",
+        "WARTOSC_FAKTURY decimal(18,2)", "WARTOSC_STATYSTYCZNA decimal(18,2)",
+        "ID_KONTRAHENTA_UE varchar(20)"},
+       {"ID_POZYCJI_DEKLARACJI"}},
       // RODZAJ: 'ISTA' acceptance or 'ISTB' rejection of a declaration.
       {"INTRASTAT_IST_AB",
        {"ID_IST_AB numeric(18,0)", "RODZAJ varchar(10)", "DATA int", "NR_DEKLARACJI varchar(35)",
-        "NR_WLASNY varchar(14)", "ID_SYSTEMOWY varchar(30)", "KOD_BLEDU varchar(3)",
+        "NR_WLASNY varchar(20)", "ID_SYSTEMOWY varchar(30)", "KOD_BLEDU varchar(3)",
         "OPIS_BLEDU varchar(512)", "POZYCJA_BLEDU varchar(4)"},
        {"ID_IST_AB"}},
   };
-  area.identities = {{"INTRASTAT_IST_AB", "ID_IST_AB"}};
+  area.identities = {{"INTRASTAT_IST_AB", "ID_IST_AB"},
+                     {"DEKLARACJA_INTRASTAT", "ID_DEKLARACJI_INTRASTAT"},
+                     {"POZYCJA_DEKLARACJI_INTRASTAT", "ID_POZYCJI_DEKLARACJI"}};
   return area;
 }
 

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "module/frame/intrastat_jobs.hpp"
+
 namespace travex {
 
 // Usages of the host's marks (ZAZNACZONE.UZYCIE) that the export reads.

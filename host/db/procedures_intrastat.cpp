@@ -1,0 +1,269 @@
+// The host database's Intrastat routines that the declaration export calls:
+//
+//   RM_IST_PodajNazwePlikuZaznaczonych(user)
+//       one row per declaration the user marked (ZAZNACZONE, usage 15), in
+//       id order: ID_DEKLARACJI, NUMER (type/year/month/number in the
+//       period), NAZWA_PLIKU: "IST_" + the own number + ".xml", characters a
+//       file name cannot hold (path separators, control characters and
+//       those Windows forbids) made "_", so the name stays one component.
+//   RM_XML_IST_TablicaZnacznikAtrybutWartosc(declaration)
+//       the declaration as (XID, ZNACZNIK, ATRYBUT, WARTOSC) rows in the
+//       order the IST tree is built from: the header (Deklaracja), the
+//       obligated party, the declarant (both the company), the person who
+//       fills it in, then each goods row, opened by its PozId and giving
+//       the attributes it holds (an item may span rows). Attribute
+//       names are those of the published IST schema. Refused for an
+//       unknown declaration or one whose company is gone.
+//   RM_XML_IST_ZapiszParametryEksportu(declaration, user, own number, file)
+//       records an export: the file name, the day, the user and the status
+//       "wysłana". The declaration must carry exactly that own number.
+//   dbo.RM_Func_AdresFirmy(company, day)
+//       the company's address valid on that host day (the latest one that
+//       started on it or before): ULICA, NR_DOMU, NR_LOKALU, KOD_POCZTOWY,
+//       MIEJSCOWOSC, SYM_KRAJU, TELEFON, e_mail.
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "host/db/host_objects.hpp"
+#include "host/db/procedure_support.hpp"
+#include "host/db/xml_rows.hpp"
+#include "host/db/xml_values.hpp"
+#include "module/frame/text.hpp"
+
+namespace travex::host::db {
+namespace {
+
+using namespace xmldata;
+
+constexpr long long kMarkedDeclarationsUsage = 15;
+
+long long todayHostDay() {
+  const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+  return days.time_since_epoch().count() + 61730;  // 1970-01-01 is host day 61730
+}
+
+std::string istFileName(const std::string& ownNumber) {
+  std::string out = "IST_";
+  for (char c : text::trim(ownNumber)) {
+    const auto u = static_cast<unsigned char>(c);
+    const bool bad =
+        u < 0x20 || u == 0x7f || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+    out += bad ? '_' : c;
+  }
+  return out + ".xml";
+}
+
+std::string twoDigits(long long n) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02lld", n);
+  return buf;
+}
+
+Result<ProcedureResult> markedFiles(ProcedureCall& call) {
+  static constexpr Param kParams[] = {{"@id_uzytkownika", ParamKind::Id}};
+  auto args = Arguments::check("RM_IST_PodajNazwePlikuZaznaczonych", call, kParams);
+  if (!args) return args.status();
+  Query q(call.gateway->handle(),
+          "SELECT d.ID_DEKLARACJI_INTRASTAT, d.TYP, d.ROK, d.MIESIAC, d.NUMER, d.NR_WLASNY "
+          "FROM DEKLARACJA_INTRASTAT d WHERE d.ID_DEKLARACJI_INTRASTAT IN (SELECT z.ID FROM ZAZNACZONE z "
+          "WHERE z.UZYCIE = ?1 AND z.ID_SESJI = ?2) ORDER BY d.ID_DEKLARACJI_INTRASTAT");
+  q.bind(1, kMarkedDeclarationsUsage).bind(2, args->id(1));
+  Rows rows({"ID_DEKLARACJI", "NUMER", "NAZWA_PLIKU"});
+  while (q.next()) {
+    rows.add({q.text(0),
+              text::trim(q.text(1)) + "/" + q.text(2) + "/" + twoDigits(q.integer(3)) + "/" + q.text(4),
+              istFileName(q.text(5))});
+  }
+  if (!q.status()) return q.status();
+  return std::move(rows.result);
+}
+
+// The rows of one declaration, numbered as they are added.
+struct IstRows {
+  Rows rows{{"XID", "ZNACZNIK", "ATRYBUT", "WARTOSC"}};
+  int next = 1;
+  void add(const char* path, const char* attribute, std::string value) {
+    rows.add({std::to_string(next++), path, attribute, std::move(value)});
+  }
+};
+
+std::string streetAndNumber(const std::string& street, const std::string& house, const std::string& flat) {
+  std::string out = text::trim(street);
+  if (!text::trim(house).empty()) out += (out.empty() ? "" : " ") + text::trim(house);
+  if (!text::trim(flat).empty()) out += "/" + text::trim(flat);
+  return out;
+}
+
+Status addParty(sqlite3* db, const std::string& company, long long day, const char* path, IstRows& out) {
+  Query q(db,
+          "SELECT coalesce(nullif(rtrim(f.NAZWA_PELNA), ''), f.NAZWA), f.NIP, f.REGON, a.KOD_POCZTOWY, "
+          "a.MIEJSCOWOSC, a.ULICA, a.NR_DOMU, a.NR_LOKALU FROM FIRMA f LEFT JOIN ADRESY_FIRMY a ON "
+          "a.ID_ADRESY_FIRMY = (SELECT b.ID_ADRESY_FIRMY FROM ADRESY_FIRMY b WHERE b.ID_FIRMY = f.ID_FIRMY "
+          "AND substr(b.DATA_OD, 1, 10) <= ?2 ORDER BY b.DATA_OD DESC, b.ID_ADRESY_FIRMY DESC LIMIT 1) "
+          "WHERE f.ID_FIRMY = ?1");
+  q.bind(1, SqlValue(company)).bind(2, SqlValue(hostDate(day)));
+  if (!q.next()) {
+    if (!q.status()) return q.status();
+    return refusal("RM_XML_IST_TablicaZnacznikAtrybutWartosc: brak danych firmy " + company +
+                   " deklaracji Intrastat.");
+  }
+  std::string nip;
+  for (char c : q.text(1)) {
+    if (c >= '0' && c <= '9') nip += c;
+  }
+  out.add(path, "Nazwa", text::trim(q.text(0)));
+  out.add(path, "Nip", nip);
+  out.add(path, "Regon", text::trim(q.text(2)));
+  out.add(path, "KodPocztowy", text::trim(q.text(3)));
+  out.add(path, "Miejscowosc", text::trim(q.text(4)));
+  out.add(path, "UlicaNumer", streetAndNumber(q.text(5), q.text(6), q.text(7)));
+  return Status::ok();
+}
+
+std::string amount(const std::string& stored, int places) {
+  const auto units = scaled(stored, places);
+  return units ? fixed(*units, places) : std::string();
+}
+
+Result<ProcedureResult> declarationRows(ProcedureCall& call) {
+  static constexpr char kName[] = "RM_XML_IST_TablicaZnacznikAtrybutWartosc";
+  static constexpr Param kParams[] = {{"@id_deklaracji", ParamKind::Id}};
+  auto args = Arguments::check(kName, call, kParams);
+  if (!args) return args.status();
+  sqlite3* db = call.gateway->handle();
+  Query h(db,
+          "SELECT d.ID_FIRMY, d.TYP, d.RODZAJ, d.UC, d.ROK, d.MIESIAC, d.NUMER, d.WERSJA, d.NR_WLASNY, "
+          "d.MIEJSCOWOSC, d.DATA, d.WYPELNIAJACY, d.TELEFON, d.FAKS, d.EMAIL, "
+          "(SELECT count(DISTINCT p.POZ_ID) FROM POZYCJA_DEKLARACJI_INTRASTAT p WHERE "
+          "p.ID_DEKLARACJI_INTRASTAT = d.ID_DEKLARACJI_INTRASTAT), "
+          "(SELECT total(p.WARTOSC_FAKTURY) FROM POZYCJA_DEKLARACJI_INTRASTAT p WHERE "
+          "p.ID_DEKLARACJI_INTRASTAT = d.ID_DEKLARACJI_INTRASTAT), "
+          "(SELECT total(p.WARTOSC_STATYSTYCZNA) FROM POZYCJA_DEKLARACJI_INTRASTAT p WHERE "
+          "p.ID_DEKLARACJI_INTRASTAT = d.ID_DEKLARACJI_INTRASTAT) "
+          "FROM DEKLARACJA_INTRASTAT d WHERE d.ID_DEKLARACJI_INTRASTAT = ?1");
+  h.bind(1, args->id(1));
+  if (!h.next()) {
+    if (!h.status()) return h.status();
+    return refusal(std::string(kName) + ": nie ma deklaracji Intrastat o identyfikatorze " + args->text(1) +
+                   ".");
+  }
+  const bool arrivals = text::trim(h.text(1)) != "W";
+  const long long day = h.integer(10);
+  IstRows out;
+  const char* head = "IST/Deklaracja";
+  out.add(head, "Typ", text::trim(h.text(1)));
+  out.add(head, "Rodzaj", text::trim(h.text(2)));
+  out.add(head, "UC", text::trim(h.text(3)));
+  out.add(head, "Rok", h.text(4));
+  out.add(head, "Miesiac", twoDigits(h.integer(5)));
+  out.add(head, "Numer", h.text(6));
+  out.add(head, "Wersja", h.text(7));
+  out.add(head, "NrWlasny", text::trim(h.text(8)));
+  out.add(head, "LacznaLiczbaPozycji", h.text(15));
+  out.add(head, "LacznaWartoscFaktur", amount(h.text(16), 2));
+  out.add(head, "LacznaWartoscStatystyczna", amount(h.text(17), 2));
+  out.add(head, "Miejscowosc", text::trim(h.text(9)));
+  out.add(head, "Data", hostDate(day));
+  const std::string company = h.text(0);
+  if (Status s = addParty(db, company, day, "IST/Deklaracja/PodmiotZobowiazany", out); !s) return s;
+  if (Status s = addParty(db, company, day, "IST/Deklaracja/Zglaszajacy", out); !s) return s;
+  const char* filler = "IST/Deklaracja/Wypelniajacy";
+  out.add(filler, "NazwiskoImie", text::trim(h.text(11)));
+  out.add(filler, "Telefon", text::trim(h.text(12)));
+  out.add(filler, "Faks", text::trim(h.text(13)));
+  out.add(filler, "Email", text::trim(h.text(14)));
+
+  Query g(db,
+          "SELECT POZ_ID, OPIS_TOWARU, KRAJ_WYSYLKI, WARUNKI_DOSTAWY, RODZAJ_TRANSAKCJI, KOD_TOWAROWY, "
+          "RODZAJ_TRANSPORTU, KRAJ_POCHODZENIA, MASA_NETTO, ILOSC_UZUPELNIAJACA, WARTOSC_FAKTURY, "
+          "WARTOSC_STATYSTYCZNA, ID_KONTRAHENTA_UE FROM POZYCJA_DEKLARACJI_INTRASTAT WHERE "
+          "ID_DEKLARACJI_INTRASTAT = ?1 ORDER BY POZ_ID, ID_POZYCJI_DEKLARACJI");
+  g.bind(1, args->id(1));
+  const char* goods = "IST/Deklaracja/Towar";
+  while (g.next()) {
+    // A goods item may be spread over several rows of one POZ_ID; a row
+    // gives only the attributes it holds.
+    auto put = [&](const char* attribute, int column, std::string value) {
+      if (!g.isNull(column)) out.add(goods, attribute, std::move(value));
+    };
+    out.add(goods, "PozId", g.text(0));
+    put("OpisTowaru", 1, text::trim(g.text(1)));
+    put(arrivals ? "KrajPochodzeniaWysylki" : "KrajPrzeznaczenia", 2, text::trim(g.text(2)));
+    put("WarunkiDostawy", 3, text::trim(g.text(3)));
+    put("RodzajTransakcji", 4, text::trim(g.text(4)));
+    put("KodTowarowy", 5, text::trim(g.text(5)));
+    if (arrivals) {
+      put("RodzajTransportu", 6, text::trim(g.text(6)));
+      put("KrajPochodzenia", 7, text::trim(g.text(7)));
+    }
+    const auto wholeUnits = [&](int column) {
+      const auto units = scaled(g.text(column), 3);
+      return units ? std::to_string(divideRounded(*units, 1000)) : std::string();
+    };
+    put("MasaNetto", 8, wholeUnits(8));
+    put("IloscUzupelniajacaJm", 9, wholeUnits(9));
+    put("WartoscFaktury", 10, amount(g.text(10), 2));
+    put("WartoscStatystyczna", 11, amount(g.text(11), 2));
+    if (!arrivals) put("IdKontrahenta", 12, text::trim(g.text(12)));
+  }
+  if (!g.status()) return g.status();
+  return std::move(out.rows.result);
+}
+
+Result<ProcedureResult> recordExport(ProcedureCall& call) {
+  static constexpr char kName[] = "RM_XML_IST_ZapiszParametryEksportu";
+  static constexpr Param kParams[] = {{"@id_deklaracji", ParamKind::Id},
+                                      {"@id_uzytkownika", ParamKind::Id},
+                                      {"@nr_wlasny", ParamKind::Text, 20},
+                                      {"@nazwa_pliku", ParamKind::Text, 100}};
+  auto args = Arguments::check(kName, call, kParams);
+  if (!args) return args.status();
+  sqlite3* db = call.gateway->handle();
+  Query find(db,
+             "SELECT 1 FROM DEKLARACJA_INTRASTAT WHERE ID_DEKLARACJI_INTRASTAT = ?1 AND rtrim(NR_WLASNY) = "
+             "rtrim(?2)");
+  find.bind(1, args->id(1)).bind(2, SqlValue(args->text(3)));
+  if (!find.next()) {
+    if (!find.status()) return find.status();
+    return refusal("Nie ma deklaracji Intrastat o identyfikatorze " + args->text(1) +
+                   " i numerze własnym \"" + args->text(3) + "\".");
+  }
+  Query save(
+      db,
+      "UPDATE DEKLARACJA_INTRASTAT SET NAZWA_PLIKU = ?2, DATA_EKSPORTU = ?3, ID_UZYTKOWNIKA_EKSPORTU = "
+      "?4, STATUS = 'wysłana' WHERE ID_DEKLARACJI_INTRASTAT = ?1");
+  save.bind(1, args->id(1)).bind(2, args->textOrNull(4)).bind(3, todayHostDay()).bind(4, args->id(2));
+  save.next();
+  if (!save.status()) return save.status();
+  return ProcedureResult{};
+}
+
+Result<ProcedureResult> companyAddress(ProcedureCall& call) {
+  static constexpr Param kParams[] = {{"@id_firmy", ParamKind::Id}, {"@data", ParamKind::Whole}};
+  auto args = Arguments::check("dbo.RM_Func_AdresFirmy", call, kParams);
+  if (!args) return args.status();
+  Query q(call.gateway->handle(),
+          "SELECT ULICA, NR_DOMU, NR_LOKALU, KOD_POCZTOWY, MIEJSCOWOSC, SYM_KRAJU, TELEFON, E_MAIL FROM "
+          "ADRESY_FIRMY WHERE ID_FIRMY = ?1 AND substr(DATA_OD, 1, 10) <= ?2 ORDER BY DATA_OD DESC, "
+          "ID_ADRESY_FIRMY DESC LIMIT 1");
+  q.bind(1, args->id(1)).bind(2, SqlValue(hostDate(args->whole(2))));
+  Rows rows(
+      {"ULICA", "NR_DOMU", "NR_LOKALU", "KOD_POCZTOWY", "MIEJSCOWOSC", "SYM_KRAJU", "TELEFON", "e_mail"});
+  while (q.next()) {
+    rows.add({q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6), q.text(7)});
+  }
+  if (!q.status()) return q.status();
+  return std::move(rows.result);
+}
+
+}  // namespace
+
+void registerIntrastatProcedures(SqliteGateway& gateway) {
+  gateway.registerProcedure("RM_IST_PodajNazwePlikuZaznaczonych", markedFiles);
+  gateway.registerProcedure("RM_XML_IST_TablicaZnacznikAtrybutWartosc", declarationRows);
+  gateway.registerProcedure("RM_XML_IST_ZapiszParametryEksportu", recordExport);
+  gateway.registerTableFunction("dbo.RM_Func_AdresFirmy", companyAddress);
+}
+
+}  // namespace travex::host::db
