@@ -372,7 +372,7 @@ void importDocumentPosition(RuleContext& c, DocumentImportContext& doc) {
     return;
   }
 
-  // 5.1 The target document's record.
+  // The target document's record.
   TargetDocument target;
   target.id = SqlId::ofHost(doc.state.givenId);
   {
@@ -394,14 +394,14 @@ void importDocumentPosition(RuleContext& c, DocumentImportContext& doc) {
     if (target.signature.empty()) target.signature = text::trim(record.text("RODZAJ_DOKUMENTU"));
   }
 
-  // 5.2 The position kind agrees with the document; other kinds stay.
+  // The position kind agrees with the document; other kinds stay.
   std::string kind = text::trim(c.value("RODZAJ_POZYCJI"));
   if (target.issue && kind == "P") kind = "R";
   if (!target.issue && kind == "R") kind = "P";
   // A row without a kind takes the document's.
   if (kind.empty() || import::isAbsentValue(kind)) kind = target.issue ? "R" : "P";
 
-  // 5.3 The delivery position of a transfer.
+  // The delivery position of a transfer.
   const bool hasDeliveryGuid = !c.absent("GUID_POZ_DOSTAWY_MM");
   Sql delivery = Sql::integer(0);
   if (target.signature == "MW" && hasDeliveryGuid) {
@@ -410,7 +410,7 @@ void importDocumentPosition(RuleContext& c, DocumentImportContext& doc) {
     if (isPositive(found)) delivery = found;
   }
 
-  // 5.4 The position.
+  // The position.
   const double discount = rules::positionValue(c, "RABAT");
   const Sql absDiscount = rules::absoluteNumber(c, "RABAT");
   const std::string parcel = c.value("NR_PACZKI");
@@ -449,14 +449,14 @@ void importDocumentPosition(RuleContext& c, DocumentImportContext& doc) {
   hostRuntime().closeSql();
   c.inserted();
 
-  // 5.5 The new position in the mapping row.
+  // The new position in the mapping row.
   const SqlId position = c.lookupId("SELECT MAX(ID_POZ_DOK_MAG) FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO");
   if (!c.exec("UPDATE POZ_DOK_MAG_TYM SET ID_NOWE=" + position + ", ID_DOK_MAGAZYNOWEGO_NOWE=" + target.id +
               ", ID_ARTYKULU_NOWE=" + article + " WHERE ID_STARE=" + c.number("ID_POZ_DOK_MAG"))) {
     c.updateFailure("POZ_DOK_MAG_TYM", "ID_STARE", c.value("ID_POZ_DOK_MAG"), position);
   }
 
-  // 5.6 What the procedure does not take: description, series, expiry date
+  // What the procedure does not take: description, series, expiry date
   // (written by its column-type flag), delivery GUID of a receipt.
   SqlList items;
   items.add("OPIS=" + plainText(c, "OPIS"));
@@ -469,9 +469,9 @@ void importDocumentPosition(RuleContext& c, DocumentImportContext& doc) {
   if (!c.update("POZYCJA_DOKUMENTU_MAGAZYNOWEGO", items, "ID_POZ_DOK_MAG=" + Sql(position))) {
     c.updateFailure("POZYCJA_DOKUMENTU_MAGAZYNOWEGO", "ID_POZ_DOK_MAG", c.value("ID_POZ_DOK_MAG"), position);
   }
-  // 5.7 The free fields.
-  static constexpr SqlName kFreeFields[] = {"pole1", "pole2", "pole3", "pole4", "pole5",
-                                            "pole6", "pole7", "pole8", "pole9", "pole10"};
+  // The free fields.
+  const SqlName kFreeFields[] = {"pole1", "pole2", "pole3", "pole4", "pole5",
+                                 "pole6", "pole7", "pole8", "pole9", "pole10"};
   static constexpr std::string_view kFileFields[] = {"POLE1", "POLE2", "POLE3", "POLE4", "POLE5",
                                                      "POLE6", "POLE7", "POLE8", "POLE9", "POLE10"};
   SqlList free;
