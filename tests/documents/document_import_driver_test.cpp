@@ -245,5 +245,50 @@ TEST_F(DocumentImport, ThePositionsOfAFileThatDoesNotFitTheGivenDocumentAreRefus
   EXPECT_EQ(snapshot(), before);
 }
 
+// A positions file lands in the given draft document of the target: its
+// positions are added there, no document is made or approved, and nothing
+// is left behind.
+TEST_F(DocumentImport, ThePositionsOfOneDocumentLandInTheGivenDraftDocument) {
+  // The target first receives the documents, so that it has the articles
+  // and their stock.
+  ASSERT_EQ(importDocuments(" --answer-default-price nie"), 0) << output();
+  const long documents = count(target(), "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY");
+  ASSERT_GT(documents, 0);
+  const std::string first = rows(source(),
+                                 "SELECT min(ID_DOK_MAGAZYNOWEGO) FROM DOKUMENT_MAGAZYNOWY WHERE "
+                                 "RODZAJ_DOKUMENTU='MW' AND ID_MAGAZYNU=1")
+                                .front();
+  ASSERT_EQ(run("export-documents --db " + source() + " --file " + file() + " --kind positions --document " +
+                first + temp()),
+            0)
+      << output();
+  const long inFile = count(source(),
+                            "SELECT count(*) FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO WHERE "
+                            "ID_DOK_MAGAZYNOWEGO=" +
+                                first);
+  ASSERT_GT(inFile, 0);
+  exec(target(),
+       "INSERT INTO DOKUMENT_MAGAZYNOWY (ID_DOK_MAGAZYNOWEGO, ID_FIRMY, ID_MAGAZYNU, ID_TYPU, "
+       "RODZAJ_DOKUMENTU, "
+       "NUMER, PRZYCHOD, ROZCHOD, FLAGA_STANU) SELECT 900, 1, 1, ID_TYPU, 'MP', 'MP robocze', 1, 0, 0 FROM "
+       "TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY=1 AND SYGNATURA='MP'");
+
+  ASSERT_EQ(importDocuments(" --into-document 900 --answer-default-price nie"), 0) << output();
+  EXPECT_EQ(
+      count(target(), "SELECT count(*) FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO WHERE ID_DOK_MAGAZYNOWEGO=900"),
+      inFile);
+  // The same articles and quantities as in the source document.
+  auto positions = [&](const std::string& db, const std::string& document) {
+    return rows(db,
+                "SELECT a.INDEKS_KATALOGOWY, round(p.ILOSC, 3) FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO p JOIN "
+                "ARTYKUL a ON a.ID_ARTYKULU=p.ID_ARTYKULU WHERE p.ID_DOK_MAGAZYNOWEGO=" +
+                    document + " ORDER BY 1, 2");
+  };
+  EXPECT_EQ(positions(target(), "900"), positions(source(), first));
+  EXPECT_EQ(count(target(), "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY"), documents + 1);
+  EXPECT_EQ(count(target(), "SELECT FLAGA_STANU FROM DOKUMENT_MAGAZYNOWY WHERE ID_DOK_MAGAZYNOWEGO=900"), 0);
+  EXPECT_TRUE(mappingTables().empty()) << mappingTables().front();
+}
+
 }  // namespace
 }  // namespace travex::documents::testing
