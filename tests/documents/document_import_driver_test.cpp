@@ -290,5 +290,44 @@ TEST_F(DocumentImport, ThePositionsOfOneDocumentLandInTheGivenDraftDocument) {
   EXPECT_TRUE(mappingTables().empty()) << mappingTables().front();
 }
 
+// The positions of one order that the user marked (usage 212) land in the
+// given draft order of the target, and only those.
+TEST_F(DocumentImport, TheMarkedPositionsOfOneOrderLandInTheGivenDraftOrder) {
+  const auto marked =
+      rows(source(),
+           "SELECT p.ID_ZAMOWIENIA, count(*) FROM ZAZNACZONE z JOIN POZYCJA_ZAMOWIENIA p ON "
+           "p.ID_POZYCJI_ZAMOWIENIA=z.ID WHERE z.UZYCIE=212 AND z.ID_SESJI=1 GROUP BY 1 LIMIT 1");
+  ASSERT_EQ(marked.size(), 1u);
+  const std::string order = marked[0].substr(0, marked[0].find(" | "));
+  const long markedCount = std::stol(marked[0].substr(marked[0].find(" | ") + 3));
+  ASSERT_LT(markedCount,
+            count(source(), "SELECT count(*) FROM POZYCJA_ZAMOWIENIA WHERE ID_ZAMOWIENIA=" + order));
+  ASSERT_EQ(run("export-documents --db " + source() + " --file " + file() +
+                " --kind order-positions --document " + order + temp()),
+            0)
+      << output();
+  exec(target(),
+       "INSERT INTO ZAMOWIENIE (ID_ZAMOWIENIA, ID_FIRMY, ID_MAGAZYNU, ID_TYPU, NUMER, RODZAJ, FLAGA_STANU) "
+       "SELECT "
+       "500, 1, 1, ID_TYPU, 'ZO robocze', 1, 0 FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY=1 AND "
+       "SYGNATURA='ZO'");
+
+  ASSERT_EQ(importDocuments(" --into-order 500 --answer-default-price nie"), 0) << output();
+  auto positions = [&](const std::string& db, const std::string& where) {
+    return rows(
+        db,
+        "SELECT a.INDEKS_KATALOGOWY, round(p.ZAMOWIONO, 3), round(p.NARZUT, 2) FROM POZYCJA_ZAMOWIENIA p "
+        "JOIN ARTYKUL a ON a.ID_ARTYKULU=p.ID_ARTYKULU WHERE " +
+            where + " ORDER BY 1, 2, 3");
+  };
+  EXPECT_EQ(
+      positions(target(), "p.ID_ZAMOWIENIA=500"),
+      positions(source(), "p.ID_ZAMOWIENIA=" + order +
+                              " AND p.ID_POZYCJI_ZAMOWIENIA IN (SELECT ID FROM ZAZNACZONE WHERE UZYCIE=212 "
+                              "AND ID_SESJI=1)"));
+  EXPECT_EQ(count(target(), "SELECT count(*) FROM ZAMOWIENIE"), 1);
+  EXPECT_TRUE(mappingTables().empty()) << mappingTables().front();
+}
+
 }  // namespace
 }  // namespace travex::documents::testing
