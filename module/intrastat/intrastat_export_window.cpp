@@ -91,8 +91,7 @@ void buildIntrastatExportWindow(Window& w) {
        "Eksport został przygotowany na podstawie \"Specyfikacji XML elektronicznych zgłoszeń INTRASTAT\" w "
        "wersji 1.1.17, opublikowanej przez Ministerstwo Finansów na stronie internetowej:",
        1);
-  w.add(
-      Control{.id = ids::kLink, .kind = ControlKind::Button, .text = s(kIstSpecificationAddress), .page = 1});
+  w.add(Control{.id = ids::kLink, .kind = ControlKind::Button, .text = s(kIstFormatPageAddress), .page = 1});
   text(w, "INFO3",
        "Aby otrzymać zwrotnie potwierdzenie odebrania i rejestracji deklaracji w systemie INTRASTAT w formie "
        "elektronicznych dokumentów ISTA/ISTB proszę pamiętać o podaniu adresu e-mail w danych firmy.",
@@ -148,7 +147,7 @@ void runIntrastatExport() {
         hostRuntime().setConfigValue(*chosen, "KatExpIntraXML", "u");
       }
     } else if (id == ids::kLink) {
-      session().GLO_LASTURL = std::string(kIstSpecificationAddress);
+      session().GLO_LASTURL = std::string(kIstFormatPageAddress);
       hostRuntime().openDocument(session().GLO_LASTURL);
     } else if (id == ids::kBrowser) {
       if (!state->currentFile.empty()) hostRuntime().openDocument(state->currentFile);

@@ -1,6 +1,6 @@
 // XMLEXPORT_INTRASTAT: the window that exports the user's marked Intrastat
 // declarations as IST files (intrastat_export.hpp). Page 1 holds the folder
-// and the information texts with the link to the ministry's specification,
+// and the information texts with the link to the ministry's page on the format,
 // page 2 the list of exported files and a preview of the first.
 #pragma once
 

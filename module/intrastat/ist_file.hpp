@@ -23,9 +23,9 @@ namespace travex::intrastat {
 
 // The namespace of the published IST schema (ISTw1r1.xsd).
 inline constexpr std::string_view kIstNamespace = "http://www.mf.gov.pl/xsd/Intrastat/IST.xsd";
-// The page of the ministry's XML specification of electronic Intrastat
+// The ministry's page on the XML format of electronic Intrastat
 // declarations, shown as the export window's link.
-inline constexpr std::string_view kIstSpecificationAddress = "https://www.podatki.gov.pl/clo/intrastat/";
+inline constexpr std::string_view kIstFormatPageAddress = "https://www.podatki.gov.pl/clo/intrastat/";
 
 struct IstRow {
   std::string path;  // "IST/Deklaracja", "IST/Deklaracja/Towar" ...
