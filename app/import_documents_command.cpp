@@ -37,7 +37,9 @@
 #include "app/command.hpp"
 #include "app/interrupt_guard.hpp"
 #include "app/module_library.hpp"
+#include "app/scripted_run.hpp"
 #include "app/session_setup.hpp"
+#include "app/terminal_dialogs.hpp"
 #include "host/runtime/terminal_progress.hpp"
 #include "host/ui/scripted_toolkit.hpp"
 #include "module/frame/batch_jobs.hpp"
@@ -63,37 +65,6 @@ struct ImportDocumentsOptions {
   std::string transcript;
 };
 
-// The scripted toolkit with the import's dialogs shown on the terminal:
-// warnings printed, the fatal-error prompt answered "Kontynuuj". The
-// import's questions never reach it: their answers go with the request.
-class TerminalDialogs : public travex::Toolkit {
- public:
-  explicit TerminalDialogs(std::unique_ptr<travex::host::ScriptedToolkit> inner) : inner_(std::move(inner)) {}
-
-  int run(travex::Window& window) override { return inner_->run(window); }
-  int messageBox(const travex::MessageSpec& spec) override {
-    inner_->note("message \"" + spec.caption + "\": " + spec.text);
-    if (spec.caption == "Importer:  Pytanie") return 2;  // the window is never closed here
-    std::cerr << "kronva: " << spec.caption << ": " << spec.text << '\n';
-    return 1;
-  }
-  std::optional<std::string> fileDialog(const travex::FileDialogSpec& spec) override {
-    return inner_->fileDialog(spec);
-  }
-  std::optional<std::string> folderDialog(const travex::FolderDialogSpec& spec) override {
-    return inner_->folderDialog(spec);
-  }
-  void openDocument(std::string_view target) override { inner_->openDocument(target); }
-  bool startProgram(std::string_view program, const std::vector<std::string>& args) override {
-    return inner_->startProgram(program, args);
-  }
-
-  travex::host::ScriptedToolkit& inner() { return *inner_; }
-
- private:
-  std::unique_ptr<travex::host::ScriptedToolkit> inner_;
-};
-
 travex::Result<std::optional<travex::WarehouseQuestionAnswer>> parseWarehouseAnswer(const std::string& text) {
   using A = travex::WarehouseQuestionAnswer;
   const std::string a = travex::text::lower(travex::text::trim(text));
@@ -102,14 +73,6 @@ travex::Result<std::optional<travex::WarehouseQuestionAnswer>> parseWarehouseAns
   if (a == "pomin" || a == "pomiń") return std::optional<A>(A::Skip);
   if (a == "przerwij") return std::optional<A>(A::Stop);
   return travex::Status::error("--answer-warehouse: use kontynuuj, pomin or przerwij");
-}
-
-travex::Result<std::optional<bool>> parseYesNo(const std::string& text) {
-  const std::string a = travex::text::lower(travex::text::trim(text));
-  if (a.empty()) return std::optional<bool>();
-  if (a == "tak") return std::optional<bool>(true);
-  if (a == "nie") return std::optional<bool>(false);
-  return travex::Status::error("--answer-default-price: use tak or nie");
 }
 
 void printSummary(const travex::DocumentImportJobOutcome& result) {
@@ -141,21 +104,17 @@ int runImportDocuments(ImportDocumentsOptions& o) {
   }
   auto warehouse = parseWarehouseAnswer(o.answerWarehouse);
   if (!warehouse) return fail(warehouse.status().message(), 2);
-  auto price = parseYesNo(o.answerDefaultPrice);
+  auto price = parseAnswer(o.answerDefaultPrice, "--answer-default-price");
   if (!price) return fail(price.status().message(), 2);
 
   auto module = ModuleLibrary::load({});
   if (!module) return fail(module.status().message());
 
-  auto scripted = std::make_unique<travex::host::ScriptedToolkit>();
-  scripted->setTranscriptKept(false);
-  std::ofstream transcript;
-  if (!o.transcript.empty()) {
-    transcript.open(o.transcript, std::ios::binary | std::ios::trunc);
-    if (!transcript) return fail("cannot write the transcript " + o.transcript, 2);
-    scripted->setTranscriptStream(&transcript);
-  }
-  auto owned = std::make_unique<TerminalDialogs>(std::move(scripted));
+  // No script: the import's questions are answered by the request.
+  auto scripted = scriptedRun({}, o.transcript);
+  if (!scripted) return fail(scripted.status().message(), 2);
+  const std::unique_ptr<std::ofstream> transcript = std::move(scripted->transcript);
+  auto owned = std::make_unique<TerminalDialogs>(std::move(scripted->toolkit));
   TerminalDialogs& toolkit = *owned;
   auto opened = openSession(o.session, o.folders, std::move(owned));
   if (!opened) return fail(opened.status().message());
