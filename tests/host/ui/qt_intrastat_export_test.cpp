@@ -19,34 +19,17 @@
 #include "module/frame/session.hpp"
 #include "module/intrastat/intrastat_export_window.hpp"
 #include "tests/host/ui/ui_driver.hpp"
+#include "tests/host/ui/widget_steps.hpp"
 
 namespace travex {
 namespace {
 
 namespace fs = std::filesystem;
 using host::WindowView;
+using test::type;
 using test::UiDriver;
+using test::widget;
 namespace ids = intrastat::ids;
-
-template <typename W>
-W* widget(WindowView& v, const char* name) {
-  W* w = v.findChild<W*>(name);
-  if (!w) ADD_FAILURE() << "no widget " << name;
-  return w;
-}
-
-void type(WindowView& v, const char* name, const std::string& text) {
-  auto* edit = widget<QLineEdit>(v, name);
-  if (!edit) return;
-  edit->setFocus();
-  edit->selectAll();
-  for (QChar ch : QString::fromStdString(text)) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(edit, &press);
-  }
-  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  QApplication::sendEvent(edit, &enter);
-}
 
 TEST(QtIntrastatExport, FolderThenTheExportedFiles) {
   test::qtApp();

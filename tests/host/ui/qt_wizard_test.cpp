@@ -26,42 +26,22 @@
 #include "module/wizard/import_eksport_wizard.hpp"
 #include "module/wizard/wizard_state.hpp"
 #include "tests/host/ui/ui_driver.hpp"
+#include "tests/host/ui/widget_steps.hpp"
 
 namespace travex {
 namespace {
 
 namespace fs = std::filesystem;
 using host::WindowView;
+using test::click;
+using test::type;
 using test::UiDriver;
+using test::widget;
 namespace ids = wizard::ids;
 
 const char* kWizard = "Import_Eksport";
 
-template <typename W>
-W* widget(WindowView& v, const char* name) {
-  W* w = v.findChild<W*>(name);
-  if (!w) ADD_FAILURE() << "no widget " << name;
-  return w;
-}
-
-void click(WindowView& v, const char* name) {
-  if (auto* b = widget<QAbstractButton>(v, name)) b->click();
-}
-
 // Types into an entry as a user does and leaves it with Enter.
-void type(WindowView& v, const char* name, const std::string& text) {
-  auto* edit = widget<QLineEdit>(v, name);
-  if (!edit) return;
-  edit->setFocus();
-  edit->selectAll();
-  for (QChar ch : QString::fromStdString(text)) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(edit, &press);
-  }
-  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  QApplication::sendEvent(edit, &enter);
-}
-
 int page(WindowView& v) { return v.model().currentPage(); }
 
 class QtWizardTest : public ::testing::Test {

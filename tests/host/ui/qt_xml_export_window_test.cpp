@@ -26,40 +26,20 @@
 #include "module/xml/xml_export_window.hpp"
 #include "module/xml/xml_export_window_texts.hpp"
 #include "tests/host/ui/ui_driver.hpp"
+#include "tests/host/ui/widget_steps.hpp"
 
 namespace travex {
 namespace {
 
 namespace fs = std::filesystem;
 using host::WindowView;
+using test::click;
+using test::type;
 using test::UiDriver;
+using test::widget;
 namespace ids = xml::exportids;
 
 const char* kWindow = "XMLExport";
-
-template <typename W>
-W* widget(WindowView& v, const char* name) {
-  W* w = v.findChild<W*>(name);
-  if (!w) ADD_FAILURE() << "no widget " << name;
-  return w;
-}
-
-void click(WindowView& v, const char* name) {
-  if (auto* b = widget<QAbstractButton>(v, name)) b->click();
-}
-
-void type(WindowView& v, const char* name, const std::string& text) {
-  auto* edit = widget<QLineEdit>(v, name);
-  if (!edit) return;
-  edit->setFocus();
-  edit->selectAll();
-  for (QChar ch : QString::fromStdString(text)) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(edit, &press);
-  }
-  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  QApplication::sendEvent(edit, &enter);
-}
 
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
