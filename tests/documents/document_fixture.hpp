@@ -37,55 +37,14 @@ using exchange::testing::readFile;
 // A row of a native query: NULL as nullopt.
 using NativeRow = std::vector<std::optional<std::string>>;
 
-class DocumentFixture : public ::testing::Test {
+class DocumentFixture : public exchange::testing::FixtureDatabaseTest {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "travex_docexp_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    dbPath_ = dir_ + "/documents.db";
-    auto opened = host::SqliteGateway::open(dbPath_);
-    ASSERT_TRUE(opened.isOk()) << opened.status().message();
-    db_ = std::move(*opened);
-    host::db::registerHostObjects(*db_);
-    ASSERT_TRUE(host::db::createHostDatabase(*db_).isOk());
-    for (const char* table : kFilledTables) {
-      ASSERT_TRUE(db_->executeNative(std::string("DELETE FROM ") + table).isOk()) << table;
-    }
-    Status filled = db_->executeNative(readFile(std::string(TRAVEX_TEST_DATA) + "/documents_fixture.sql"));
-    ASSERT_TRUE(filled.isOk()) << filled.message();
-    gateway_ = std::make_unique<FaultyGateway>(*db_);
-    attach({});
-    exchange::stopCode() = exchange::kRunning;
-  }
-
-  void TearDown() override {
-    if (hostAttached()) attachHost(nullptr);
-    services_.reset();
-    toolkit_.reset();
-    gateway_.reset();
-    db_.reset();
-    std::error_code ignored;
-    if (!exchange::testing::keepFiles()) std::filesystem::remove_all(dir_, ignored);
-  }
-
-  // A fresh toolkit with this script, and host services on it; the session
-  // of the user.
-  void attach(const std::vector<std::string>& scriptLines, double user = 1) {
-    if (hostAttached()) attachHost(nullptr);
-    services_.reset();
-    std::string text;
-    for (const std::string& line : scriptLines) text += line + "\n";
-    toolkit_ = std::make_unique<host::ScriptedToolkit>(host::ScriptedToolkit::fromText(text));
-    services_ = std::make_unique<host::HostServices>(*gateway_, *toolkit_);
-    attachHost(services_.get());
-    Session& s = session();
-    s = Session{};
-    s.GLO_ID_FIRMY = 1;
-    s.GLO_ID_MAGAZYNU = 1;
-    s.GLO_ID_UZYTKOWNIKA = user;
-    s.GLO_OWNERNAME = "sqlite,KRONVA_DOK," + dbPath_;
-    s.GLO_CUTEMP = dir_;
+    openFixture({"travex_docexp",
+                 "documents.db",
+                 "KRONVA_DOK",
+                 {std::begin(kFilledTables), std::end(kFilledTables)},
+                 "documents_fixture.sql"});
   }
 
   static exchange::ExportTimestamp fixedClock() { return exchange::ExportTimestamp{2024, 3, 7, 9, 5}; }
@@ -141,9 +100,6 @@ class DocumentFixture : public ::testing::Test {
     return rows;
   }
 
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-  std::string transcript() const { return toolkit_->transcriptText(); }
-
   static constexpr const char* kFilledTables[] = {
       "ZAZNACZONE",
       "FIRMA",
@@ -177,13 +133,7 @@ class DocumentFixture : public ::testing::Test {
       "ADRESY_FIRMY",
   };
 
-  std::string dir_;
-  std::string dbPath_;
   std::string bytes_;
-  std::unique_ptr<host::SqliteGateway> db_;
-  std::unique_ptr<FaultyGateway> gateway_;
-  std::unique_ptr<host::ScriptedToolkit> toolkit_;
-  std::unique_ptr<host::HostServices> services_;
 };
 
 }  // namespace travex::documents::testing

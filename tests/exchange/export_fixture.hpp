@@ -129,22 +129,36 @@ class FaultyGateway : public SqlGateway {
   SqlGateway& real_;
 };
 
-class ExportFixture : public ::testing::Test {
+// A host database filled from a fixture's SQL in a fresh temporary folder,
+// the real gateway behind a FaultyGateway, the host services on a scripted
+// toolkit attached to the test's thread, a session in company 1 and
+// warehouse 1; everything removed afterwards (unless TRAVEX_KEEP_TEST_DB=1).
+class FixtureDatabaseTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "travex_export_XXXXXX").string();
+  struct FixtureFiles {
+    const char* folderPrefix;         // of the temporary folder
+    const char* databaseName;         // the file in it
+    const char* ownerDatabase;        // the database name of GLO_OWNERNAME
+    std::vector<const char*> tables;  // emptied of the base rows first
+    const char* sqlFile;              // in TRAVEX_TEST_DATA
+  };
+
+  void openFixture(const FixtureFiles& files) {
+    ownerDatabase_ = files.ownerDatabase;
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string(files.folderPrefix) + "_XXXXXX")).string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    dbPath_ = dir_ + "/fixture.db";
+    dbPath_ = dir_ + "/" + files.databaseName;
     auto opened = host::SqliteGateway::open(dbPath_);
     ASSERT_TRUE(opened.isOk()) << opened.status().message();
     db_ = std::move(*opened);
     host::db::registerHostObjects(*db_);
     ASSERT_TRUE(host::db::createHostDatabase(*db_).isOk());
-    for (const char* table : kFixtureTables) {
+    for (const char* table : files.tables) {
       ASSERT_TRUE(db_->executeNative(std::string("DELETE FROM ") + table).isOk()) << table;
     }
-    Status filled = db_->executeNative(readFile(std::string(TRAVEX_TEST_DATA) + "/export_fixture.sql"));
+    Status filled = db_->executeNative(readFile(std::string(TRAVEX_TEST_DATA) + "/" + files.sqlFile));
     ASSERT_TRUE(filled.isOk()) << filled.message();
     gateway_ = std::make_unique<FaultyGateway>(*db_);
     attach({});
@@ -162,8 +176,9 @@ class ExportFixture : public ::testing::Test {
     if (!keepFiles()) std::filesystem::remove_all(dir_, ignored);
   }
 
-  // A fresh toolkit with this script, and host services on it.
-  void attach(std::vector<std::string> scriptLines) {
+  // A fresh toolkit with this script, and host services on it; the session
+  // of the user.
+  void attach(const std::vector<std::string>& scriptLines, double user = 1) {
     if (hostAttached()) attachHost(nullptr);
     services_.reset();
     std::string text;
@@ -175,9 +190,31 @@ class ExportFixture : public ::testing::Test {
     s = Session{};
     s.GLO_ID_FIRMY = 1;
     s.GLO_ID_MAGAZYNU = 1;
-    s.GLO_ID_UZYTKOWNIKA = 1;
-    s.GLO_OWNERNAME = "sqlite,KRONVA_TEST," + dbPath_;
+    s.GLO_ID_UZYTKOWNIKA = user;
+    s.GLO_OWNERNAME = "sqlite," + ownerDatabase_ + "," + dbPath_;
     s.GLO_CUTEMP = dir_;
+  }
+
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string transcript() const { return toolkit_->transcriptText(); }
+
+  std::string dir_;
+  std::string dbPath_;
+  std::string ownerDatabase_;
+  std::unique_ptr<host::SqliteGateway> db_;
+  std::unique_ptr<FaultyGateway> gateway_;
+  std::unique_ptr<host::ScriptedToolkit> toolkit_;
+  std::unique_ptr<host::HostServices> services_;
+};
+
+class ExportFixture : public FixtureDatabaseTest {
+ protected:
+  void SetUp() override {
+    openFixture({"travex_export",
+                 "fixture.db",
+                 "KRONVA_TEST",
+                 {std::begin(kFixtureTables), std::end(kFixtureTables)},
+                 "export_fixture.sql"});
   }
 
   // Marks objects of a usage for user 1, as a browser does.
@@ -200,10 +237,7 @@ class ExportFixture : public ::testing::Test {
     return runMasterDataExport(request);
   }
 
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
   std::string fileText(const std::string& name = "export.txt") const { return readFile(path(name)); }
-
-  std::string transcript() const { return toolkit_->transcriptText(); }
 
   // Every table the fixture fills (the base rows of a new database go).
   static constexpr const char* kFixtureTables[] = {
@@ -247,13 +281,6 @@ class ExportFixture : public ::testing::Test {
       "TYP_DOK",
       "KATEGORIA_ARTYKULU_TREE",
   };
-
-  std::string dir_;
-  std::string dbPath_;
-  std::unique_ptr<host::SqliteGateway> db_;
-  std::unique_ptr<FaultyGateway> gateway_;
-  std::unique_ptr<host::ScriptedToolkit> toolkit_;
-  std::unique_ptr<host::HostServices> services_;
 };
 
 // What one table section of a file holds, read with the format's readers.
