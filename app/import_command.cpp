@@ -52,10 +52,6 @@
 namespace kronva {
 namespace {
 
-constexpr int kExitStopped = 4;
-constexpr int kExitRefused = 5;
-constexpr int kExitUnanswered = 6;
-
 struct ImportCommandOptions {
   SessionOptions session;
   FolderOptions folders;
@@ -78,12 +74,6 @@ void printSummary(const travex::ImportJobOutcome& result) {
               << std::setw(10) << t.read << std::setw(10) << t.inserted << std::setw(10) << t.updated
               << std::setw(10) << t.unchanged << std::setw(10) << t.failed << '\n';
   }
-}
-
-unsigned long long failedRows(const travex::ImportJobOutcome& result) {
-  unsigned long long failed = 0;
-  for (const auto& t : result.tables) failed += t.failed;
-  return failed;
 }
 
 // The server's lock time-out error number.
@@ -146,29 +136,7 @@ int runImport(ImportCommandOptions& o) {
   }
 
   printSummary(result);
-  if (!result.logPath.empty()) std::cout << "log: " << result.logPath << '\n';
-  if (!result.unansweredQuestion.empty()) {
-    return fail("unanswered question (nothing imported): " +
-                    travex::text::replaceAll(result.unansweredQuestion, "\n", " "),
-                kExitUnanswered);
-  }
-  switch (result.result) {
-    case travex::JobResult::Finished:
-      if (toolkit.inner().failed()) return fail(toolkit.inner().failure());
-      std::cout << (o.dryRun ? "dry run: imported and rolled back " : "imported ") << o.file << '\n';
-      if (unsigned long long failed = failedRows(result); failed > 0) {
-        std::cerr << "kronva: " << failed << (failed == 1 ? " row" : " rows") << " failed; see the log "
-                  << result.logPath << '\n';
-      }
-      return 0;
-    case travex::JobResult::Stopped:
-      return fail("import stopped, nothing imported: " + result.message, kExitStopped);
-    case travex::JobResult::Refused:
-      return fail("import refused: " + result.message, kExitRefused);
-    case travex::JobResult::Failed:
-      break;
-  }
-  return fail("import failed, nothing imported: " + result.message);
+  return importExit(result, o.file, o.dryRun, toolkit);
 }
 
 const RegisterCommand kImport{CommandSpec{[](CLI::App& app, int& exitCode) {

@@ -48,10 +48,6 @@
 namespace kronva {
 namespace {
 
-constexpr int kExitStopped = 4;
-constexpr int kExitRefused = 5;
-constexpr int kExitUnanswered = 6;
-
 struct ImportDocumentsOptions {
   SessionOptions session;
   FolderOptions folders;
@@ -144,31 +140,7 @@ int runImportDocuments(ImportDocumentsOptions& o) {
   }
 
   printSummary(result);
-  if (!result.logPath.empty()) std::cout << "log: " << result.logPath << '\n';
-  if (!result.unansweredQuestion.empty()) {
-    return fail("unanswered question (nothing imported): " +
-                    travex::text::replaceAll(result.unansweredQuestion, "\n", " "),
-                kExitUnanswered);
-  }
-  switch (result.result) {
-    case travex::JobResult::Finished: {
-      std::cout << (o.dryRun ? "dry run: imported and rolled back " : "imported ") << o.file << '\n';
-      unsigned long long failed = 0;
-      for (const auto& t : result.tables) failed += t.failed;
-      if (failed > 0) {
-        std::cerr << "kronva: " << failed << (failed == 1 ? " row" : " rows") << " failed; see the log "
-                  << result.logPath << '\n';
-      }
-      return 0;
-    }
-    case travex::JobResult::Stopped:
-      return fail("import stopped, nothing imported: " + result.message, kExitStopped);
-    case travex::JobResult::Refused:
-      return fail("import refused: " + result.message, kExitRefused);
-    case travex::JobResult::Failed:
-      break;
-  }
-  return fail("import failed, nothing imported: " + result.message);
+  return importExit(result, o.file, o.dryRun, toolkit);
 }
 
 const RegisterCommand kImportDocuments{CommandSpec{[](CLI::App& app, int& exitCode) {

@@ -10,12 +10,19 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command.hpp"
 #include "host/ui/scripted_toolkit.hpp"
+#include "module/frame/batch_jobs.hpp"
 #include "module/frame/status.hpp"
 #include "module/frame/text.hpp"
 #include "module/frame/toolkit.hpp"
 
 namespace kronva {
+
+// Exit codes of the imports besides 0, 1 and 2.
+inline constexpr int kExitStopped = 4;
+inline constexpr int kExitRefused = 5;
+inline constexpr int kExitUnanswered = 6;
 
 // The scripted toolkit with the import's dialogs shown on the terminal:
 // warnings printed, the fatal-error prompt answered "Kontynuuj" (the import
@@ -60,6 +67,40 @@ inline travex::Result<std::optional<bool>> parseAnswer(const std::string& text, 
   if (a == "tak") return std::optional<bool>(true);
   if (a == "nie") return std::optional<bool>(false);
   return travex::Status::error(std::string(option) + ": use tak or nie");
+}
+
+// The end of an import run on the terminal, after its own summary: the
+// log's path, then the outcome as one line and the exit code. A finished
+// import with failed rows says how many on stderr; a failure of the
+// scripted toolkit (a dialog nothing answered) makes it a failure.
+inline int importExit(const travex::ImportJobOutcome& result, const std::string& file, bool dryRun,
+                      TerminalDialogs& toolkit) {
+  if (!result.logPath.empty()) std::cout << "log: " << result.logPath << '\n';
+  if (!result.unansweredQuestion.empty()) {
+    return fail("unanswered question (nothing imported): " +
+                    travex::text::replaceAll(result.unansweredQuestion, "\n", " "),
+                kExitUnanswered);
+  }
+  switch (result.result) {
+    case travex::JobResult::Finished: {
+      if (toolkit.inner().failed()) return fail(toolkit.inner().failure());
+      std::cout << (dryRun ? "dry run: imported and rolled back " : "imported ") << file << '\n';
+      unsigned long long failed = 0;
+      for (const auto& t : result.tables) failed += t.failed;
+      if (failed > 0) {
+        std::cerr << "kronva: " << failed << (failed == 1 ? " row" : " rows") << " failed; see the log "
+                  << result.logPath << '\n';
+      }
+      return 0;
+    }
+    case travex::JobResult::Stopped:
+      return fail("import stopped, nothing imported: " + result.message, kExitStopped);
+    case travex::JobResult::Refused:
+      return fail("import refused: " + result.message, kExitRefused);
+    case travex::JobResult::Failed:
+      break;
+  }
+  return fail("import failed, nothing imported: " + result.message);
 }
 
 }  // namespace kronva
