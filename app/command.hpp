@@ -44,4 +44,11 @@ travex::Result<std::string> parseId(const std::string& text);
 // Prints "kronva: reason" on stderr and returns the exit code to use.
 int fail(const std::string& reason, int code = 1);
 
+// Exit codes the jobs share besides 0 (done), 1 (failed) and 2 (usage):
+// stopped (Ctrl-C, a stop answer), refused (the file or the database), a
+// question no option answers.
+inline constexpr int kExitStopped = 4;
+inline constexpr int kExitRefused = 5;
+inline constexpr int kExitUnanswered = 6;
+
 }  // namespace kronva

@@ -52,8 +52,6 @@
 namespace kronva {
 namespace {
 
-constexpr int kExitStopped = 4;
-
 struct ExportCommandOptions {
   SessionOptions session;
   FolderOptions folders;
@@ -159,36 +157,7 @@ int runExport(ExportCommandOptions& o) {
     (*module)->stop();
   }
 
-  // Values the file could not carry as they stand, one line each.
-  for (const std::string& w : result.warnings) std::cerr << "kronva: warning: " << w << '\n';
-  if (result.replacedValues > 0) {
-    std::cerr << "kronva: " << result.replacedValues
-              << " values written with \"?\" for characters Windows-1250 cannot hold";
-    if (result.replacedValues > result.warnings.size()) {
-      std::cerr << " (" << result.replacedValues - result.warnings.size() << " not listed above)";
-    }
-    if (!result.logPath.empty()) std::cerr << "; log: " << result.logPath;
-    std::cerr << '\n';
-  }
-
-  switch (result.result) {
-    case travex::JobResult::Finished:
-      if (toolkit.failed()) return fail(toolkit.failure());
-      std::cout << "exported " << result.rows << " rows in " << result.sections << " table sections to "
-                << o.file << '\n';
-      return 0;
-    case travex::JobResult::Stopped:
-      if (result.written) {
-        std::cout << "export stopped; the file " << o.file << " is incomplete\n";
-      } else {
-        std::cout << "export stopped; the file " << o.file << " was left as it was\n";
-      }
-      return fail("export stopped: " + result.message, kExitStopped);
-    case travex::JobResult::Refused:
-    case travex::JobResult::Failed:
-      break;
-  }
-  return fail("export failed: " + result.message);
+  return exportExit(result, o.file, toolkit);
 }
 
 const RegisterCommand kExport{CommandSpec{[](CLI::App& app, int& exitCode) {

@@ -46,8 +46,6 @@
 namespace kronva {
 namespace {
 
-constexpr int kExitStopped = 4;
-
 struct ExportDocumentsOptions {
   SessionOptions session;
   FolderOptions folders;
@@ -203,28 +201,7 @@ int runExportDocuments(ExportDocumentsOptions& o) {
     (*module)->stop();
   }
 
-  for (const std::string& w : result.warnings) std::cerr << "kronva: warning: " << w << '\n';
-  if (result.replacedValues > 0) {
-    std::cerr << "kronva: " << result.replacedValues
-              << " values written with \"?\" for characters Windows-1250 cannot hold";
-    if (!result.logPath.empty()) std::cerr << "; log: " << result.logPath;
-    std::cerr << '\n';
-  }
-  switch (result.result) {
-    case travex::JobResult::Finished:
-      if (toolkit.failed()) return fail(toolkit.failure());
-      std::cout << "exported " << result.rows << " rows in " << result.sections << " table sections to "
-                << o.file << '\n';
-      return 0;
-    case travex::JobResult::Stopped:
-      std::cout << "export stopped; the file " << o.file
-                << (result.written ? " is incomplete\n" : " was left as it was\n");
-      return fail("export stopped: " + result.message, kExitStopped);
-    case travex::JobResult::Refused:
-    case travex::JobResult::Failed:
-      break;
-  }
-  return fail("export failed: " + result.message);
+  return exportExit(result, o.file, toolkit);
 }
 
 const RegisterCommand kExportDocuments{CommandSpec{[](CLI::App& app, int& exitCode) {

@@ -36,7 +36,6 @@ namespace kronva {
 namespace {
 
 constexpr int kExitNotFound = 3;
-constexpr int kExitStopped = 4;
 constexpr int kExitInvalid = 5;
 
 // Output through one buffer, written out in large pieces.

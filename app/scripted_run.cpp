@@ -1,7 +1,10 @@
 #include "app/scripted_run.hpp"
 
+#include "app/command.hpp"
+
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <sstream>
 
 namespace kronva {
@@ -41,6 +44,36 @@ void attachTerminal(travex::host::HostServices& services, travex::host::Scripted
                  reason.data());
     std::exit(3);
   });
+}
+
+int exportExit(const travex::ExportJobOutcome& result, const std::string& file,
+               travex::host::ScriptedToolkit& toolkit) {
+  // Values the file could not carry as they stand, one line each.
+  for (const std::string& w : result.warnings) std::cerr << "kronva: warning: " << w << '\n';
+  if (result.replacedValues > 0) {
+    std::cerr << "kronva: " << result.replacedValues
+              << " values written with \"?\" for characters Windows-1250 cannot hold";
+    if (result.replacedValues > result.warnings.size()) {
+      std::cerr << " (" << result.replacedValues - result.warnings.size() << " not listed above)";
+    }
+    if (!result.logPath.empty()) std::cerr << "; log: " << result.logPath;
+    std::cerr << '\n';
+  }
+  switch (result.result) {
+    case travex::JobResult::Finished:
+      if (toolkit.failed()) return fail(toolkit.failure());
+      std::cout << "exported " << result.rows << " rows in " << result.sections << " table sections to "
+                << file << '\n';
+      return 0;
+    case travex::JobResult::Stopped:
+      std::cout << "export stopped; the file " << file
+                << (result.written ? " is incomplete\n" : " was left as it was\n");
+      return fail("export stopped: " + result.message, kExitStopped);
+    case travex::JobResult::Refused:
+    case travex::JobResult::Failed:
+      break;
+  }
+  return fail("export failed: " + result.message);
 }
 
 }  // namespace kronva

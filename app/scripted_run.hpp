@@ -12,6 +12,7 @@
 #include "host/runtime/host_services.hpp"
 #include "host/runtime/terminal_progress.hpp"
 #include "host/ui/scripted_toolkit.hpp"
+#include "module/frame/batch_jobs.hpp"
 #include "module/frame/status.hpp"
 
 namespace kronva {
@@ -32,5 +33,12 @@ travex::Result<ScriptedRun> scriptedRun(const std::string& scriptPath, const std
 void attachTerminal(travex::host::HostServices& services, travex::host::ScriptedToolkit& toolkit,
                     std::ofstream* transcript, travex::host::TerminalProgress& progress,
                     bool noteEnd = false);
+
+// The end of an export run on the terminal: the values written with "?"
+// (a warning line each, then their number and the export log), then the
+// outcome as one line and the exit code (4 after a stop). A failure of the
+// scripted toolkit makes a finished export a failure.
+int exportExit(const travex::ExportJobOutcome& result, const std::string& file,
+               travex::host::ScriptedToolkit& toolkit);
 
 }  // namespace kronva

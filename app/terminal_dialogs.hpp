@@ -19,11 +19,6 @@
 
 namespace kronva {
 
-// Exit codes of the imports besides 0, 1 and 2.
-inline constexpr int kExitStopped = 4;
-inline constexpr int kExitRefused = 5;
-inline constexpr int kExitUnanswered = 6;
-
 // The scripted toolkit with the import's dialogs shown on the terminal:
 // warnings printed, the fatal-error prompt answered "Kontynuuj" (the import
 // itself decides what a failure means). The import's questions never reach
