@@ -294,4 +294,30 @@ std::string jsonQuoted(std::string_view s) {
   return out;
 }
 
+std::optional<std::string> decodeStrict(std::string_view bytes, std::string_view encoding) {
+  const std::string name(encoding);
+  if (equalsIgnoreCase(name, "UTF-8") || equalsIgnoreCase(name, "UTF8")) {
+    if (!isValidUtf8(bytes)) return std::nullopt;
+    return std::string(bytes);
+  }
+  iconv_t cd = iconv_open("UTF-8", name.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out;
+  out.resize(bytes.size() * 4 + 16);
+  char* src = const_cast<char*>(bytes.data());
+  std::size_t srcLeft = bytes.size();
+  char* dst = out.data();
+  std::size_t dstLeft = out.size();
+  // A complete conversion, then the flush of a stateful encoding.
+  const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) &&
+                  iconv(cd, nullptr, nullptr, &dst, &dstLeft) != static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  if (!ok || srcLeft != 0) return std::nullopt;
+  out.resize(out.size() - dstLeft);
+  // Some code pages leave bytes they do not define untranslated as controls;
+  // a strict decode must still give valid UTF-8.
+  if (!isValidUtf8(out)) return std::nullopt;
+  return out;
+}
+
 }  // namespace travex::text

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,11 @@ std::string fromCp1250(std::string_view bytes);
 
 // True when s is valid UTF-8.
 bool isValidUtf8(std::string_view s);
+
+// The bytes in the named encoding (any name iconv knows, e.g. "UTF-8",
+// "windows-1250", "ISO-8859-2") as UTF-8; nullopt when the encoding is
+// unknown or a byte sequence is not valid in it. Nothing is replaced.
+std::optional<std::string> decodeStrict(std::string_view bytes, std::string_view encoding);
 
 // Every occurrence of what replaced by with.
 std::string replaceAll(std::string_view s, std::string_view what, std::string_view with);
