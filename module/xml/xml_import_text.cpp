@@ -98,7 +98,8 @@ std::optional<std::string> decodeXmlBytes(std::string_view bytes) {
   return text::decodeStrict(bytes, encoding);
 }
 
-std::string breakAtTags(std::string_view s) {
+std::string breakAtTags(std::string_view text) {
+  const std::string_view s = text;
   std::string out;
   out.reserve(s.size() + s.size() / 8);
   std::size_t i = 0;
