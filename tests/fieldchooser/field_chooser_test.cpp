@@ -44,7 +44,8 @@ std::string q(std::string_view s) { return text::jsonQuoted(s); }
 // An entry named by its column alone: table and expression follow from it.
 ChosenField f(std::string column, std::string table = "Artykuł", std::string expression = {}) {
   if (expression.empty()) expression = "x." + column;
-  return ChosenField{.column = std::move(column), .table = std::move(table), .expression = std::move(expression)};
+  return ChosenField{
+      .column = std::move(column), .table = std::move(table), .expression = std::move(expression)};
 }
 
 std::vector<std::string> columns(const std::vector<ChosenField>& fields) {
@@ -76,8 +77,8 @@ TEST(GroupingReorder, PassesMoveTheirEntriesToTheFront) {
        {f("A"), f("SYMBOL"), f("NAZWA_MAGAZYNU"), f("Symbol"), f("nazwa_magazynu")},
        {"NAZWA_MAGAZYNU", "SYMBOL", "A", "Symbol", "nazwa_magazynu"}},
       {"the first GR.NAZWA and KLAS.NAZWA by expression",
-       {f("A"), f("NAZWA", "Klasyfikacja i Grupa", "gr.nazwa"), f("NAZWA", "Klasyfikacja i Grupa", "KLAS.NAZWA"),
-        f("N2", "Klasyfikacja i Grupa", "GR.NAZWA")},
+       {f("A"), f("NAZWA", "Klasyfikacja i Grupa", "gr.nazwa"),
+        f("NAZWA", "Klasyfikacja i Grupa", "KLAS.NAZWA"), f("N2", "Klasyfikacja i Grupa", "GR.NAZWA")},
        {"NAZWA", "NAZWA", "A", "N2"}},
       // A later pass ends up before an earlier one: the warehouse columns
       // come before the category columns.
@@ -111,7 +112,8 @@ TEST(ChosenEntries, ColumnNamesAndPseudoFields) {
   const std::string first32 = "abcdefghijklmnopqrstuvwxyzĄĆĘŁŃÓ";  // 32 characters, six of them Polish
   const Case cases[] = {
       {{"Cena", "Artykuł", "art.CenaNettoSprzedazyWybrana"},
-       {"CenaNettoSprzedazyWybrana", "Artykuł", "dbo.JL_Func_PobierzCeneSprzedazy(art.IdArtykulu, 1,'Netto')"}},
+       {"CenaNettoSprzedazyWybrana", "Artykuł",
+        "dbo.JL_Func_PobierzCeneSprzedazy(art.IdArtykulu, 1,'Netto')"}},
       {{"", "Artykuł", "  art.CenaBruttoSprzedazyDomyslna "},
        {"CenaBruttoSprzedazyDomyslna", "Artykuł",
         "dbo.JL_Func_PobierzCeneSprzedazy(art.IdArtykulu, art.IdCenyDomyslnej,'Brutto')"}},
@@ -124,8 +126,8 @@ TEST(ChosenEntries, ColumnNamesAndPseudoFields) {
        {"NrKatalogowyIndywidualny", "Artykuł",
         "dbo.JL_Func_PobierzIndeksArtykuluIndywidualny(art.IdArtykulu, 6,2)"}},
       // Written otherwise, it is an ordinary expression.
-      {{"", "Artykuł", "ART.CENANETTOSPRZEDAZYWYBRANA"}, {"CENANETTOSPRZEDAZYWYBRANA", "Artykuł",
-                                                         "ART.CENANETTOSPRZEDAZYWYBRANA"}},
+      {{"", "Artykuł", "ART.CENANETTOSPRZEDAZYWYBRANA"},
+       {"CENANETTOSPRZEDAZYWYBRANA", "Artykuł", "ART.CENANETTOSPRZEDAZYWYBRANA"}},
       {{"NAZWA", "Magazyn", " mag.NAZWA  "}, {"NAZWA", "Magazyn", "mag.NAZWA"}},
       {{"", "Kontrahent", "NIP"}, {"NIP", "Kontrahent", "NIP"}},
       {{"", "T", "a. b .c"}, {"b .c", "T", "a. b .c"}},
@@ -164,16 +166,17 @@ TEST(XmlFileName, SaveDialogAnswers) {
       {".xml", "old.xml", "old.xml"},
       {".XML", "", ""},
       {"a", "old.xml", "a.xml"},
-      {longName, "old.xml", longName + ".xml"},            // 260 characters
-      {longName + "a", "old.xml", "old.xml"},              // would be 261
+      {longName, "old.xml", longName + ".xml"},           // 260 characters
+      {longName + "a", "old.xml", "old.xml"},             // would be 261
       {longName + ".xml", "old.xml", longName + ".xml"},  // already 260
   };
   for (const Case& c : cases) EXPECT_EQ(xmlFileName(c.chosen, c.previous), c.result) << q(c.chosen);
 }
 
 TEST(ChooserKinds, ArticleOffersTheFiveKinds) {
-  EXPECT_EQ(chooserKinds("Artykuł"), (std::vector<std::string>{"Artykuł", "Kategoria asortymentowa", "Magazyn",
-                                                               "Kontrahent", "Klasyfikacja i Grupa"}));
+  EXPECT_EQ(chooserKinds("Artykuł"),
+            (std::vector<std::string>{"Artykuł", "Kategoria asortymentowa", "Magazyn", "Kontrahent",
+                                      "Klasyfikacja i Grupa"}));
   EXPECT_EQ(chooserKinds("Kontrahent"), std::vector<std::string>{"Kontrahent"});
 }
 
@@ -242,8 +245,9 @@ TEST_F(FieldChooserWindowTest, OpensEmptyAndCancelLeavesTheListEmpty) {
   EXPECT_EQ(run("Artykuł", {"press \"Anuluj\""}), 0);
   EXPECT_TRUE(shown("window \"Eksport danych\" (WybierzPola)")) << transcript();
   EXPECT_TRUE(shown("text NAGLOWEK \"Wybór informacji do eksportu\"")) << transcript();
-  EXPECT_TRUE(shown("options [\"Artykuł\", \"Kategoria asortymentowa\", \"Magazyn\", \"Kontrahent\", "
-                    "\"Klasyfikacja i Grupa\"]"))
+  EXPECT_TRUE(
+      shown("options [\"Artykuł\", \"Kategoria asortymentowa\", \"Magazyn\", \"Kontrahent\", "
+            "\"Klasyfikacja i Grupa\"]"))
       << transcript();
   EXPECT_TRUE(shown("columns [\"Nazwa pola\", \"Tabela\"] options []")) << transcript();
   EXPECT_TRUE(shown("columns [\"Nazwa pola\"] options []")) << transcript();
@@ -284,15 +288,15 @@ TEST_F(FieldChooserWindowTest, FieldsOfEachKind) {
   }
   // The group of Klasyfikacja i Grupa is written as GR, a pseudo-field
   // keeps its name until confirmed.
-  run("Artykuł", {"choose \"Kartoteka\" \"Klasyfikacja i Grupa\"", "choose \"#LIST2\" \"NAZWA\"", "press \">\"",
-                  "choose \"Kartoteka\" \"Artykuł\"", "choose \"#LIST2\" \"CenaNettoSprzedazyWybrana\"",
-                  "activate \"#LIST2\" \"CenaNettoSprzedazyWybrana\"", "type \"Plik XML\" \"/tmp/a.xml\"",
-                  "press \"Zatwierdź\""});
+  run("Artykuł",
+      {"choose \"Kartoteka\" \"Klasyfikacja i Grupa\"", "choose \"#LIST2\" \"NAZWA\"", "press \">\"",
+       "choose \"Kartoteka\" \"Artykuł\"", "choose \"#LIST2\" \"CenaNettoSprzedazyWybrana\"",
+       "activate \"#LIST2\" \"CenaNettoSprzedazyWybrana\"", "type \"Plik XML\" \"/tmp/a.xml\"",
+       "press \"Zatwierdź\""});
   EXPECT_EQ(chosenFields(),
-            (std::vector<ChosenField>{
-                {"NAZWA", "Klasyfikacja i Grupa", "GR.NAZWA"},
-                {"CenaNettoSprzedazyWybrana", "Artykuł",
-                 "dbo.JL_Func_PobierzCeneSprzedazy(art.IdArtykulu, 1,'Netto')"}}));
+            (std::vector<ChosenField>{{"NAZWA", "Klasyfikacja i Grupa", "GR.NAZWA"},
+                                      {"CenaNettoSprzedazyWybrana", "Artykuł",
+                                       "dbo.JL_Func_PobierzCeneSprzedazy(art.IdArtykulu, 1,'Netto')"}}));
 }
 
 TEST_F(FieldChooserWindowTest, MoveButtonsAndTheEnds) {
@@ -322,16 +326,16 @@ TEST_F(FieldChooserWindowTest, MoveButtonsAndTheEnds) {
   EXPECT_EQ(lastRows("LIST2"), "[\"NAZWA\", \"OPIS\"]") << transcript();
   // ID_FIRMY ended third (second once NAZWA went).
   std::string chosen = "[";
-  for (const char* c : {"ID_MAGAZYNU", "ID_FIRMY", "SYMBOL", "ULICA", "KOD_POCZTOWY", "MIEJSCOWOSC", "TELEFON",
-                        "RODZAJ", "AKTYWNY"}) {
+  for (const char* c : {"ID_MAGAZYNU", "ID_FIRMY", "SYMBOL", "ULICA", "KOD_POCZTOWY", "MIEJSCOWOSC",
+                        "TELEFON", "RODZAJ", "AKTYWNY"}) {
     chosen += (chosen.size() > 1 ? ", " : "") + q(std::string(c) + "\tMagazyn");
   }
   EXPECT_EQ(lastRows("LIST1"), chosen + "]") << transcript();
   // Confirmed: SYMBOL goes first, the other warehouse entries follow in
   // their order.
-  EXPECT_EQ(columns(chosenFields()), (std::vector<std::string>{"SYMBOL", "ID_MAGAZYNU", "ID_FIRMY", "ULICA",
-                                                               "KOD_POCZTOWY", "MIEJSCOWOSC", "TELEFON", "RODZAJ",
-                                                               "AKTYWNY"}))
+  EXPECT_EQ(columns(chosenFields()),
+            (std::vector<std::string>{"SYMBOL", "ID_MAGAZYNU", "ID_FIRMY", "ULICA", "KOD_POCZTOWY",
+                                      "MIEJSCOWOSC", "TELEFON", "RODZAJ", "AKTYWNY"}))
       << transcript();
 }
 
@@ -395,10 +399,12 @@ class FieldChooserThroughKronva : public FieldChooserWindowTest {
 TEST_F(FieldChooserThroughKronva, FieldChooserRunsOnAScript) {
   if (!fs::exists(kronva())) GTEST_SKIP() << "kronva is not built";
   const std::string script = dir_.file("script.txt");
-  std::ofstream(script) << "choose \"Kartoteka\" \"Artykuł\"\nchoose \"#LIST2\" \"CenaNettoSprzedazyWybrana\"\n"
-                        << "press \">\"\npress \"...\"\nfile \"" << dir_.file("wynik") << "\"\n"
-                        << "press \"Zatwierdź\"\n";
-  EXPECT_EQ(call("WYBIERZPOLA 'Artykuł' --script '" + script + "' --transcript '" + dir_.file("t.txt") + "'"), 0)
+  std::ofstream(script)
+      << "choose \"Kartoteka\" \"Artykuł\"\nchoose \"#LIST2\" \"CenaNettoSprzedazyWybrana\"\n"
+      << "press \">\"\npress \"...\"\nfile \"" << dir_.file("wynik") << "\"\n"
+      << "press \"Zatwierdź\"\n";
+  EXPECT_EQ(call("WYBIERZPOLA 'Artykuł' --script '" + script + "' --transcript '" + dir_.file("t.txt") + "'"),
+            0)
       << readFile(dir_.file("out.txt"));
   const std::string t = readFile(dir_.file("t.txt"));
   EXPECT_NE(t.find("window \"Eksport danych\" (WybierzPola)"), std::string::npos) << t;
@@ -408,8 +414,9 @@ TEST_F(FieldChooserThroughKronva, FieldChooserRunsOnAScript) {
 
 TEST_F(FieldChooserThroughKronva, TransferNameWithAnApostrophe) {
   if (!fs::exists(kronva())) GTEST_SKIP() << "kronva is not built";
-  ASSERT_TRUE(gateway_->execute("INSERT INTO ARTYKUL_POLA_IE (id_firmy, nazwa, import, NAZWA_TRANSFER) VALUES "
-                                "(1, 'O''X', 1, 'Pole O''X')"));
+  ASSERT_TRUE(
+      gateway_->execute("INSERT INTO ARTYKUL_POLA_IE (id_firmy, nazwa, import, NAZWA_TRANSFER) VALUES "
+                        "(1, 'O''X', 1, 'Pole O''X')"));
   EXPECT_EQ(call("POBIERZPOLEARTYKUTRANSFER \"O'X\""), 0) << readFile(dir_.file("out.txt"));
   EXPECT_EQ(readFile(dir_.file("out.txt")), "Pole O'X\n");
   EXPECT_EQ(call("POBIERZPOLEARTYKUTRANSFER \"O'Y   \""), 0) << readFile(dir_.file("out.txt"));
