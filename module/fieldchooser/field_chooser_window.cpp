@@ -1,5 +1,6 @@
 #include "module/fieldchooser/field_chooser_window.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,7 +190,12 @@ class FieldChooserWindow {
       host.warning(fields.status().message());
       available_.clear();
     } else {
-      available_ = std::move(*fields);
+      // A field stands in one of the two lists: those chosen already are
+      // not offered again.
+      available_.clear();
+      for (FieldEntry& e : *fields) {
+        if (std::find(chosen_.begin(), chosen_.end(), e) == chosen_.end()) available_.push_back(std::move(e));
+      }
     }
     showAvailable();
   }

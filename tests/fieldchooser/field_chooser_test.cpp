@@ -223,11 +223,15 @@ class FieldChooserWindowTest : public ::testing::Test {
   }
   std::string transcript() const { return toolkit_->transcriptText(); }
   bool shown(const std::string& line) const { return transcript().find(line) != std::string::npos; }
-  // The last options a list showed.
-  std::string lastRows(const std::string& list) const {
+  // The last options a list showed, or the first it showed after the
+  // script's action.
+  std::string lastRows(const std::string& list, const std::string& after = {}) const {
     const std::string t = transcript();
     const std::string key = "list " + list + ": options ";
-    const std::size_t at = t.rfind(key);
+    const std::size_t from = after.empty() ? std::string::npos : t.find("> " + after + "\n");
+    const std::size_t at = after.empty()               ? t.rfind(key)
+                           : from == std::string::npos ? from
+                                                       : t.find(key, from);
     if (at == std::string::npos) return "<never shown>";
     const std::size_t end = t.find('\n', at);
     return t.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
@@ -347,6 +351,9 @@ TEST_F(FieldChooserWindowTest, RemovingAllAndSaveDialog) {
                      "press \"<<<\"",
                      "choose \"#LIST2\" \"NAZWA\"",
                      "press \">\"",
+                     // Loaded again, the kind leaves out what is chosen.
+                     "choose \"Kartoteka\" \"Magazyn\"",
+                     "choose \"Kartoteka\" \"Artykuł\"",
                      "press \"...\"",
                      "file \"/tmp/wynik\"",
                      "press \"...\"",
@@ -358,9 +365,14 @@ TEST_F(FieldChooserWindowTest, RemovingAllAndSaveDialog) {
   EXPECT_TRUE(shown("file dialog save \"Zapis\" filter \"plik tekstowy (*.xml)|*.xml\"")) << transcript();
   EXPECT_EQ(chosenFileName(), "/tmp/wynik.xml");
   EXPECT_EQ(chosenFields(), (std::vector<ChosenField>{{"NAZWA", "Artykuł", "art.NAZWA"}}));
-  // Every entry went back: the available list holds all but NAZWA.
-  EXPECT_EQ(lastRows("LIST2").find("\"NAZWA\""), std::string::npos);
-  EXPECT_NE(lastRows("LIST2").find("\"NazwaIndywidualna\""), std::string::npos);
+  // "<<<" gave every entry back; reloaded, the list holds all but NAZWA.
+  const std::string back = lastRows("LIST2", "press \"<<<\"");
+  EXPECT_NE(back.find("\"NAZWA\""), std::string::npos) << back;
+  EXPECT_NE(back.find("\"NazwaIndywidualna\""), std::string::npos) << back;
+  const std::string reloaded = lastRows("LIST2");
+  EXPECT_EQ(reloaded.find("\"NAZWA\""), std::string::npos) << reloaded;
+  EXPECT_NE(reloaded.find("\"NazwaIndywidualna\""), std::string::npos) << reloaded;
+  EXPECT_EQ(lastRows("LIST1"), "[" + q("NAZWA\tArtykuł") + "]");
 }
 
 TEST_F(FieldChooserWindowTest, ConfirmingNeedsAFileNameAndReopeningStartsEmpty) {
