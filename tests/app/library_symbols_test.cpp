@@ -49,7 +49,7 @@ TEST(LibrarySymbols, ExactlyTheProcedureTableAndTheGlue) {
   std::set<std::string> table;
   for (int i = 0; const char* n = name(i); ++i) table.insert(n);
   for (const char* procedure :
-       {"TRAVEX:INIT", "TRAVEX:KILL", "IMPORT_EKSPORT", "POBIERZPOLEARTYKUTRANSFER"}) {
+       {"TRAVEX:INIT", "TRAVEX:KILL", "IMPORT_EKSPORT", "POBIERZPOLEARTYKUTRANSFER", "WYBIERZPOLA"}) {
     EXPECT_EQ(table.count(procedure), 1u) << procedure;
   }
 
