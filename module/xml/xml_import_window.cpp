@@ -119,8 +119,10 @@ class XmlImportWindow {
         window_(s(texts::kWindowName), s(texts::kTitle)) {
     buildWindow(window_, orders());
     window_.onAccepted = [this](Window&, const std::string& control) { accepted(control); };
+    // The close box: as "Anuluj".
     window_.onCloseRequest = [this](Window&) {
       clearFlag();
+      window_.close(imported_ ? 1 : 0);
       return true;
     };
   }
