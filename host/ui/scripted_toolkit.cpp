@@ -223,6 +223,9 @@ void ScriptedToolkit::windowChanged(const Window& window, const Control* c, Wind
     case WindowChange::Options:
       log(kind + ": options " + quoteList(c->options));
       break;
+    case WindowChange::Focus:
+      log("focus " + kind);
+      break;
     default:
       break;
   }

@@ -117,6 +117,12 @@ void Window::setOptions(std::string_view id, std::vector<std::string> options) {
   notify(&c, WindowChange::Options);
 }
 
+void Window::setFocus(std::string_view id) {
+  const Control& c = control(id);
+  focus_ = c.id;
+  notify(&c, WindowChange::Focus);
+}
+
 int Window::choice(std::string_view id) const {
   const std::string& v = control(id).value;
   int n = 0;

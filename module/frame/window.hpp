@@ -62,7 +62,7 @@ struct WindowGeometry {
 };
 
 // What changed, for observers.
-enum class WindowChange { Title, Page, Text, Value, Visible, Enabled, Options, Added };
+enum class WindowChange { Title, Page, Text, Value, Visible, Enabled, Options, Added, Focus };
 
 class Window;
 
@@ -101,6 +101,11 @@ class Window {
   void setVisible(std::string_view id, bool visible);
   void setEnabled(std::string_view id, bool enabled);
   void setOptions(std::string_view id, std::vector<std::string> options);
+  // Puts the keyboard focus on the control (it must exist); toolkits
+  // without a keyboard only record it. focus(): the control last given
+  // the focus, empty when none was.
+  void setFocus(std::string_view id);
+  const std::string& focus() const { return focus_; }
 
   const std::string& text(std::string_view id) const { return control(id).text; }
   const std::string& value(std::string_view id) const { return control(id).value; }
@@ -163,6 +168,7 @@ class Window {
   std::string name_;
   std::string title_;
   std::vector<Control> controls_;
+  std::string focus_;
   WindowGeometry geometry_;
   bool ticks_ = false;
   bool closed_ = false;

@@ -52,6 +52,7 @@ TEST(LibrarySymbols, ExactlyTheProcedureTableAndTheGlue) {
        {"TRAVEX:INIT", "TRAVEX:KILL", "IMPORT_EKSPORT", "POBIERZPOLEARTYKUTRANSFER", "WYBIERZPOLA"}) {
     EXPECT_EQ(table.count(procedure), 1u) << procedure;
   }
+  EXPECT_EQ(table.count("XMLIMPORT"), 1u);
 
   std::set<std::string> expected = table;
   expected.insert(kGlue.begin(), kGlue.end());

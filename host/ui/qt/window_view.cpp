@@ -630,6 +630,9 @@ void WindowView::windowChanged(const Window& window, const Control* control, Win
       fillOptions(*control, *view);
       showValue(*control, *view);
       break;
+    case WindowChange::Focus:
+      view->main->setFocus(Qt::OtherFocusReason);
+      break;
     default:
       break;
   }
