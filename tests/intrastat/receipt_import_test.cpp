@@ -308,9 +308,11 @@ TEST_F(ReceiptImportTest, WindowReadsPreviewsImportsAndKeepsTheFolder) {
   const std::string path = (dir_ / "odebrane" / "istb.xml").string();
   std::ofstream(path, std::ios::binary) << kIstb;
   const std::string missing = (dir_ / "brak.xml").string();
-  // A file that cannot be opened keeps page 1; the right one goes on.
+  // A file that cannot be opened keeps page 1; the right one goes on, and
+  // its preview opens it with the desktop's program.
   auto script = host::parseScript("type \"Plik\" \"" + missing + "\"\npress \"Dalej\"\ntype \"Plik\" \"" +
-                                  path + "\"\npress \"Dalej\"\npress \"Dalej\"\npress \"Zakończ\"\n");
+                                  path + "\"\npress \"Dalej\"\npress \"Uruchom IE\"\npress \"Dalej\"\n" +
+                                  "press \"Zakończ\"\n");
   ASSERT_TRUE(script.isOk()) << script.status().message();
   toolkit_.add(*script);
   runReceiptImport();
@@ -324,6 +326,8 @@ TEST_F(ReceiptImportTest, WindowReadsPreviewsImportsAndKeepsTheFolder) {
   }
   EXPECT_TRUE(previewed);
   EXPECT_TRUE(finished);
+  ASSERT_EQ(toolkit_.opened().size(), 1u);
+  EXPECT_NE(toolkit_.opened()[0].find(path), std::string::npos) << toolkit_.opened()[0];
   EXPECT_EQ(host_->configValue("KatImpIntraXML", "u"), (dir_ / "odebrane").string() + "/");
 }
 
