@@ -270,6 +270,25 @@ TEST_F(ReceiptImportTest, TheSameReceiptTwiceRecordsNothingNew) {
   EXPECT_EQ(shown(), std::vector<Shown>{});
 }
 
+TEST_F(ReceiptImportTest, RecordProcedureRefusesWhatIsNoReceipt) {
+  struct Case {
+    const char* call;
+    const char* message;  // a part of the refusal
+  };
+  for (const Case& c :
+       {Case{"call RM_XML_IST_ZapiszISTAISTB('ISTC', 0, 'PZ/2024/05', '', '', '', '', '')",
+             "nieznany rodzaj dokumentu \"ISTC\""},
+        Case{"call RM_XML_IST_ZapiszISTAISTB('ISTB', 0, 'PZ/2024/05', '', '', 'E0001', '', '')",
+             "@kod_bledu"},
+        Case{"call RM_XML_IST_ZapiszISTAISTB('ISTA', 0, 'PZ/2024/05', '', '')", "@kod_bledu"}}) {
+    const Status s = gateway_->execute(c.call);
+    EXPECT_FALSE(s.isOk()) << c.call;
+    EXPECT_NE(s.message().find(c.message), std::string::npos) << c.call << ": " << s.message();
+  }
+  EXPECT_EQ(receipts(), std::vector<std::string>{});
+  EXPECT_EQ(declarations(), kUntouched);
+}
+
 TEST(ReceiptDates, FirstTenCharactersAsYearMonthDay) {
   struct Case {
     const char* text;
