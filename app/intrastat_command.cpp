@@ -14,6 +14,17 @@
 // Exit codes: 0 every declaration exported and recorded; 1 a declaration
 // was not, or a failure; 2 usage or a refused request (no right, nothing
 // marked, no folder).
+//
+// kronva intrastat import --db PATH --file F
+//
+// Imports an ISTA or ISTB receipt of the customs service as the window
+// XMLIMPORT_INTRASTAT does (travex_intrastat_import_job). One line per
+// receipt, or per error of a rejection, handed to the host:
+// "recorded ISTA OWN-NUMBER number NUMBER", "recorded ISTB OWN-NUMBER error
+// CODE at POSITION: DESCRIPTION" ("already recorded ..." when the host had
+// it), then "not imported: REASON" for each warning of a failing import.
+// Exit codes: 0 imported; 1 the import failed (what was recorded before
+// the failure stays); 2 usage or no right.
 #include <iostream>
 #include <memory>
 
@@ -104,8 +115,43 @@ int runIntrastatExport(IntrastatExportOptions& o) {
   return all ? 0 : 1;
 }
 
+struct IntrastatImportOptions {
+  SessionOptions session;
+  FolderOptions folders;
+  std::string file;
+};
+
+std::string receiptLine(const travex::IntrastatImportJobReceipt& r) {
+  std::string line = (r.added ? "recorded " : "already recorded ") + r.type + " " + r.ownNumber;
+  if (r.type == "ISTA") return line + " number " + r.declarationNumber;
+  line += " error " + r.errorCode;
+  if (!r.errorPosition.empty()) line += " at " + r.errorPosition;
+  return line + ": " + r.errorDescription;
+}
+
+int runIntrastatImport(IntrastatImportOptions& o) {
+  auto module = ModuleLibrary::load({});
+  if (!module) return fail(module.status().message());
+  auto opened = openSession(o.session, o.folders, std::make_unique<TerminalToolkit>());
+  if (!opened) return fail(opened.status().message());
+  HostSession& host = **opened;
+  travex::IntrastatImportJobRequest request;
+  request.file = o.file;
+  travex::IntrastatImportJobOutcome result;
+  (*module)->start(*host.services);
+  const bool ran = (*module)->runIntrastatImport(request, result);
+  (*module)->stop();
+  if (!ran) return fail("the module has no receipt import");
+  if (result.refused) return fail("import refused: " + result.message, 2);
+  for (const travex::IntrastatImportJobReceipt& r : result.receipts) std::cout << receiptLine(r) << '\n';
+  for (const std::string& w : result.warnings) std::cout << "not imported: " << w << '\n';
+  if (result.failed && result.warnings.empty()) std::cout << "not imported: " << result.message << '\n';
+  return result.failed ? 1 : 0;
+}
+
 const RegisterCommand kIntrastat{CommandSpec{[](CLI::App& app, int& exitCode) {
-  CLI::App* intrastat = app.add_subcommand("intrastat", "Intrastat declarations as IST files");
+  CLI::App* intrastat =
+      app.add_subcommand("intrastat", "Intrastat declarations as IST files and their receipts");
   intrastat->require_subcommand(1);
   auto options = std::make_shared<IntrastatExportOptions>();
   CLI::App* sub =
@@ -119,7 +165,17 @@ const RegisterCommand kIntrastat{CommandSpec{[](CLI::App& app, int& exitCode) {
     options->markedGiven = m->count() > 0;
     exitCode = runIntrastatExport(*options);
   });
-}}};
+  auto importOptions = std::make_shared<IntrastatImportOptions>();
+  CLI::App* import =
+      intrastat->add_subcommand("import", "import an ISTA or ISTB receipt of the customs service");
+  addSessionOptions(*import, importOptions->session);
+  addFolderOptions(*import, importOptions->folders);
+  import->add_option("--file", importOptions->file, "the receipt (XML)")->required();
+  import->callback([importOptions, &exitCode] { exitCode = runIntrastatImport(*importOptions); });
+}
+}
+}
+;
 
 }  // namespace
 }  // namespace kronva

@@ -36,6 +36,8 @@ travex::Result<std::unique_ptr<ModuleLibrary>> ModuleLibrary::load(const std::st
       reinterpret_cast<travex::DocumentImportJobEntry>(dlsym(m->handle_, "travex_document_import_job"));
   m->runIntrastatExport_ =
       reinterpret_cast<travex::IntrastatExportJobEntry>(dlsym(m->handle_, "travex_intrastat_export_job"));
+  m->runIntrastatImport_ =
+      reinterpret_cast<travex::IntrastatImportJobEntry>(dlsym(m->handle_, "travex_intrastat_import_job"));
   if (!m->attach_ || !m->signature_ || !m->init_ || !m->kill_ || !m->checkExport_ || !m->runExport_ ||
       !m->runImport_ || !m->inspectFile_ || !m->runDocumentExport_ || !m->runXmlExport_ ||
       !m->runDocumentImport_) {
@@ -113,6 +115,13 @@ bool ModuleLibrary::runIntrastatExport(const travex::IntrastatExportJobRequest& 
                                        travex::IntrastatExportJobOutcome& outcome) {
   if (!runIntrastatExport_) return false;
   runIntrastatExport_(&request, &outcome);
+  return true;
+}
+
+bool ModuleLibrary::runIntrastatImport(const travex::IntrastatImportJobRequest& request,
+                                       travex::IntrastatImportJobOutcome& outcome) {
+  if (!runIntrastatImport_) return false;
+  runIntrastatImport_(&request, &outcome);
   return true;
 }
 

@@ -54,6 +54,9 @@ class ModuleLibrary {
   // False when the module has no Intrastat export.
   bool runIntrastatExport(const travex::IntrastatExportJobRequest& request,
                           travex::IntrastatExportJobOutcome& outcome);
+  // False when the module has no receipt import.
+  bool runIntrastatImport(const travex::IntrastatImportJobRequest& request,
+                          travex::IntrastatImportJobOutcome& outcome);
 
   const std::string& path() const { return path_; }
 
@@ -74,6 +77,7 @@ class ModuleLibrary {
   travex::XmlExportJobEntry runXmlExport_ = nullptr;
   travex::DocumentImportJobEntry runDocumentImport_ = nullptr;
   travex::IntrastatExportJobEntry runIntrastatExport_ = nullptr;
+  travex::IntrastatImportJobEntry runIntrastatImport_ = nullptr;
   bool started_ = false;
 };
 

@@ -17,6 +17,17 @@
 //   RM_XML_IST_ZapiszParametryEksportu(declaration, user, own number, file)
 //       records an export: the file name, the day, the user and the status
 //       "wysłana". The declaration must carry exactly that own number.
+//   RM_XML_IST_ZapiszISTAISTB(type, day, own number, declaration number,
+//                             system id, error code, description, position)
+//       records a receipt of the customs service with the declaration of
+//       that own number (compared whole, blanks at the end aside): an
+//       acceptance (ISTA) gives the declaration its registration number
+//       and the status "przyjęta", a rejection (ISTB, one call per error)
+//       the status "odrzucona". The same receipt again (same type, own
+//       number and system id, for ISTB the same error) changes nothing.
+//       Returns one row, NOWY: 1 when the receipt was recorded, 0 when it
+//       was there already. Refused for another type, an own number no
+//       declaration carries, and one that several carry.
 //   dbo.RM_Func_AdresFirmy(company, day)
 //       the company's address valid on that host day (the latest one that
 //       started on it or before): ULICA, NR_DOMU, NR_LOKALU, KOD_POCZTOWY,
@@ -24,6 +35,8 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/db/host_objects.hpp"
 #include "host/db/procedure_support.hpp"
@@ -239,6 +252,88 @@ Result<ProcedureResult> recordExport(ProcedureCall& call) {
   return ProcedureResult{};
 }
 
+Result<ProcedureResult> recordReceipt(ProcedureCall& call) {
+  static constexpr char kName[] = "RM_XML_IST_ZapiszISTAISTB";
+  static constexpr Param kParams[] = {
+      {"@rodzaj", ParamKind::Text, 10},       {"@data", ParamKind::Whole},
+      {"@nr_wlasny", ParamKind::Text},        {"@nr_deklaracji", ParamKind::Text, 35},
+      {"@id_systemowy", ParamKind::Text, 30}, {"@kod_bledu", ParamKind::Text, 3},
+      {"@opis_bledu", ParamKind::Text, 512},  {"@pozycja_bledu", ParamKind::Text, 4}};
+  auto args = Arguments::check(kName, call, kParams);
+  if (!args) return args.status();
+  const std::string type = text::trim(args->text(1));
+  const bool accepted = type == "ISTA";
+  if (!accepted && type != "ISTB") {
+    return refusal(std::string(kName) + ": nieznany rodzaj dokumentu \"" + type +
+                   "\" (oczekiwano ISTA lub ISTB).");
+  }
+  const std::string ownNumber = args->text(3);
+  sqlite3* db = call.gateway->handle();
+  Query find(db,
+             "SELECT ID_DEKLARACJI_INTRASTAT, NR_WLASNY FROM DEKLARACJA_INTRASTAT WHERE rtrim(NR_WLASNY) = "
+             "rtrim(?1) ORDER BY ID_DEKLARACJI_INTRASTAT LIMIT 2");
+  find.bind(1, SqlValue(ownNumber));
+  std::vector<std::pair<std::string, std::string>> found;
+  while (find.next()) found.emplace_back(find.text(0), find.text(1));
+  if (!find.status()) return find.status();
+  if (found.empty()) {
+    return refusal(std::string(kName) + ": nie ma deklaracji Intrastat o numerze własnym \"" + ownNumber +
+                   "\".");
+  }
+  if (found.size() > 1) {
+    return refusal(std::string(kName) + ": numer własny \"" + ownNumber +
+                   "\" nosi więcej niż jedna deklaracja Intrastat.");
+  }
+  const std::string& declaration = found.front().first;
+  const long long day = args->whole(2);
+  bool added = false;
+  Status done = atomically(db, kName, [&]() -> Status {
+    Query same(db,
+               "SELECT count(*) FROM INTRASTAT_IST_AB WHERE ID_DEKLARACJI_INTRASTAT = ?1 AND RODZAJ = ?2 AND "
+               "coalesce(ID_SYSTEMOWY, '') = coalesce(?3, '') AND coalesce(KOD_BLEDU, '') = coalesce(?4, '') "
+               "AND coalesce(OPIS_BLEDU, '') = coalesce(?5, '') AND coalesce(POZYCJA_BLEDU, '') = "
+               "coalesce(?6, '')");
+    same.bind(1, SqlValue(declaration))
+        .bind(2, SqlValue(type))
+        .bind(3, args->textOrNull(5))
+        .bind(4, args->textOrNull(6))
+        .bind(5, args->textOrNull(7))
+        .bind(6, args->textOrNull(8));
+    if (!same.next()) return same.status();
+    if (same.integer(0) > 0) return Status::ok();
+    Query add(
+        db,
+        "INSERT INTO INTRASTAT_IST_AB (RODZAJ, DATA, NR_DEKLARACJI, NR_WLASNY, ID_SYSTEMOWY, KOD_BLEDU, "
+        "OPIS_BLEDU, POZYCJA_BLEDU, ID_DEKLARACJI_INTRASTAT) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    add.bind(1, SqlValue(type))
+        .bind(2, day > 0 ? SqlValue(std::to_string(day)) : SqlValue())
+        .bind(3, accepted ? args->textOrNull(4) : SqlValue())
+        .bind(4, SqlValue(found.front().second))
+        .bind(5, args->textOrNull(5))
+        .bind(6, accepted ? SqlValue() : args->textOrNull(6))
+        .bind(7, accepted ? SqlValue() : args->textOrNull(7))
+        .bind(8, accepted ? SqlValue() : args->textOrNull(8))
+        .bind(9, SqlValue(declaration));
+    add.next();
+    if (!add.status()) return add.status();
+    Query status(
+        db, accepted
+                ? "UPDATE DEKLARACJA_INTRASTAT SET NR_DEKLARACJI = ?2, STATUS = 'przyjęta' WHERE "
+                  "ID_DEKLARACJI_INTRASTAT = ?1"
+                : "UPDATE DEKLARACJA_INTRASTAT SET STATUS = 'odrzucona' WHERE ID_DEKLARACJI_INTRASTAT = ?1");
+    status.bind(1, SqlValue(declaration));
+    if (accepted) status.bind(2, args->textOrNull(4));
+    status.next();
+    if (!status.status()) return status.status();
+    added = true;
+    return Status::ok();
+  });
+  if (!done) return done;
+  Rows rows({"NOWY"});
+  rows.add({added ? "1" : "0"});
+  return std::move(rows.result);
+}
+
 Result<ProcedureResult> companyAddress(ProcedureCall& call) {
   static constexpr Param kParams[] = {{"@id_firmy", ParamKind::Id}, {"@data", ParamKind::Whole}};
   auto args = Arguments::check("dbo.RM_Func_AdresFirmy", call, kParams);
@@ -263,6 +358,7 @@ void registerIntrastatProcedures(SqliteGateway& gateway) {
   gateway.registerProcedure("RM_IST_PodajNazwePlikuZaznaczonych", markedFiles);
   gateway.registerProcedure("RM_XML_IST_TablicaZnacznikAtrybutWartosc", declarationRows);
   gateway.registerProcedure("RM_XML_IST_ZapiszParametryEksportu", recordExport);
+  gateway.registerProcedure("RM_XML_IST_ZapiszISTAISTB", recordReceipt);
   gateway.registerTableFunction("dbo.RM_Func_AdresFirmy", companyAddress);
 }
 

@@ -79,11 +79,12 @@ SchemaArea xmlSchema() {
         "WARTOSC_FAKTURY decimal(18,2)", "WARTOSC_STATYSTYCZNA decimal(18,2)",
         "ID_KONTRAHENTA_UE varchar(20)"},
        {"ID_POZYCJI_DEKLARACJI"}},
-      // RODZAJ: 'ISTA' acceptance or 'ISTB' rejection of a declaration.
+      // RODZAJ: 'ISTA' acceptance or 'ISTB' rejection (one row per error) of
+      // the declaration ID_DEKLARACJI_INTRASTAT.
       {"INTRASTAT_IST_AB",
        {"ID_IST_AB numeric(18,0)", "RODZAJ varchar(10)", "DATA int", "NR_DEKLARACJI varchar(35)",
         "NR_WLASNY varchar(20)", "ID_SYSTEMOWY varchar(30)", "KOD_BLEDU varchar(3)",
-        "OPIS_BLEDU varchar(512)", "POZYCJA_BLEDU varchar(4)"},
+        "OPIS_BLEDU varchar(512)", "POZYCJA_BLEDU varchar(4)", "ID_DEKLARACJI_INTRASTAT numeric(18,0)"},
        {"ID_IST_AB"}},
   };
   area.identities = {{"INTRASTAT_IST_AB", "ID_IST_AB"},

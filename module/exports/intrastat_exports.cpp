@@ -1,19 +1,30 @@
 // XMLEXPORT_INTRASTAT, the Intrastat declaration export window called from
-// the host's declaration browser, and the command-line job of the same
-// export (intrastat_jobs.hpp).
+// the host's declaration browser, XMLIMPORT_INTRASTAT, the window of the
+// ISTA/ISTB receipt import, and the command-line jobs of the same export
+// and import (intrastat_jobs.hpp).
 #include "module/exports/export_table.hpp"
 #include "module/frame/batch_jobs.hpp"
 #include "module/frame/host_runtime.hpp"
 #include "module/intrastat/intrastat_export.hpp"
 #include "module/intrastat/intrastat_export_window.hpp"
+#include "module/intrastat/receipt_import.hpp"
+#include "module/intrastat/receipt_import_window.hpp"
 
 extern "C" {
 TRAVEX_API void XMLEXPORT_INTRASTAT();
+TRAVEX_API void XMLIMPORT_INTRASTAT();
 TRAVEX_API void travex_intrastat_export_job(const travex::IntrastatExportJobRequest* request,
                                             travex::IntrastatExportJobOutcome* outcome);
+TRAVEX_API void travex_intrastat_import_job(const travex::IntrastatImportJobRequest* request,
+                                            travex::IntrastatImportJobOutcome* outcome);
 }
 
 TRAVEX_EXPORT(XMLEXPORT_INTRASTAT, "v()");
+TRAVEX_EXPORT(XMLIMPORT_INTRASTAT, "v()");
+
+extern "C" void XMLIMPORT_INTRASTAT() {
+  travex::exports::guardedVoid([] { travex::intrastat::runReceiptImport(); });
+}
 
 extern "C" void XMLEXPORT_INTRASTAT() {
   travex::exports::guardedVoid([] { travex::intrastat::runIntrastatExport(); });
@@ -47,6 +58,31 @@ extern "C" void travex_intrastat_export_job(const travex::IntrastatExportJobRequ
     for (const ist::ExportEntry& e : *entries) {
       outcome->files.push_back({e.id, e.number, e.path, e.outcome != ist::EntryOutcome::NoFile,
                                 e.outcome == ist::EntryOutcome::Recorded, e.message});
+    }
+  });
+}
+
+extern "C" void travex_intrastat_import_job(const travex::IntrastatImportJobRequest* request,
+                                            travex::IntrastatImportJobOutcome* outcome) {
+  *outcome = travex::IntrastatImportJobOutcome{};
+  outcome->failed = true;
+  outcome->message = "unexpected failure";
+  travex::exports::guardedVoid([&] {
+    namespace ist = travex::intrastat;
+    travex::HostRuntime& host = travex::hostRuntime();
+    if (host.right("ImportEksport") != 1) {
+      outcome->refused = true;
+      outcome->message = "Brak uprawnień do importu/eksportu!";
+      host.warning(outcome->message);
+      return;
+    }
+    outcome->message.clear();
+    const ist::ReceiptImport done = ist::importReceiptFile(request->file);
+    outcome->failed = done.failed;
+    outcome->warnings = done.warnings;
+    for (const ist::Receipt& r : done.recorded) {
+      outcome->receipts.push_back({r.type, r.ownNumber, r.declarationNumber, r.systemId, r.errorCode,
+                                   r.errorDescription, r.errorPosition, r.added});
     }
   });
 }
