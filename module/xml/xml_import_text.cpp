@@ -1,7 +1,8 @@
 #include "module/xml/xml_import_text.hpp"
 
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <system_error>
 
 #include "module/frame/text.hpp"
 
@@ -160,16 +161,65 @@ XmlFileText normaliseXmlImportBytes(std::string_view bytes, const XmlFileReadOpt
 }
 
 XmlFileText readXmlImportFile(const std::string& path, const XmlFileReadOptions& options) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    XmlFileText result;
+  XmlFileText result;
+  std::error_code ec;
+  std::ifstream in;
+  if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
+  if (!in.is_open() || !in) {
     result.status = XmlFileReadStatus::CannotOpen;
     return result;
   }
-  // Read whole: lines lose their blanks, so only the joined text can be
-  // held against the limit.
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return normaliseXmlImportBytes(bytes, options);
+  // The lines are trimmed while the file is read, so a file far over the
+  // limit costs at most the bytes the limit can use: a character takes at
+  // most four bytes in UTF-8 and one in the single-byte code pages, and the
+  // blanks that trimming removes are single ASCII bytes in all of them.
+  const std::size_t bound = options.maxChars * 4 + 4;
+  std::string raw;
+  std::string pending;  // blanks inside a line, kept once a non-blank follows
+  bool lineOpen = false;
+  bool overflow = false;
+  char buffer[1 << 16];
+  while (!overflow && in) {
+    in.read(buffer, sizeof buffer);
+    const auto got = static_cast<std::size_t>(in.gcount());
+    for (std::size_t i = 0; i < got; ++i) {
+      const char c = buffer[i];
+      if (c == '\n') {
+        raw += "\r\n";
+        pending.clear();
+        lineOpen = false;
+        continue;
+      }
+      if (isSpace(c)) {
+        if (!raw.empty() && raw.back() != '\n') pending += c;
+        lineOpen = true;
+        continue;
+      }
+      raw += pending;
+      pending.clear();
+      raw += c;
+      lineOpen = true;
+      if (raw.size() > bound) {
+        overflow = true;
+        break;
+      }
+    }
+  }
+  if (lineOpen && !overflow) raw += "\r\n";
+  if (overflow) {
+    if (options.overLimit == OverLimit::Refuse) {
+      result.status = XmlFileReadStatus::TooLarge;
+      return result;
+    }
+    // Enough characters are read; do not leave a character cut in half.
+    std::size_t end = raw.size();
+    std::size_t back = 0;
+    while (back < 3 && end > back && (static_cast<unsigned char>(raw[end - 1 - back]) & 0xC0) == 0x80) ++back;
+    const auto lead = static_cast<unsigned char>(raw[end - 1 - back]);
+    const std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (need > back + 1) raw.resize(end - 1 - back);
+  }
+  return normaliseXmlImportBytes(raw, options);
 }
 
 std::string cannotOpenFileMessage(std::string_view path) {

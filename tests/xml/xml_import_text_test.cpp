@@ -91,5 +91,47 @@ TEST(XmlImportText, FileThatCannotBeOpened) {
   std::filesystem::remove(path);
 }
 
+// Reading a file trims while it reads, to bound what a huge file costs; it
+// must give exactly what the whole bytes give.
+TEST(XmlImportText, ReadingAFileGivesWhatItsBytesGive) {
+  const std::string padding(200'000, ' ');
+  const std::string letters(30, 'x');
+  struct FileCase {
+    const char* name;
+    std::string bytes;
+    XmlFileReadOptions options;
+  };
+  const FileCase cases[] = {
+      {"blank padding trimmed away",
+       padding + "<a>\n" + padding + "<b>żółw</b>\t" + padding + "\n</a>" + padding,
+       {.maxChars = 40}},
+      {"blanks inside a line kept", "<a>x" + padding + "y</a>\n", {.maxChars = 300'000}},
+      {"over the limit refused", "<a>" + letters + letters + "</a>", {.maxChars = 40}},
+      {"over the limit cut",
+       "<a>" + std::string(100, 'x') + "</a>",
+       {.maxChars = 20, .overLimit = OverLimit::Cut}},
+      {"cut inside letters",
+       "<a>" + text::replaceAll(std::string(100, 'x'), "x", "ż") + "</a>",
+       {.maxChars = 21, .overLimit = OverLimit::Cut}},
+      {"no line end at the end", "<a>\r\n<b/>", {}},
+      {"last line only blanks", "<a/>\n   ", {}},
+      {"windows-1250 with BOM refused",
+       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"windows-1250\"?><a/>",
+       {}},
+  };
+  const auto path = std::filesystem::temp_directory_path() / "travex_import_text_read.xml";
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+    const XmlFileText fromFile = readXmlImportFile(path.string(), c.options);
+    const XmlFileText fromBytes = normaliseXmlImportBytes(c.bytes, c.options);
+    EXPECT_EQ(fromFile.status, fromBytes.status);
+    EXPECT_EQ(fromFile.text, fromBytes.text);
+  }
+  std::filesystem::remove(path);
+  EXPECT_EQ(readXmlImportFile(std::filesystem::temp_directory_path().string()).status,
+            XmlFileReadStatus::CannotOpen);
+}
+
 }  // namespace
 }  // namespace travex::xml
