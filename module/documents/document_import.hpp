@@ -14,8 +14,10 @@
 //      columns from sp_pkeys, the mapping table, every row to the table's
 //      rule (documentRuleFor); the rules put back at the module's end, also
 //      after a stop. Before DEFINICJA_PRODUKTU the articles are approved
-//      (with the default-sales-price question), before KONTAKT the imported
-//      contractors get their imported payers.
+//      (with the default-sales-price question; a module with articles and
+//      without that section, as the internet order formats are, approves
+//      them at its end), before KONTAKT the imported contractors get their
+//      imported payers.
 //   4. Documents files: the imported MW documents are approved as MP
 //      documents of the current warehouse; orders files: the orders are
 //      approved. Neither runs after a stop.

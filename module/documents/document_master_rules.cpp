@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "module/documents/document_builders.hpp"
 #include "module/documents/document_import.hpp"
 #include "module/documents/document_rules.hpp"
 #include "module/frame/host_runtime.hpp"
@@ -26,45 +27,26 @@ namespace {
 
 using import::InsertLists;
 using import::isPositive;
-using import::RowStore;
 using import::RuleContext;
 
 SqlId company() { return SqlId::ofHost(session().GLO_ID_FIRMY); }
 SqlId warehouse() { return SqlId::ofHost(session().GLO_ID_MAGAZYNU); }
 
-// A copy of the current row with these columns read as absent, so that
-// the builders leave them out (the rule writes them itself, or they must
-// not be written at all).
-RowStore without(const RuleContext& c, const std::vector<std::string_view>& columns) {
-  RowStore copy;
-  std::vector<std::string> names;
-  std::vector<std::string> values;
-  for (const RowStore::Entry& e : c.row.entries()) {
-    names.push_back(e.name);
-    bool drop = false;
-    for (std::string_view col : columns) drop = drop || text::equalsIgnoreCase(text::trim(e.name), col);
-    values.push_back(drop ? std::string("brak") : e.value);
-  }
-  copy.setColumns(names);
-  copy.setValues(std::move(values));
-  return copy;
+// The builders' lists of the current row without the columns the rule
+// writes itself and without the row's warehouse: the target warehouse is
+// the session's, the row's own never counts.
+std::vector<std::string_view> withWarehouse(const std::vector<std::string_view>& own) {
+  std::vector<std::string_view> columns = own;
+  columns.push_back("ID_MAGAZYNU");
+  return columns;
 }
 
 InsertLists insertLists(RuleContext& c, const std::vector<std::string_view>& own) {
-  // The target warehouse is the session's: the row's own never counts.
-  RowStore row = without(c, own);
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    if (text::equalsIgnoreCase(text::trim(row.entry(i).name), "ID_MAGAZYNU")) row.setValue(i, "brak");
-  }
-  return c.builder.insertLists(c.flags, c.table, row);
+  return documentInsertLists(c, withWarehouse(own));
 }
 
 SqlList setList(RuleContext& c, const std::vector<std::string_view>& own) {
-  RowStore row = without(c, own);
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    if (text::equalsIgnoreCase(text::trim(row.entry(i).name), "ID_MAGAZYNU")) row.setValue(i, "brak");
-  }
-  return c.builder.setList(c.flags, c.table, row).items;
+  return documentSetList(c, withWarehouse(own));
 }
 
 // A row that is not written because what it refers to did not arrive.
@@ -88,6 +70,16 @@ Status execInsert(RuleContext& c, const Sql& statement, std::string_view table, 
 bool found(const SqlId& id) { return isPositive(id.text()); }
 
 Sql idOrNull(const SqlId& id) { return found(id) ? Sql(id) : Sql::null(); }
+
+// The row's value of a reference the file gives as the target's own (the
+// short internet order format, which carries no section to translate it):
+// the id when the target holds such a row of the owner, else "0".
+SqlId targetsOwn(RuleContext& c, std::string_view column, const SqlName& table, const SqlName& key,
+                 const SqlName& owner, const SqlId& ownerId) {
+  if (c.absent(column) || !isPositive(c.idOf(column).text())) return SqlId();
+  return c.lookupId("SELECT min(" + key + ") FROM " + table + " WHERE " + key + "=" + c.number(column) + " AND " +
+                    owner + "=" + Sql(ownerId));
+}
 
 // --- MAGAZYN ---------------------------------------------------------------
 
@@ -119,10 +111,13 @@ void importWarehouse(RuleContext& c, DocumentImportContext& /*doc*/) {
 
 // --- CENA ------------------------------------------------------------------
 
-void importPrice(RuleContext& c, DocumentImportContext& /*doc*/) {
+void importPrice(RuleContext& c, DocumentImportContext& doc) {
   c.progress("Import ceny " + c.value("NAZWA"));
-  if (!c.exec("INSERT INTO CENA_TYM (ID_STARE, ID_FIRMY_STARE, NAZWA) VALUES (" + c.number("ID_CENY") + ", " +
-              c.number("ID_FIRMY") + ", " + c.text("NAZWA") + ")")) {
+  if (!c.exec(doc.state.internetOrderFormat
+                  ? "INSERT INTO CENA_TYM (ID_STARE, NAZWA) VALUES (" + c.number("ID_CENY") + ", " +
+                        c.text("NAZWA") + ")"
+                  : "INSERT INTO CENA_TYM (ID_STARE, ID_FIRMY_STARE, NAZWA) VALUES (" + c.number("ID_CENY") +
+                        ", " + c.number("ID_FIRMY") + ", " + c.text("NAZWA") + ")")) {
     c.insertFailure("CENA_TYM", "ID_CENY", c.value("ID_CENY"));
     c.failed();
     return;
@@ -149,10 +144,14 @@ void importPrice(RuleContext& c, DocumentImportContext& /*doc*/) {
 
 // --- KATEGORIA_ARTYKULU ------------------------------------------------------
 
-void importCategory(RuleContext& c, DocumentImportContext& /*doc*/) {
+void importCategory(RuleContext& c, DocumentImportContext& doc) {
   c.progress("Import kategorii " + c.value("NAZWA"));
-  if (!c.exec("INSERT INTO KATEGORIA_ARTYKULU_TYM (ID_STARE, ID_MAGAZYNU_STARE, NAZWA) VALUES (" +
-              c.number("ID_KATEGORII") + ", " + c.number("ID_MAGAZYNU") + ", " + c.text("NAZWA") + ")")) {
+  if (!c.exec(doc.state.internetOrderFormat
+                  ? "INSERT INTO KATEGORIA_ARTYKULU_TYM (ID_STARE, NAZWA) VALUES (" + c.number("ID_KATEGORII") +
+                        ", " + c.text("NAZWA") + ")"
+                  : "INSERT INTO KATEGORIA_ARTYKULU_TYM (ID_STARE, ID_MAGAZYNU_STARE, NAZWA) VALUES (" +
+                        c.number("ID_KATEGORII") + ", " + c.number("ID_MAGAZYNU") + ", " + c.text("NAZWA") +
+                        ")")) {
     c.insertFailure("KATEGORIA_ARTYKULU_TYM", "ID_KATEGORII", c.value("ID_KATEGORII"));
     c.failed();
     return;
@@ -201,13 +200,17 @@ void importCategoryPrice(RuleContext& c, DocumentImportContext& /*doc*/) {
 
 // --- JEDNOSTKA ---------------------------------------------------------------
 
-void importUnit(RuleContext& c, DocumentImportContext& /*doc*/) {
+void importUnit(RuleContext& c, DocumentImportContext& doc) {
   c.progress("Import jednostki " + c.value("NAZWA"));
-  if (!c.exec("INSERT INTO JEDNOSTKA_TYM (ID_STARE, ID_ARTYKULU_STARE, ID_FIRMY, NAZWA, SKROT, PRZELICZNIK, "
-              "PODZIELNA) VALUES (" +
-              c.number("ID_JEDNOSTKI") + ", " + c.text("ID_ARTYKULU") + ", " + Sql(company()) + ", " +
-              c.text("NAZWA") + ", " + c.text("SKROT") + ", " + c.text("PRZELICZNIK") + ", " +
-              c.text("PODZIELNA") + ")")) {
+  if (!c.exec(doc.state.internetOrderFormat
+                  ? "INSERT INTO JEDNOSTKA_TYM (ID_STARE, ID_ARTYKULU_STARE, NAZWA, SKROT) VALUES (" +
+                        c.number("ID_JEDNOSTKI") + ", " + c.text("ID_ARTYKULU") + ", " + c.text("NAZWA") + ", " +
+                        c.text("SKROT") + ")"
+                  : "INSERT INTO JEDNOSTKA_TYM (ID_STARE, ID_ARTYKULU_STARE, ID_FIRMY, NAZWA, SKROT, "
+                    "PRZELICZNIK, PODZIELNA) VALUES (" +
+                        c.number("ID_JEDNOSTKI") + ", " + c.text("ID_ARTYKULU") + ", " + Sql(company()) + ", " +
+                        c.text("NAZWA") + ", " + c.text("SKROT") + ", " + c.text("PRZELICZNIK") + ", " +
+                        c.text("PODZIELNA") + ")")) {
     c.insertFailure("JEDNOSTKA_TYM", "ID_JEDNOSTKI", c.value("ID_JEDNOSTKI"));
     c.failed();
     return;
@@ -297,7 +300,9 @@ void importArticle(RuleContext& c, DocumentImportContext& doc) {
                                                       "ID_ARTYKULU_PROD", "ID_KATEGORII_TREE", "SEMAFOR"};
   if (fresh) {
     id = c.nextId("ARTYKUL", "ID_ARTYKULU");
-    const SqlId category = c.translate("KATEGORIA_ARTYKULU_TYM", c.value("ID_KATEGORII"));
+    const SqlId category = st.shortInternetOrderFormat
+                               ? targetsOwn(c, "ID_KATEGORII", "KATEGORIA_ARTYKULU", "ID_KATEGORII", "ID_MAGAZYNU", warehouse())
+                               : c.translate("KATEGORIA_ARTYKULU_TYM", c.value("ID_KATEGORII"));
     const SqlId root = c.lookupId(
         "SELECT min(ID_KATEGORII_TREE) FROM KATEGORIA_ARTYKULU_TREE WHERE ID_MAGAZYNU=" + Sql(warehouse()) +
         " AND POZIOM=0");
@@ -335,7 +340,19 @@ void importArticle(RuleContext& c, DocumentImportContext& doc) {
       const SqlId u = c.translate("JEDNOSTKA_TYM", c.value(column));
       if (found(u)) (void)c.exec("UPDATE ARTYKUL SET " + set + Sql(u) + " WHERE ID_ARTYKULU=" + Sql(id));
     };
-    if (!st.shortInternetOrderFormat) unit("ID_JEDNOSTKI", "ID_JEDNOSTKI=");
+    if (!st.shortInternetOrderFormat) {
+      unit("ID_JEDNOSTKI", "ID_JEDNOSTKI=");
+    } else {
+      // The short format carries neither units nor prices: the article
+      // keeps the file's own unit and default price, which name rows of
+      // the target; one the target does not have stays empty.
+      const SqlId own = targetsOwn(c, "ID_JEDNOSTKI", "JEDNOSTKA", "ID_JEDNOSTKI", "ID_FIRMY", company());
+      const SqlId price = targetsOwn(c, "ID_CENY_DOM", "CENA", "ID_CENY", "ID_FIRMY", company());
+      if (found(own) || found(price)) {
+        (void)c.exec("UPDATE ARTYKUL SET ID_JEDNOSTKI=" + idOrNull(own) + ", ID_CENY_DOM=" + idOrNull(price) +
+                     " WHERE ID_ARTYKULU=" + Sql(id));
+      }
+    }
     if (!st.internetOrderFormat) {
       unit("ID_JEDNOSTKI_ZAK", "ID_JEDNOSTKI_ZAK=");
       unit("ID_JEDNOSTKI_SPRZ", "ID_JEDNOSTKI_SPRZ=");
@@ -559,11 +576,14 @@ void importContractor(RuleContext& c, DocumentImportContext& doc) {
     }
     return;
   }
-  (void)c.exec(
-      "UPDATE KONTRAHENT_TYM SET ID_NOWE=" + Sql(id) + ", ID_FIRMY_STARE=" + c.number("ID_FIRMY") +
-      ", ID_FIRMY_NOWE=" + Sql(company()) + ", ID_TABELI_ODSETEK_STARE=" + c.number("ID_TABELI_ODSETEK") +
-      ", ID_GRUPY_STARE=" + c.number("ID_GRUPY") + ", ID_KLASYFIKACJI_STARE=" + c.number("ID_KLASYFIKACJI") +
-      ", ID_RACHUNKU_STARE=" + c.number("ID_RACHUNKU") + " WHERE ID_STARE=" + c.number("ID_KONTRAHENTA"));
+  // The internet format carries no interest tables.
+  (void)c.exec("UPDATE KONTRAHENT_TYM SET ID_NOWE=" + Sql(id) + ", ID_FIRMY_STARE=" + c.number("ID_FIRMY") +
+               ", ID_FIRMY_NOWE=" + Sql(company()) +
+               (st.internetOrderFormat ? Sql()
+                                       : ", ID_TABELI_ODSETEK_STARE=" + c.number("ID_TABELI_ODSETEK")) +
+               ", ID_GRUPY_STARE=" + c.number("ID_GRUPY") + ", ID_KLASYFIKACJI_STARE=" +
+               c.number("ID_KLASYFIKACJI") + ", ID_RACHUNKU_STARE=" + c.number("ID_RACHUNKU") +
+               " WHERE ID_STARE=" + c.number("ID_KONTRAHENTA"));
 }
 
 void importContact(RuleContext& c, DocumentImportContext& /*doc*/) {
@@ -593,9 +613,13 @@ void importContact(RuleContext& c, DocumentImportContext& /*doc*/) {
   (void)c.exec("UPDATE KONTAKT_TYM SET ID_NOWE=" + Sql(id) + " WHERE ID_STARE=" + c.number("ID_KONTAKTU"));
 }
 
-void importClassification(RuleContext& c, DocumentImportContext& /*doc*/) {
-  (void)c.exec("INSERT INTO KLASYFIKACJA_KONTRAHENTA_TYM (ID_STARE, ID_FIRMY_STARE, NAZWA) VALUES (" +
-               c.number("ID_KLASYFIKACJI") + ", " + c.number("ID_FIRMY") + ", " + c.text("NAZWA") + ")");
+void importClassification(RuleContext& c, DocumentImportContext& doc) {
+  (void)c.exec(doc.state.internetOrderFormat
+                   ? "INSERT INTO KLASYFIKACJA_KONTRAHENTA_TYM (ID_STARE, NAZWA) VALUES (" +
+                         c.number("ID_KLASYFIKACJI") + ", " + c.text("NAZWA") + ")"
+                   : "INSERT INTO KLASYFIKACJA_KONTRAHENTA_TYM (ID_STARE, ID_FIRMY_STARE, NAZWA) VALUES (" +
+                         c.number("ID_KLASYFIKACJI") + ", " + c.number("ID_FIRMY") + ", " + c.text("NAZWA") +
+                         ")");
   SqlId id = c.lookupId("SELECT min(ID_KLASYFIKACJI) FROM KLASYFIKACJA_KONTRAHENTA WHERE ID_FIRMY=" +
                         Sql(company()) + " AND NAZWA=" + c.text("NAZWA"));
   if (!found(id)) {
@@ -619,9 +643,12 @@ void importClassification(RuleContext& c, DocumentImportContext& /*doc*/) {
       c.number("ID_KLASYFIKACJI") + ")");
 }
 
-void importGroup(RuleContext& c, DocumentImportContext& /*doc*/) {
-  (void)c.exec("INSERT INTO GRUPA_KONTRAHENTA_TYM (ID_STARE, ID_FIRMY, NAZWA) VALUES (" +
-               c.number("ID_GRUPY") + ", " + Sql(company()) + ", " + c.text("NAZWA") + ")");
+void importGroup(RuleContext& c, DocumentImportContext& doc) {
+  (void)c.exec(doc.state.internetOrderFormat
+                   ? "INSERT INTO GRUPA_KONTRAHENTA_TYM (ID_STARE, NAZWA) VALUES (" + c.number("ID_GRUPY") + ", " +
+                         c.text("NAZWA") + ")"
+                   : "INSERT INTO GRUPA_KONTRAHENTA_TYM (ID_STARE, ID_FIRMY, NAZWA) VALUES (" +
+                         c.number("ID_GRUPY") + ", " + Sql(company()) + ", " + c.text("NAZWA") + ")");
   SqlId id = c.lookupId("SELECT min(ID_GRUPY) FROM GRUPA_KONTRAHENTA WHERE ID_FIRMY=" + Sql(company()) +
                         " AND NAZWA=" + c.text("NAZWA"));
   if (!found(id)) {
