@@ -42,10 +42,11 @@ RowWithout without(const import::RuleContext& ctx, std::span<const std::string_v
 
 }  // namespace
 
-import::InsertLists documentInsertLists(import::RuleContext& ctx, std::span<const std::string_view> ownColumns) {
-  const RowWithout kept = without(ctx, ownColumns);
-  return ctx.builder.insertLists(kept.flags, ctx.table, kept.row);
-}
+import::InsertLists documentInsertLists(import::RuleContext& ctx,
+                                        std::span<const std::string_view> ownColumns){
+    const RowWithout kept = without(ctx, ownColumns);
+return ctx.builder.insertLists(kept.flags, ctx.table, kept.row);
+}  // namespace travex::documents
 
 SqlList documentSetList(import::RuleContext& ctx, std::span<const std::string_view> ownColumns) {
   const RowWithout kept = without(ctx, ownColumns);

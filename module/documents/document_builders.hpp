@@ -18,7 +18,8 @@ namespace travex::documents {
 // The lists of the current row of ctx.table, leaving out `ownColumns` (the
 // columns the rule writes itself, compared case-insensitively) besides
 // what the master builder leaves out.
-import::InsertLists documentInsertLists(import::RuleContext& ctx, std::span<const std::string_view> ownColumns);
+import::InsertLists documentInsertLists(import::RuleContext& ctx,
+                                        std::span<const std::string_view> ownColumns);
 inline import::InsertLists documentInsertLists(import::RuleContext& ctx,
                                                std::initializer_list<std::string_view> ownColumns) {
   return documentInsertLists(ctx, std::span<const std::string_view>(ownColumns.begin(), ownColumns.size()));

@@ -77,8 +77,8 @@ Sql idOrNull(const SqlId& id) { return found(id) ? Sql(id) : Sql::null(); }
 SqlId targetsOwn(RuleContext& c, std::string_view column, const SqlName& table, const SqlName& key,
                  const SqlName& owner, const SqlId& ownerId) {
   if (c.absent(column) || !isPositive(c.idOf(column).text())) return SqlId();
-  return c.lookupId("SELECT min(" + key + ") FROM " + table + " WHERE " + key + "=" + c.number(column) + " AND " +
-                    owner + "=" + Sql(ownerId));
+  return c.lookupId("SELECT min(" + key + ") FROM " + table + " WHERE " + key + "=" + c.number(column) +
+                    " AND " + owner + "=" + Sql(ownerId));
 }
 
 // --- MAGAZYN ---------------------------------------------------------------
@@ -147,8 +147,8 @@ void importPrice(RuleContext& c, DocumentImportContext& doc) {
 void importCategory(RuleContext& c, DocumentImportContext& doc) {
   c.progress("Import kategorii " + c.value("NAZWA"));
   if (!c.exec(doc.state.internetOrderFormat
-                  ? "INSERT INTO KATEGORIA_ARTYKULU_TYM (ID_STARE, NAZWA) VALUES (" + c.number("ID_KATEGORII") +
-                        ", " + c.text("NAZWA") + ")"
+                  ? "INSERT INTO KATEGORIA_ARTYKULU_TYM (ID_STARE, NAZWA) VALUES (" +
+                        c.number("ID_KATEGORII") + ", " + c.text("NAZWA") + ")"
                   : "INSERT INTO KATEGORIA_ARTYKULU_TYM (ID_STARE, ID_MAGAZYNU_STARE, NAZWA) VALUES (" +
                         c.number("ID_KATEGORII") + ", " + c.number("ID_MAGAZYNU") + ", " + c.text("NAZWA") +
                         ")")) {
@@ -204,13 +204,13 @@ void importUnit(RuleContext& c, DocumentImportContext& doc) {
   c.progress("Import jednostki " + c.value("NAZWA"));
   if (!c.exec(doc.state.internetOrderFormat
                   ? "INSERT INTO JEDNOSTKA_TYM (ID_STARE, ID_ARTYKULU_STARE, NAZWA, SKROT) VALUES (" +
-                        c.number("ID_JEDNOSTKI") + ", " + c.text("ID_ARTYKULU") + ", " + c.text("NAZWA") + ", " +
-                        c.text("SKROT") + ")"
+                        c.number("ID_JEDNOSTKI") + ", " + c.text("ID_ARTYKULU") + ", " + c.text("NAZWA") +
+                        ", " + c.text("SKROT") + ")"
                   : "INSERT INTO JEDNOSTKA_TYM (ID_STARE, ID_ARTYKULU_STARE, ID_FIRMY, NAZWA, SKROT, "
                     "PRZELICZNIK, PODZIELNA) VALUES (" +
-                        c.number("ID_JEDNOSTKI") + ", " + c.text("ID_ARTYKULU") + ", " + Sql(company()) + ", " +
-                        c.text("NAZWA") + ", " + c.text("SKROT") + ", " + c.text("PRZELICZNIK") + ", " +
-                        c.text("PODZIELNA") + ")")) {
+                        c.number("ID_JEDNOSTKI") + ", " + c.text("ID_ARTYKULU") + ", " + Sql(company()) +
+                        ", " + c.text("NAZWA") + ", " + c.text("SKROT") + ", " + c.text("PRZELICZNIK") +
+                        ", " + c.text("PODZIELNA") + ")")) {
     c.insertFailure("JEDNOSTKA_TYM", "ID_JEDNOSTKI", c.value("ID_JEDNOSTKI"));
     c.failed();
     return;
@@ -300,9 +300,10 @@ void importArticle(RuleContext& c, DocumentImportContext& doc) {
                                                       "ID_ARTYKULU_PROD", "ID_KATEGORII_TREE", "SEMAFOR"};
   if (fresh) {
     id = c.nextId("ARTYKUL", "ID_ARTYKULU");
-    const SqlId category = st.shortInternetOrderFormat
-                               ? targetsOwn(c, "ID_KATEGORII", "KATEGORIA_ARTYKULU", "ID_KATEGORII", "ID_MAGAZYNU", warehouse())
-                               : c.translate("KATEGORIA_ARTYKULU_TYM", c.value("ID_KATEGORII"));
+    const SqlId category =
+        st.shortInternetOrderFormat
+            ? targetsOwn(c, "ID_KATEGORII", "KATEGORIA_ARTYKULU", "ID_KATEGORII", "ID_MAGAZYNU", warehouse())
+            : c.translate("KATEGORIA_ARTYKULU_TYM", c.value("ID_KATEGORII"));
     const SqlId root = c.lookupId(
         "SELECT min(ID_KATEGORII_TREE) FROM KATEGORIA_ARTYKULU_TREE WHERE ID_MAGAZYNU=" + Sql(warehouse()) +
         " AND POZIOM=0");
@@ -577,13 +578,12 @@ void importContractor(RuleContext& c, DocumentImportContext& doc) {
     return;
   }
   // The internet format carries no interest tables.
-  (void)c.exec("UPDATE KONTRAHENT_TYM SET ID_NOWE=" + Sql(id) + ", ID_FIRMY_STARE=" + c.number("ID_FIRMY") +
-               ", ID_FIRMY_NOWE=" + Sql(company()) +
-               (st.internetOrderFormat ? Sql()
-                                       : ", ID_TABELI_ODSETEK_STARE=" + c.number("ID_TABELI_ODSETEK")) +
-               ", ID_GRUPY_STARE=" + c.number("ID_GRUPY") + ", ID_KLASYFIKACJI_STARE=" +
-               c.number("ID_KLASYFIKACJI") + ", ID_RACHUNKU_STARE=" + c.number("ID_RACHUNKU") +
-               " WHERE ID_STARE=" + c.number("ID_KONTRAHENTA"));
+  (void)c.exec(
+      "UPDATE KONTRAHENT_TYM SET ID_NOWE=" + Sql(id) + ", ID_FIRMY_STARE=" + c.number("ID_FIRMY") +
+      ", ID_FIRMY_NOWE=" + Sql(company()) +
+      (st.internetOrderFormat ? Sql() : ", ID_TABELI_ODSETEK_STARE=" + c.number("ID_TABELI_ODSETEK")) +
+      ", ID_GRUPY_STARE=" + c.number("ID_GRUPY") + ", ID_KLASYFIKACJI_STARE=" + c.number("ID_KLASYFIKACJI") +
+      ", ID_RACHUNKU_STARE=" + c.number("ID_RACHUNKU") + " WHERE ID_STARE=" + c.number("ID_KONTRAHENTA"));
 }
 
 void importContact(RuleContext& c, DocumentImportContext& /*doc*/) {
@@ -645,8 +645,8 @@ void importClassification(RuleContext& c, DocumentImportContext& doc) {
 
 void importGroup(RuleContext& c, DocumentImportContext& doc) {
   (void)c.exec(doc.state.internetOrderFormat
-                   ? "INSERT INTO GRUPA_KONTRAHENTA_TYM (ID_STARE, NAZWA) VALUES (" + c.number("ID_GRUPY") + ", " +
-                         c.text("NAZWA") + ")"
+                   ? "INSERT INTO GRUPA_KONTRAHENTA_TYM (ID_STARE, NAZWA) VALUES (" + c.number("ID_GRUPY") +
+                         ", " + c.text("NAZWA") + ")"
                    : "INSERT INTO GRUPA_KONTRAHENTA_TYM (ID_STARE, ID_FIRMY, NAZWA) VALUES (" +
                          c.number("ID_GRUPY") + ", " + Sql(company()) + ", " + c.text("NAZWA") + ")");
   SqlId id = c.lookupId("SELECT min(ID_GRUPY) FROM GRUPA_KONTRAHENTA WHERE ID_FIRMY=" + Sql(company()) +
