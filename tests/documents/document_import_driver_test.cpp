@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -244,6 +245,117 @@ TEST_F(DocumentImport, ThePositionsOfOneDocumentLandInTheGivenDraftDocument) {
   EXPECT_EQ(count(target(), "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY"), documents + 1);
   EXPECT_EQ(count(target(), "SELECT FLAGA_STANU FROM DOKUMENT_MAGAZYNOWY WHERE ID_DOK_MAGAZYNOWEGO=900"), 0);
   EXPECT_TRUE(mappingTables().empty()) << mappingTables().front();
+}
+
+// The positions of a positions file offered to a given draft document of
+// the target: an issue (WZ) takes a position while the stock lasts, then
+// refuses the second position of the same article (the first reserved the
+// stock) and a service; a service document (SU) takes only the service.
+// Each refusal has its two lines in the log and its line in the report the
+// command prints.
+TEST_F(DocumentImport, PositionsIntoAGivenDraftDocumentAreCheckedAgainstItsStockAndType) {
+  // Source document 4 with its one position of KAW-00305, a second one of
+  // the same article and one of a service.
+  exec(source(),
+       "UPDATE ARTYKUL SET RODZAJ='Usługa' WHERE ID_MAGAZYNU=1 AND INDEKS_KATALOGOWY='BIU-00210';"
+       "CREATE TEMP TABLE p AS SELECT * FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO WHERE ID_POZ_DOK_MAG=20;"
+       "UPDATE p SET ID_POZ_DOK_MAG=1001, GUID_POZ_DOSTAWY_MM=NULL;"
+       "INSERT INTO POZYCJA_DOKUMENTU_MAGAZYNOWEGO SELECT * FROM p;"
+       "UPDATE p SET ID_POZ_DOK_MAG=1002, ILOSC=1, ID_ARTYKULU=(SELECT ID_ARTYKULU FROM ARTYKUL WHERE "
+       "ID_MAGAZYNU=1 AND INDEKS_KATALOGOWY='BIU-00210');"
+       "INSERT INTO POZYCJA_DOKUMENTU_MAGAZYNOWEGO SELECT * FROM p;");
+  ASSERT_EQ(
+      rows(source(),
+           "SELECT p.ID_POZ_DOK_MAG, a.INDEKS_KATALOGOWY, p.ILOSC FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO p "
+           "JOIN ARTYKUL a ON a.ID_ARTYKULU=p.ID_ARTYKULU WHERE p.ID_DOK_MAGAZYNOWEGO=4"),
+      (std::vector<std::string>{"1001 | KAW-00305 | 17.68", "1002 | BIU-00210 | 1",
+                                "20 | KAW-00305 | 17.68"}));
+  ASSERT_EQ(run("export-documents --db " + source() + " --file " + file() + " --kind positions --document 4" +
+                temp()),
+            0)
+      << output();
+  const std::string goods = rows(source(),
+                                 "SELECT substr(NAZWA, 1, 15) FROM ARTYKUL WHERE ID_MAGAZYNU=1 AND "
+                                 "INDEKS_KATALOGOWY='KAW-00305'")
+                                .front();
+  const std::string service = rows(source(),
+                                   "SELECT substr(NAZWA, 1, 15) FROM ARTYKUL WHERE ID_MAGAZYNU=1 AND "
+                                   "INDEKS_KATALOGOWY='BIU-00210'")
+                                  .front();
+  // The target holds both articles: 20 of the goods, 5 of the service.
+  exec(target(),
+       "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, NAZWA, INDEKS_KATALOGOWY, RODZAJ, STAN, "
+       "ILOSC_EDYTOWANA, ZAREZERWOWANO, SEMAFOR) VALUES (1, 1, 'Kakao', 'KAW-00305', 'Towar', 20, 0, 0, 0), "
+       "(2, 1, 'Segregator', 'BIU-00210', 'Usługa', 5, 0, 0, 0)");
+
+  const std::string stockLog =
+      "   Z powodu braku wystarczajacej ilosci artykulu na magazynie nie zostala wstawiona:";
+  const std::string serviceLog =
+      " Pozycje z uslugami nie moga byc dodawane do dokumentow roznych od SU/ZU. Nie zostala wstawiona:";
+  const std::string goodsLog =
+      " Dokumenty typu SU/ZU moga zawierac wylacznie pozycje zawierajace uslugi. Nie została wstawiona:";
+  struct Case {
+    std::string signature;
+    std::vector<std::string> added;  // index and quantity of each position the document took
+    std::vector<std::string> log;    // the refusals' lines, in file order
+    std::vector<std::string> report;
+  };
+  const Case cases[] = {
+      {"WZ",
+       {"KAW-00305 | 17.68"},
+       {stockLog,
+        "      pozycja dokumentu o id_pozycji 1001, artykul " + goods +
+            ", indeks_katalogowy KAW-00305 brakująca ilość 15.36",
+        serviceLog,
+        "      pozycja dokumentu o id_pozycji 1002, usługa " + service + ", indeks_katalogowy BIU-00210"},
+       {"Nie wstawiono pozycji dokumentu z artykułem " + goods +
+            ", o indeksie KAW-00305 z powodu braku wystarczającej ilości w magazynie, brakująca ilość 15.36",
+        "Nie wstawiono pozycji dokumentu z usługą " + service +
+            ", o indeksie BIU-00210 ponieważ pozycje z usługami mogą być dodawane wyłącznie do dokumentów "
+            "typu "
+            "SU/ZU. "}},
+      {"SU",
+       {"BIU-00210 | 1"},
+       {goodsLog,
+        "      pozycja dokumentu o id_pozycji 20, artykul " + goods + ", indeks_katalogowy KAW-00305",
+        goodsLog,
+        "      pozycja dokumentu o id_pozycji 1001, artykul " + goods + ", indeks_katalogowy KAW-00305"},
+       {"Nie wstawiono pozycji dokumentu z artykułem " + goods +
+            ", o indeksie KAW-00305 ponieważ dokumenty typu SU/ZU mogą zawierać wyłącznie usługi. ",
+        "Nie wstawiono pozycji dokumentu z artykułem " + goods +
+            ", o indeksie KAW-00305 ponieważ dokumenty typu SU/ZU mogą zawierać wyłącznie usługi. "}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.signature);
+    const std::string db = dir_.file("target_" + k.signature + ".db");
+    std::filesystem::copy_file(target(), db, std::filesystem::copy_options::overwrite_existing);
+    exec(db,
+         "INSERT INTO DOKUMENT_MAGAZYNOWY (ID_DOK_MAGAZYNOWEGO, ID_FIRMY, ID_MAGAZYNU, ID_TYPU, "
+         "RODZAJ_DOKUMENTU, NUMER, PRZYCHOD, ROZCHOD, FLAGA_STANU) SELECT 900, 1, 1, ID_TYPU, SYGNATURA, "
+         "'robocze', PRZYCHOD, ROZCHOD, 0 FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY=1 AND SYGNATURA='" +
+             k.signature + "'");
+    const std::size_t printed = output().size();
+    ASSERT_EQ(importInto(db, " --into-document 900 --answer-default-price nie"), 0) << output();
+    EXPECT_EQ(
+        rows(db,
+             "SELECT a.INDEKS_KATALOGOWY, p.ILOSC FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO p JOIN ARTYKUL a ON "
+             "a.ID_ARTYKULU=p.ID_ARTYKULU WHERE p.ID_DOK_MAGAZYNOWEGO=900"),
+        k.added);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO"),
+              static_cast<long>(k.added.size()));
+    std::vector<std::string> refusals;
+    for (const std::string& line : import::testing::readLines(log())) {
+      if (line.rfind("   Z powodu", 0) == 0 || line.rfind(" Pozycje z", 0) == 0 ||
+          line.rfind(" Dokumenty typu", 0) == 0 || line.rfind("      pozycja dokumentu", 0) == 0) {
+        refusals.push_back(line);
+      }
+    }
+    EXPECT_EQ(refusals, k.log);
+    std::string report = "report:\n";
+    for (const std::string& line : k.report) report += line + "\n";
+    EXPECT_NE(output().find(report, printed), std::string::npos) << output().substr(printed);
+    EXPECT_TRUE(mappingTables(db).empty());
+  }
 }
 
 // The positions of one order that the user marked (usage 212) land in the

@@ -35,8 +35,9 @@ class DocumentImportRun : public import::testing::ExchangeRoundTrip {
     return out;
   }
 
-  std::vector<std::string> mappingTables() {
-    return rows(target(),
+  // The mapping tables left in the database (the target unless named).
+  std::vector<std::string> mappingTables(const std::string& db = {}) {
+    return rows(db.empty() ? target() : db,
                 "SELECT name FROM sqlite_master WHERE type='table' AND name LIKE '%\\_TYM' ESCAPE '\\'");
   }
 
