@@ -628,6 +628,7 @@ void DocumentImportJob::finish() {
   }
   host.closeSql();
   result_.report = doc_.importReport;
+  result_.skipped = doc_.skipped;
   DocumentExchangeState& st = doc_.state;
   st.documentMode = 0;
   st.orderMode = 0;
@@ -660,6 +661,7 @@ void DocumentImportJob::abort(ImportOutcome outcome, std::string message) {
   result_.outcome = outcome;
   result_.message = std::move(message);
   result_.report = doc_.importReport;
+  result_.skipped = doc_.skipped;
   if (outcome == ImportOutcome::Stopped && result_.stopCode == 0) result_.stopCode = stopCode();
   close();
 }

@@ -78,6 +78,7 @@ struct DocumentImportResult {
   std::string logPath;
   std::vector<import::TableStats> tables;  // one per table section, in file order
   std::string unansweredQuestion;
+  std::vector<SkippedRows> skipped;         // rows left out because what they refer to is not in the file
   std::string report;                       // the position rules' report for the wizard's import page
   std::vector<ApprovedDocument> documents;  // MP documents (documents files)
   std::vector<ApprovedDocument> orders;     // orders (orders files)

@@ -49,10 +49,25 @@ SqlList setList(RuleContext& c, const std::vector<std::string_view>& own) {
   return documentSetList(c, withWarehouse(own));
 }
 
-// A row that is not written because what it refers to did not arrive.
-void notWritten(RuleContext& c, std::string_view table, std::string_view key, std::string_view why) {
+// Whether the file carried the row of the column's old identifier (its
+// mapping table holds it), whether or not that row could be written.
+bool inFile(RuleContext& c, const SqlName& mapping, std::string_view column) {
+  return isPositive(
+      c.lookupId("SELECT count(*) FROM " + mapping + " WHERE ID_STARE=" + c.number(column)).text());
+}
+
+// A row not written because a row it refers to is missing in the target:
+// the same log entry either way. A failure when the file carried that row
+// (it could not be written); when the file does not carry it at all, a
+// row skipped for the reason given in plain words.
+void notArrived(RuleContext& c, DocumentImportContext& doc, std::string_view table, std::string_view key,
+                std::string_view why, bool carried, std::string_view what) {
   c.log.insertFailure(table, key, c.value(key), why);
-  c.failed();
+  if (carried) {
+    c.failed();
+  } else {
+    doc.skip(table, what);
+  }
 }
 
 Status execInsert(RuleContext& c, const Sql& statement, std::string_view table, std::string_view key) {
@@ -180,11 +195,18 @@ void importCategory(RuleContext& c, DocumentImportContext& doc) {
 
 // --- CENA_KATEGORII ----------------------------------------------------------
 
-void importCategoryPrice(RuleContext& c, DocumentImportContext& /*doc*/) {
+void importCategoryPrice(RuleContext& c, DocumentImportContext& doc) {
   const SqlId category = c.translate("KATEGORIA_ARTYKULU_TYM", c.value("ID_KATEGORII"));
   const SqlId price = c.translate("CENA_TYM", c.value("ID_CENY"));
-  if (!found(category) || !found(price)) {
-    return notWritten(c, "CENA_KATEGORII", "ID_KATEGORII", "brak kategorii lub ceny w bazie docelowej");
+  constexpr std::string_view why = "brak kategorii lub ceny w bazie docelowej";
+  if (!found(category)) {
+    return notArrived(c, doc, "CENA_KATEGORII", "ID_KATEGORII", why,
+                      inFile(c, "KATEGORIA_ARTYKULU_TYM", "ID_KATEGORII"),
+                      "category prices skipped: their categories are not in the file");
+  }
+  if (!found(price)) {
+    return notArrived(c, doc, "CENA_KATEGORII", "ID_KATEGORII", why, inFile(c, "CENA_TYM", "ID_CENY"),
+                      "category prices skipped: their price kinds are not in the file");
   }
   if (found(c.lookupId("SELECT count(*) FROM CENA_KATEGORII WHERE ID_KATEGORII=" + Sql(category) +
                        " AND ID_CENY=" + Sql(price)))) {
@@ -376,9 +398,16 @@ void importArticle(RuleContext& c, DocumentImportContext& doc) {
 void importArticlePrice(RuleContext& c, DocumentImportContext& doc) {
   const SqlId article = c.translate("ARTYKUL_TYM", c.value("ID_ARTYKULU"));
   const SqlId price = c.translate("CENA_TYM", c.value("ID_CENY"));
-  if (!found(article))
-    return notWritten(c, "CENA_ARTYKULU", "ID_ARTYKULU", "brak artykulu w bazie docelowej");
-  if (!found(price)) return notWritten(c, "CENA_ARTYKULU", "ID_ARTYKULU", "brak ceny w bazie docelowej");
+  if (!found(article)) {
+    return notArrived(c, doc, "CENA_ARTYKULU", "ID_ARTYKULU", "brak artykulu w bazie docelowej",
+                      inFile(c, "ARTYKUL_TYM", "ID_ARTYKULU"),
+                      "article prices skipped: their articles are not in the file");
+  }
+  if (!found(price)) {
+    return notArrived(c, doc, "CENA_ARTYKULU", "ID_ARTYKULU", "brak ceny w bazie docelowej",
+                      inFile(c, "CENA_TYM", "ID_CENY"),
+                      "article prices skipped: their price kinds are not in the file");
+  }
   const Sql pair = "ID_ARTYKULU=" + Sql(article) + " AND ID_CENY=" + Sql(price);
   if (!found(c.lookupId("SELECT count(*) FROM CENA_ARTYKULU WHERE " + pair))) {
     const InsertLists lists = insertLists(c, {"ID_ARTYKULU", "ID_CENY", "ID_CENA_ARTYKULU"});
@@ -416,7 +445,7 @@ void importArticlePrice(RuleContext& c, DocumentImportContext& doc) {
 
 // --- ZAMIENNIK, DEFINICJA_PRODUKTU, KOD_KRESKOWY ---------------------------------
 
-void importSubstitute(RuleContext& c, DocumentImportContext& /*doc*/) {
+void importSubstitute(RuleContext& c, DocumentImportContext& doc) {
   const SqlId article = c.translate("ARTYKUL_TYM", c.value("ID_ARTYKULU"));
   const SqlId substitute = c.translate("ARTYKUL_TYM", c.value("ID_ZAMIENNIKA"));
   (void)c.exec(
@@ -425,7 +454,10 @@ void importSubstitute(RuleContext& c, DocumentImportContext& /*doc*/) {
       c.number("ID_ARTYKULU") + ", " + idOrNull(article) + ", " + c.number("ID_ZAMIENNIKA") + ", " +
       idOrNull(substitute) + ")");
   if (!found(article) || !found(substitute)) {
-    return notWritten(c, "ZAMIENNIK", "ID_ARTYKULU", "brak artykulu lub zamiennika w bazie docelowej");
+    const bool carried = (found(article) || inFile(c, "ARTYKUL_TYM", "ID_ARTYKULU")) &&
+                         (found(substitute) || inFile(c, "ARTYKUL_TYM", "ID_ZAMIENNIKA"));
+    return notArrived(c, doc, "ZAMIENNIK", "ID_ARTYKULU", "brak artykulu lub zamiennika w bazie docelowej",
+                      carried, "substitutes skipped: their articles are not in the file");
   }
   if (found(c.lookupId("SELECT count(*) FROM ZAMIENNIK WHERE ID_ARTYKULU=" + Sql(article) +
                        " AND ID_ZAMIENNIKA=" + Sql(substitute)))) {
@@ -439,7 +471,7 @@ void importSubstitute(RuleContext& c, DocumentImportContext& /*doc*/) {
                    "ZAMIENNIK", "ID_ARTYKULU");
 }
 
-void importProductDefinition(RuleContext& c, DocumentImportContext& /*doc*/) {
+void importProductDefinition(RuleContext& c, DocumentImportContext& doc) {
   const SqlId article = c.translate("ARTYKUL_TYM", c.value("ID_ARTYKULU"));
   const SqlId component = c.translate("ARTYKUL_TYM", c.value("ID_SKLADNIKA"));
   (void)c.exec(
@@ -449,8 +481,11 @@ void importProductDefinition(RuleContext& c, DocumentImportContext& /*doc*/) {
       c.number("ID_DEFINICJI") + ", " + c.number("ID_ARTYKULU") + ", " + idOrNull(article) + ", " +
       c.number("ID_SKLADNIKA") + ", " + idOrNull(component) + ", " + c.text("JEDNOSTKA") + ")");
   if (!found(article) || !found(component)) {
-    return notWritten(c, "DEFINICJA_PRODUKTU", "ID_DEFINICJI",
-                      "brak produktu lub skladnika w bazie docelowej");
+    const bool carried = (found(article) || inFile(c, "ARTYKUL_TYM", "ID_ARTYKULU")) &&
+                         (found(component) || inFile(c, "ARTYKUL_TYM", "ID_SKLADNIKA"));
+    return notArrived(c, doc, "DEFINICJA_PRODUKTU", "ID_DEFINICJI",
+                      "brak produktu lub skladnika w bazie docelowej", carried,
+                      "product definitions skipped: their products or components are not in the file");
   }
   if (found(c.lookupId("SELECT count(*) FROM DEFINICJA_PRODUKTU WHERE ID_ARTYKULU=" + Sql(article) +
                        " AND ID_SKLADNIKA=" + Sql(component)))) {
@@ -470,13 +505,16 @@ void importProductDefinition(RuleContext& c, DocumentImportContext& /*doc*/) {
   }
 }
 
-void importBarCode(RuleContext& c, DocumentImportContext& /*doc*/) {
+void importBarCode(RuleContext& c, DocumentImportContext& doc) {
   const SqlId article = c.translate("ARTYKUL_TYM", c.value("ID_ARTYKULU"));
   (void)c.exec("INSERT INTO KOD_KRESKOWY_TYM (KOD_KRESKOWY, ID_ARTYKULU_STARE, ID_MAGAZYNU_STARE) VALUES (" +
                c.text("KOD_KRESKOWY") + ", " + c.number("ID_ARTYKULU") + ", " + c.number("ID_MAGAZYNU") +
                ")");
-  if (!found(article))
-    return notWritten(c, "KOD_KRESKOWY", "KOD_KRESKOWY", "brak artykulu w bazie docelowej");
+  if (!found(article)) {
+    return notArrived(c, doc, "KOD_KRESKOWY", "KOD_KRESKOWY", "brak artykulu w bazie docelowej",
+                      inFile(c, "ARTYKUL_TYM", "ID_ARTYKULU"),
+                      "bar codes skipped: their articles are not in the file");
+  }
   if (found(c.lookupId("SELECT count(*) FROM KOD_KRESKOWY WHERE ID_MAGAZYNU=" + Sql(warehouse()) +
                        " AND KOD_KRESKOWY=" + c.text("KOD_KRESKOWY")))) {
     if (c.stats) ++c.stats->unchanged;
@@ -586,15 +624,18 @@ void importContractor(RuleContext& c, DocumentImportContext& doc) {
       ", ID_RACHUNKU_STARE=" + c.number("ID_RACHUNKU") + " WHERE ID_STARE=" + c.number("ID_KONTRAHENTA"));
 }
 
-void importContact(RuleContext& c, DocumentImportContext& /*doc*/) {
+void importContact(RuleContext& c, DocumentImportContext& doc) {
   const SqlId contractor = c.translate("KONTRAHENT_TYM", c.value("ID_KONTRAHENTA"));
   (void)c.exec(
       "INSERT INTO KONTAKT_TYM (ID_STARE, ID_KONTRAHENTA_STARE, ID_KONTRAHENTA_NOWE, NAZWISKO, IMIE) VALUES "
       "(" +
       c.number("ID_KONTAKTU") + ", " + c.number("ID_KONTRAHENTA") + ", " + idOrNull(contractor) + ", " +
       c.text("NAZWISKO") + ", " + c.text("IMIE") + ")");
-  if (!found(contractor))
-    return notWritten(c, "KONTAKT", "ID_KONTAKTU", "brak kontrahenta w bazie docelowej");
+  if (!found(contractor)) {
+    return notArrived(c, doc, "KONTAKT", "ID_KONTAKTU", "brak kontrahenta w bazie docelowej",
+                      inFile(c, "KONTRAHENT_TYM", "ID_KONTRAHENTA"),
+                      "contacts skipped: their contractors are not in the file");
+  }
   const Sql surname = Sql::quoted(c.absent("NAZWISKO") ? std::string() : c.value("NAZWISKO"));
   const Sql name = Sql::quoted(c.absent("IMIE") ? std::string() : c.value("IMIE"));
   SqlId id = c.lookupId("SELECT min(ID_KONTAKTU) FROM KONTAKT WHERE ID_KONTRAHENTA=" + Sql(contractor) +
@@ -691,13 +732,16 @@ void importBank(RuleContext& c, DocumentImportContext& /*doc*/) {
   (void)c.exec("UPDATE BANKI_TYM SET ID_NOWE=" + Sql(id) + " WHERE ID_STARE=" + c.number("ID_BANKU"));
 }
 
-void importAccount(RuleContext& c, DocumentImportContext& /*doc*/) {
+void importAccount(RuleContext& c, DocumentImportContext& doc) {
   (void)c.exec(
       "INSERT INTO RACHUNEK_KONTRAHENTA_TYM (ID_STARE, ID_KONTRAHENTA_STARE, NUMER_RACHUNKU) VALUES (" +
       c.number("ID_RACHUNKU") + ", " + c.number("ID_KONTRAHENTA") + ", " + c.text("NUMER_RACHUNKU") + ")");
   const SqlId contractor = c.translate("KONTRAHENT_TYM", c.value("ID_KONTRAHENTA"));
-  if (!found(contractor))
-    return notWritten(c, "RACHUNEK_KONTRAHENTA", "ID_RACHUNKU", "brak kontrahenta w bazie docelowej");
+  if (!found(contractor)) {
+    return notArrived(c, doc, "RACHUNEK_KONTRAHENTA", "ID_RACHUNKU", "brak kontrahenta w bazie docelowej",
+                      inFile(c, "KONTRAHENT_TYM", "ID_KONTRAHENTA"),
+                      "contractor accounts skipped: their contractors are not in the file");
+  }
   if (found(c.lookupId("SELECT count(*) FROM RACHUNEK_KONTRAHENTA WHERE ID_KONTRAHENTA=" + Sql(contractor) +
                        " AND NUMER_RACHUNKU=" + c.text("NUMER_RACHUNKU")))) {
     if (c.stats) ++c.stats->unchanged;
@@ -711,7 +755,7 @@ void importAccount(RuleContext& c, DocumentImportContext& /*doc*/) {
                    "RACHUNEK_KONTRAHENTA", "ID_RACHUNKU");
 }
 
-void importRelatedPerson(RuleContext& c, DocumentImportContext& /*doc*/) {
+void importRelatedPerson(RuleContext& c, DocumentImportContext& doc) {
   c.progress("Import osoby powiązanej " + c.value("NAZWA"));
   const SqlId contractor = c.translate("KONTRAHENT_TYM", c.value("ID_KONTRAHENTA"));
   (void)c.exec(
@@ -719,8 +763,11 @@ void importRelatedPerson(RuleContext& c, DocumentImportContext& /*doc*/) {
       "(" +
       c.number("ID_OSOPOW") + ", " + c.number("ID_KONTRAHENTA") + ", " + idOrNull(contractor) + ", " +
       c.text("NAZWA") + ")");
-  if (!found(contractor))
-    return notWritten(c, "OSOBA_POWIAZANA", "ID_OSOPOW", "brak kontrahenta w bazie docelowej");
+  if (!found(contractor)) {
+    return notArrived(c, doc, "OSOBA_POWIAZANA", "ID_OSOPOW", "brak kontrahenta w bazie docelowej",
+                      inFile(c, "KONTRAHENT_TYM", "ID_KONTRAHENTA"),
+                      "related persons skipped: their contractors are not in the file");
+  }
   if (found(c.lookupId("SELECT count(*) FROM OSOBA_POWIAZANA WHERE ID_KONTRAHENTA=" + Sql(contractor) +
                        " AND NAZWA=" + c.text("NAZWA")))) {
     if (c.stats) ++c.stats->unchanged;

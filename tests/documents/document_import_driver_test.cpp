@@ -99,6 +99,11 @@ TEST_F(DocumentImport, MasterRowsArriveInTheSessionWarehouseAndNoMappingTableIsL
   EXPECT_EQ(
       count(target(), "SELECT count(*) FROM CENA_ARTYKULU WHERE ID_CENY NOT IN (SELECT ID_CENY FROM CENA)"),
       0);
+  // The summary says why they are missing; they are not failed rows.
+  EXPECT_NE(output().find(" article prices skipped: their price kinds are not in the file\n"),
+            std::string::npos)
+      << output();
+  EXPECT_EQ(output().find("failed; see the log"), std::string::npos) << output();
   EXPECT_NE(output().find("KOD_KRESKOWY"), std::string::npos) << output();
   EXPECT_NE(output().find("log: " + log()), std::string::npos) << output();
 }
