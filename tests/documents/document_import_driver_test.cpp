@@ -6,6 +6,7 @@
 // stop) and what the master tables of the file become in the target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -361,6 +362,96 @@ TEST_F(DocumentImport, PositionsIntoAGivenDraftDocumentAreCheckedAgainstItsStock
     EXPECT_NE(output().find(report, printed), std::string::npos) << output().substr(printed);
     EXPECT_TRUE(mappingTables(db).empty());
   }
+}
+
+// The marked orders of the source's first warehouse go to the target as
+// approved orders: numbered by the target (ZO/n/yyyy, ZD/n/yyyy), dated
+// today with their interval kept, their contractors and payers found by
+// name, their positions with their mark-ups and discounts, the articles'
+// ordered counters, and the category prices for the new articles of a
+// category the target already prices.
+TEST_F(DocumentImport, OrdersArriveApprovedWithTheirPayersPositionsAndCounters) {
+  ASSERT_EQ(run("export-documents --db " + source() + " --file " + file() + " --kind orders" + temp()), 0)
+      << output();
+  const std::string exported =
+      " z.ID_ZAMOWIENIA IN (SELECT ID FROM ZAZNACZONE WHERE UZYCIE=202 AND ID_SESJI=1) AND z.ID_MAGAZYNU=1";
+  // A category of the file that the target has, with one category price.
+  const std::string category =
+      rows(source(),
+           "SELECT k.NAZWA FROM ZAMOWIENIE z JOIN POZYCJA_ZAMOWIENIA p ON "
+           "p.ID_ZAMOWIENIA=z.ID_ZAMOWIENIA JOIN ARTYKUL a ON a.ID_ARTYKULU=p.ID_ARTYKULU "
+           "JOIN KATEGORIA_ARTYKULU k ON k.ID_KATEGORII=a.ID_KATEGORII WHERE" +
+               exported)
+          .front();
+  exec(target(),
+       "INSERT INTO CENA (ID_CENY, ID_FIRMY, NAZWA) VALUES (50, 1, 'Cena tylko tutaj');"
+       "INSERT INTO KATEGORIA_ARTYKULU (ID_KATEGORII, ID_MAGAZYNU, NAZWA) VALUES (60, 1, '" +
+           category +
+           "');"
+           "INSERT INTO CENA_KATEGORII (ID_KATEGORII, ID_CENY, DOMYSLNY_NARZUT) VALUES (60, 50, 10)");
+
+  ASSERT_EQ(importDocuments(" --set-today --answer-default-price nie"), 0) << output();
+  EXPECT_TRUE(mappingTables().empty()) << mappingTables().front();
+
+  const std::string orders =
+      "SELECT k.NAZWA, ifnull(p.NAZWA, '-'), CASE z.RODZAJ WHEN 1 THEN 'ZO' ELSE 'ZD' END, "
+      "z.DATA_REALIZACJI-z.DATA FROM ZAMOWIENIE z JOIN KONTRAHENT k ON k.ID_KONTRAHENTA=z.ID_KONTRAHENTA "
+      "LEFT "
+      "JOIN KONTRAHENT p ON p.ID_KONTRAHENTA=z.ID_PLATNIKA";
+  expectSame("orders", orders + " WHERE" + exported, orders);
+  // Approved, numbered by the target, dated today.
+  const long today =
+      count(target(), "SELECT CAST(julianday('now', 'localtime') - julianday('1800-12-28') AS INTEGER)");
+  EXPECT_EQ(count(target(),
+                  "SELECT count(*) FROM ZAMOWIENIE WHERE FLAGA_STANU<>1 OR DATA<>" + std::to_string(today)),
+            0);
+  const std::string year = rows(target(), "SELECT strftime('%Y', 'now', 'localtime')").front();
+  for (const char* kind : {"ZO", "ZD"}) {
+    const long n =
+        count(target(), std::string("SELECT count(*) FROM ZAMOWIENIE WHERE NUMER LIKE '") + kind + "/%'");
+    std::vector<std::string> expected;
+    for (long i = 1; i <= n; ++i)
+      expected.push_back(std::string(kind) + "/" + std::to_string(i) + "/" + year);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(rows(target(), std::string("SELECT NUMER FROM ZAMOWIENIE WHERE NUMER LIKE '") + kind + "/%'"),
+              expected);
+  }
+  EXPECT_EQ(count(target(), "SELECT count(*) FROM ZAMOWIENIE WHERE NUMER NOT LIKE 'Z_/%'"), 0);
+
+  const std::string positions =
+      "SELECT k.NAZWA, a.INDEKS_KATALOGOWY, p.ZAMOWIONO, p.NARZUT FROM ZAMOWIENIE z JOIN KONTRAHENT k ON "
+      "k.ID_KONTRAHENTA=z.ID_KONTRAHENTA JOIN POZYCJA_ZAMOWIENIA p ON p.ID_ZAMOWIENIA=z.ID_ZAMOWIENIA JOIN "
+      "ARTYKUL a ON a.ID_ARTYKULU=p.ID_ARTYKULU";
+  expectSame("positions", positions + " WHERE" + exported, positions);
+  EXPECT_GT(count(source(),
+                  "SELECT count(*) FROM ZAMOWIENIE z JOIN POZYCJA_ZAMOWIENIA p ON "
+                  "p.ID_ZAMOWIENIA=z.ID_ZAMOWIENIA WHERE p.NARZUT<0 AND" +
+                      exported),
+            0);
+  EXPECT_GT(count(source(),
+                  "SELECT count(*) FROM ZAMOWIENIE z JOIN POZYCJA_ZAMOWIENIA p ON "
+                  "p.ID_ZAMOWIENIA=z.ID_ZAMOWIENIA WHERE p.NARZUT>0 AND" +
+                      exported),
+            0);
+
+  // Every article's ordered counters are what the orders hold.
+  auto ordered = [](const char* kind) {
+    return std::string(
+               "ifnull((SELECT sum(p.ZAMOWIONO) FROM POZYCJA_ZAMOWIENIA p JOIN ZAMOWIENIE z ON "
+               "z.ID_ZAMOWIENIA=p.ID_ZAMOWIENIA WHERE p.ID_ARTYKULU=a.ID_ARTYKULU AND z.RODZAJ") +
+           kind + "),0)";
+  };
+  EXPECT_EQ(count(target(), "SELECT count(*) FROM ARTYKUL a WHERE abs(a.DO_ODBIORCOW-" + ordered("=1") +
+                                ")>0.00005 OR abs(a.OD_DOSTAWCOW-" + ordered("<>1") + ")>0.00005"),
+            0);
+  EXPECT_GT(count(target(), "SELECT count(*) FROM ARTYKUL WHERE DO_ODBIORCOW>0"), 0);
+  EXPECT_GT(count(target(), "SELECT count(*) FROM ARTYKUL WHERE OD_DOSTAWCOW>0"), 0);
+  // The new articles of the priced category have its price.
+  EXPECT_GT(count(target(), "SELECT count(*) FROM ARTYKUL WHERE ID_KATEGORII=60"), 0);
+  EXPECT_EQ(count(target(),
+                  "SELECT count(*) FROM ARTYKUL a WHERE a.ID_KATEGORII=60 AND NOT EXISTS (SELECT 1 FROM "
+                  "CENA_ARTYKULU c WHERE c.ID_ARTYKULU=a.ID_ARTYKULU AND c.ID_CENY=50)"),
+            0);
 }
 
 // The positions of one order that the user marked (usage 212) land in the

@@ -1,5 +1,6 @@
-// The master-table rules of a document file on rows whose reference does
-// not translate: a row that refers to a row the file does not carry is
+// The master-table rules of a document file on references to other rows.
+// A new row's reference to a price kind is its translation. On rows whose
+// reference does not translate: a row that refers to a row the file does not carry is
 // skipped for a reason in plain words; one that refers to a row the file
 // carried but the import could not write is a failed row. The log entry is
 // the same either way.
@@ -71,6 +72,41 @@ TEST_F(DocumentRulesTest, SkippedRowsAreCountedByTableAndReason) {
             "KOD_KRESKOWY: bar codes skipped: their articles are not in the file");
   EXPECT_EQ(stats_.failed, 0u);
 }
+
+// A new row's reference to a price kind takes the price kind's translation,
+// never a second, empty copy of its column.
+struct PriceReferenceCase {
+  const char* table;
+  Row row;
+  const char* query;
+};
+
+class PriceReference : public DocumentRulesTest, public ::testing::WithParamInterface<PriceReferenceCase> {};
+
+TEST_P(PriceReference, IsTranslated) {
+  const PriceReferenceCase& k = GetParam();
+  exec("INSERT INTO CENA (ID_CENY, ID_FIRMY, NAZWA) VALUES (7, 1, 'Hurtowa')");
+  exec("INSERT INTO CENA_TYM (ID_STARE, ID_NOWE, NAZWA) VALUES (31, 7, 'Hurtowa')");
+  ASSERT_NO_FATAL_FAILURE(run(k.table, k.row));
+  EXPECT_EQ(value(k.query), "7");
+  EXPECT_EQ(stats_.inserted, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PriceReference,
+    ::testing::Values(
+        PriceReferenceCase{"KATEGORIA_ARTYKULU",
+                           Row{{"ID_KATEGORII", "ID_MAGAZYNU", "NAZWA", "id_domyslnej_ceny"},
+                               "0010",
+                               {"41", "8", "Nowa", "31"}},
+                           "SELECT id_domyslnej_ceny FROM KATEGORIA_ARTYKULU WHERE NAZWA='Nowa'"},
+        PriceReferenceCase{"CENA",
+                           Row{{"ID_CENY", "NAZWA", "ID_CENY_ZAL"}, "010", {"32", "Detaliczna", "31"}},
+                           "SELECT ID_CENY_ZAL FROM CENA WHERE NAZWA='Detaliczna'"},
+        PriceReferenceCase{"GRUPA_KONTRAHENTA",
+                           Row{{"ID_GRUPY", "NAZWA", "ID_CENY"}, "010", {"11", "Sklep", "31"}},
+                           "SELECT ID_CENY FROM GRUPA_KONTRAHENTA WHERE NAZWA='Sklep'"}),
+    [](const auto& info) { return std::string(info.param.table); });
 
 }  // namespace
 }  // namespace travex::documents::testing
