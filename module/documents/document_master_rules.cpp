@@ -198,14 +198,14 @@ void importCategory(RuleContext& c, DocumentImportContext& doc) {
 void importCategoryPrice(RuleContext& c, DocumentImportContext& doc) {
   const SqlId category = c.translate("KATEGORIA_ARTYKULU_TYM", c.value("ID_KATEGORII"));
   const SqlId price = c.translate("CENA_TYM", c.value("ID_CENY"));
-  constexpr std::string_view why = "brak kategorii lub ceny w bazie docelowej";
+  constexpr std::string_view kWhy = "brak kategorii lub ceny w bazie docelowej";
   if (!found(category)) {
-    return notArrived(c, doc, "CENA_KATEGORII", "ID_KATEGORII", why,
+    return notArrived(c, doc, "CENA_KATEGORII", "ID_KATEGORII", kWhy,
                       inFile(c, "KATEGORIA_ARTYKULU_TYM", "ID_KATEGORII"),
                       "category prices skipped: their categories are not in the file");
   }
   if (!found(price)) {
-    return notArrived(c, doc, "CENA_KATEGORII", "ID_KATEGORII", why, inFile(c, "CENA_TYM", "ID_CENY"),
+    return notArrived(c, doc, "CENA_KATEGORII", "ID_KATEGORII", kWhy, inFile(c, "CENA_TYM", "ID_CENY"),
                       "category prices skipped: their price kinds are not in the file");
   }
   if (found(c.lookupId("SELECT count(*) FROM CENA_KATEGORII WHERE ID_KATEGORII=" + Sql(category) +
