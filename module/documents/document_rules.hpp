@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,10 @@ struct DocumentImportContext {
   // Rows left out because a row they refer to is not in the file, by table
   // and reason.
   std::vector<SkippedRows> skipped;
+  // The file's documents the target-warehouse answer skipped, and their
+  // positions: rows of theirs that follow are skipped, not failed.
+  std::set<std::string, std::less<>> skippedDocuments;
+  std::set<std::string, std::less<>> skippedPositions;
   void skip(std::string_view table, std::string_view what) {
     for (SkippedRows& s : skipped) {
       if (s.table == table && s.what == what) {

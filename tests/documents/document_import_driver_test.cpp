@@ -109,6 +109,72 @@ TEST_F(DocumentImport, MasterRowsArriveInTheSessionWarehouseAndNoMappingTableIsL
   EXPECT_NE(output().find("log: " + log()), std::string::npos) << output();
 }
 
+// The answers to the target-warehouse question, asked for every document
+// of the file (none goes to a warehouse of the target's symbol): each
+// document is imported ("kontynuuj"), each is left out with its positions
+// and serial codes, which are skipped rows, not failed ones ("pomin"), or
+// the import stops and leaves the target as it was ("przerwij").
+TEST_F(DocumentImport, TheTargetWarehouseAnswersImportSkipOrStop) {
+  const std::string marked =
+      "FROM DOKUMENT_MAGAZYNOWY d WHERE d.ID_DOK_MAGAZYNOWEGO IN (SELECT ID FROM ZAZNACZONE WHERE UZYCIE=1 "
+      "AND "
+      "ID_SESJI=1) AND d.RODZAJ_DOKUMENTU='MW' AND d.ID_MAGAZYNU=1";
+  const long documents = count(source(), "SELECT count(*) " + marked);
+  const long positions =
+      count(source(),
+            "SELECT count(*) FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO WHERE ID_DOK_MAGAZYNOWEGO IN "
+            "(SELECT d.ID_DOK_MAGAZYNOWEGO " +
+                marked + ")");
+  const long codes =
+      count(source(),
+            "SELECT count(*) FROM KOD_EGZEMPLARZA WHERE ID_POZYCJI_DOK_MAG IN (SELECT ID_POZ_DOK_MAG "
+            "FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO WHERE ID_DOK_MAGAZYNOWEGO IN (SELECT "
+            "d.ID_DOK_MAGAZYNOWEGO " +
+                marked + "))");
+  ASSERT_GT(documents, 0);
+  ASSERT_GT(codes, 0);
+  const auto pristine = snapshot();
+  struct Case {
+    std::string answer;
+    int exitCode;
+    long documents;  // in the target afterwards; -1: the target as it was
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"kontynuuj", 0, documents, {}},
+      {"pomin",
+       0,
+       0,
+       {std::to_string(documents) + " documents skipped: the answer to the target-warehouse question\n",
+        std::to_string(positions) + " document positions skipped: their documents were skipped\n",
+        std::to_string(codes) + " serial codes skipped: their documents were skipped\n"}},
+      {"przerwij", 4, -1, {"import stopped, nothing imported"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.answer);
+    const std::string db = dir_.file("target_" + k.answer + ".db");
+    std::filesystem::copy_file(target(), db, std::filesystem::copy_options::overwrite_existing);
+    const std::size_t printed = output().size();
+    EXPECT_EQ(importInto(db, " --answer-default-price nie --answer-warehouse " + k.answer), k.exitCode)
+        << output();
+    const std::string said = output().substr(printed);
+    for (const std::string& line : k.said) EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find("failed; see the log"), std::string::npos) << said;
+    EXPECT_TRUE(mappingTables(db).empty());
+    if (k.documents < 0) {
+      std::filesystem::copy_file(db, target(), std::filesystem::copy_options::overwrite_existing);
+      EXPECT_EQ(snapshot(), pristine);
+      continue;
+    }
+    EXPECT_EQ(count(db, "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY"), k.documents);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY WHERE FLAGA_STANU<>1 OR ID_MM IS NOT NULL"),
+              0);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO"), k.documents ? positions : 0);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM KOD_EGZEMPLARZA"), k.documents ? codes : 0);
+    EXPECT_EQ(said.find("\ndocument ") != std::string::npos, k.documents > 0) << said;
+  }
+}
+
 // Its stock moves only by what the imported receipts bring.
 TEST_F(DocumentImport, AnExistingArticleKeepsItsCategoryUnitsDefaultPriceAndStock) {
   ASSERT_NE(readBytes(file()).find("<DT>SPO-00022</DT>"), std::string::npos);

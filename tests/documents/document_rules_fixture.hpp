@@ -208,7 +208,7 @@ class DocumentRulesTest : public ::testing::Test {
   std::unique_ptr<host::SqliteGateway> gateway_;
   std::unique_ptr<RecordingHost> host_;
   DocumentExchangeState state_;
-  DocumentImportContext doc_{state_, false, std::nullopt, std::nullopt, true, {}, {}};
+  DocumentImportContext doc_{state_, false, std::nullopt, std::nullopt, true, {}, {}, {}, {}};
   import::ImportLog log_;
   import::RowStore row_;
   import::StatementBuilder builder_;
