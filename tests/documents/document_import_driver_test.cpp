@@ -259,12 +259,19 @@ TEST_F(DocumentImport, HostileValuesAreStoredAsTheyStandAndAHostileColumnNameCha
   exec(target(), "DELETE FROM ARTYKUL");
   const auto before = snapshot();
   rewriteFile("POLE4, POLE5 </HA>", "POLE4, [POLE5]=1;DROP TABLE MAGAZYN;-- </HA>");
-  const int rc = importDocuments(" --answer-default-price nie");
-  EXPECT_TRUE(rc == 0 || rc == 5) << output();
+  // The file check refuses a column the target table does not have.
+  EXPECT_EQ(importDocuments(" --answer-default-price nie"), 5) << output();
   EXPECT_GE(count(target(), "SELECT count(*) FROM MAGAZYN"), 1);
-  if (rc == 5) {
-    EXPECT_EQ(snapshot(), before);
-  }
+  EXPECT_EQ(snapshot(), before);
+  const auto lines = import::testing::readLines(log());
+  EXPECT_NE(
+      std::find_if(lines.begin(), lines.end(),
+                   [](const std::string& l) {
+                     return l.find(
+                                ". Kolumna [POLE5]=1;DROP TABLE MAGAZYN;-- nie istnieje w tabeli ARTYKUL "
+                                "bazy danych") != std::string::npos;
+                   }),
+      lines.end());
 }
 
 TEST_F(DocumentImport, ThePositionsOfAFileThatDoesNotFitTheGivenDocumentAreRefused) {
