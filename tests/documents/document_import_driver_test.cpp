@@ -327,7 +327,7 @@ TEST_F(DocumentImport, ThePositionsOfOneDocumentLandInTheGivenDraftDocument) {
 }
 
 // The positions of a positions file offered to a given draft document of
-// the target: an issue (WZ) takes a position while the stock lasts, then
+// the target: an issue document (WZ) takes a position while the stock lasts, then
 // refuses the second position of the same article (the first reserved the
 // stock) and a service; a service document (SU) takes only the service.
 // Each refusal has its two lines in the log and its line in the report the
