@@ -17,10 +17,13 @@
 // question no option answers is not asked: the import stops, is rolled
 // back, and kronva names the question.
 //
-// Afterwards a summary per table section, one line per approved document
-// or order (its new id and number), the position rules' report and the
-// path of the import log are printed. --dry-run runs the whole import,
-// approvals included, and rolls it back at the end.
+// Afterwards a summary per table section, one line per reason rows were
+// skipped (they refer to rows the file does not carry: "84 article prices
+// skipped: their price kinds are not in the file"), one line per approved
+// document or order (its new id and number), the position rules' report
+// and the path of the import log are printed. Skipped rows are not failed
+// rows: only the failed ones are counted on stderr. --dry-run runs the
+// whole import, approvals included, and rolls it back at the end.
 //
 // On a terminal a progress line is shown on stderr. Ctrl-C is the user's
 // stop: the import is rolled back.
@@ -71,17 +74,26 @@ travex::Result<std::optional<travex::WarehouseQuestionAnswer>> parseWarehouseAns
   return travex::Status::error("--answer-warehouse: use kontynuuj, pomin or przerwij");
 }
 
+// Rows of the table left out because what they refer to is not in the file.
+unsigned long long skippedIn(const travex::DocumentImportJobOutcome& result, const std::string& table) {
+  unsigned long long n = 0;
+  for (const auto& s : result.skipped) n += s.table == table ? s.count : 0;
+  return n;
+}
+
 void printSummary(const travex::DocumentImportJobOutcome& result) {
   if (!result.tables.empty()) {
     std::cout << std::left << std::setw(34) << "table" << std::right << std::setw(10) << "read"
               << std::setw(10) << "inserted" << std::setw(10) << "updated" << std::setw(10) << "unchanged"
-              << std::setw(10) << "failed" << '\n';
+              << std::setw(10) << "skipped" << std::setw(10) << "failed" << '\n';
     for (const auto& t : result.tables) {
       std::cout << std::left << std::setw(34) << t.table << std::right << std::setw(10) << t.read
                 << std::setw(10) << t.inserted << std::setw(10) << t.updated << std::setw(10) << t.unchanged
-                << std::setw(10) << t.failed << '\n';
+                << std::setw(10) << skippedIn(result, t.table) << std::setw(10) << t.failed << '\n';
     }
   }
+  // Why rows were skipped, in plain words; they are not failures.
+  for (const auto& s : result.skipped) std::cout << s.count << ' ' << s.what << '\n';
   for (const auto& d : result.documents) {
     std::cout << "document " << d.id << ": " << (d.approved ? d.number : "not approved") << '\n';
   }

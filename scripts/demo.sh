@@ -24,7 +24,8 @@ build/app/kronva import --db "$out/target.db" --file "$out/demo_export.txt" \
 build/app/kronva export-documents --db "$out/demo.db" --file "$out/demo_documents.txt" --kind documents \
   --documents-dir "$out" --temp-dir "$out"
 build/app/kronva import-documents --db "$out/target.db" --file "$out/demo_documents.txt" \
-  --answer-warehouse kontynuuj --answer-default-price nie --documents-dir "$out" --temp-dir "$out" >/dev/null
+  --answer-warehouse kontynuuj --answer-default-price nie --documents-dir "$out" --temp-dir "$out" |
+  { grep ' skipped: ' || true; }
 echo "MP receipts in the target (number, net value):"
 build/app/kronva sql --db "$out/target.db" \
   "SELECT NUMER, WARTOSC_NETTO FROM DOKUMENT_MAGAZYNOWY WHERE RODZAJ_DOKUMENTU='MP' ORDER BY ID_DOK_MAGAZYNOWEGO"

@@ -233,6 +233,8 @@ class DocumentImportJob {
   std::size_t expected_ = 0;              // sections the module reads
   std::size_t section_ = 0;
   bool rulesLifted_ = false;
+  bool articlesRead_ = false;   // the module had an ARTYKUL section
+  bool articlesAsked_ = false;  // and its articles were approved
   std::uint64_t moduleTotal_ = 0;
   std::uint64_t moduleDone_ = 0;
   std::vector<std::string> created_;  // mapping tables made by this import
@@ -427,6 +429,8 @@ void DocumentImportJob::seek() {
   }
   moduleDone_ = 0;
   section_ = 0;
+  articlesRead_ = false;
+  articlesAsked_ = false;
   phase_ = Phase::SectionOpen;
 }
 
@@ -473,7 +477,9 @@ void DocumentImportJob::openSection() {
   std::string_view table = head->table;
   const std::string shown = head->known() ? std::string(table) : head->fileName;
 
+  if (table == "ARTYKUL") articlesRead_ = true;
   if (table == "DEFINICJA_PRODUKTU" && !import::articlesApproved()) {
+    articlesAsked_ = true;
     if (!approveArticles()) {
       if (phase_ != Phase::Done) phase_ = Phase::ModuleEnd;
       return;
@@ -566,6 +572,15 @@ void DocumentImportJob::endModule() {
     }
   }
   if (stopCode() != exchange::kRunning) return stopped();
+  // The internet order formats have no DEFINICJA_PRODUKTU section: their
+  // articles are approved when the module ends.
+  if (articlesRead_ && !articlesAsked_ && !import::articlesApproved()) {
+    articlesAsked_ = true;
+    if (!approveArticles()) {
+      if (phase_ == Phase::Done) return;
+      return stopped();
+    }
+  }
   DocumentExchangeState& st = doc_.state;
   if (*kind_ == DocumentKind::Documents) {
     result_.documents = approveImportedDocuments(request_.setToday, &log_);
@@ -613,6 +628,7 @@ void DocumentImportJob::finish() {
   }
   host.closeSql();
   result_.report = doc_.importReport;
+  result_.skipped = doc_.skipped;
   DocumentExchangeState& st = doc_.state;
   st.documentMode = 0;
   st.orderMode = 0;
@@ -645,6 +661,7 @@ void DocumentImportJob::abort(ImportOutcome outcome, std::string message) {
   result_.outcome = outcome;
   result_.message = std::move(message);
   result_.report = doc_.importReport;
+  result_.skipped = doc_.skipped;
   if (outcome == ImportOutcome::Stopped && result_.stopCode == 0) result_.stopCode = stopCode();
   close();
 }

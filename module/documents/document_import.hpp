@@ -14,8 +14,10 @@
 //      columns from sp_pkeys, the mapping table, every row to the table's
 //      rule (documentRuleFor); the rules put back at the module's end, also
 //      after a stop. Before DEFINICJA_PRODUKTU the articles are approved
-//      (with the default-sales-price question), before KONTAKT the imported
-//      contractors get their imported payers.
+//      (with the default-sales-price question; a module with articles and
+//      without that section, as the internet order formats are, approves
+//      them at its end), before KONTAKT the imported contractors get their
+//      imported payers.
 //   4. Documents files: the imported MW documents are approved as MP
 //      documents of the current warehouse; orders files: the orders are
 //      approved. Neither runs after a stop.
@@ -76,6 +78,7 @@ struct DocumentImportResult {
   std::string logPath;
   std::vector<import::TableStats> tables;  // one per table section, in file order
   std::string unansweredQuestion;
+  std::vector<SkippedRows> skipped;         // rows left out because what they refer to is not in the file
   std::string report;                       // the position rules' report for the wizard's import page
   std::vector<ApprovedDocument> documents;  // MP documents (documents files)
   std::vector<ApprovedDocument> orders;     // orders (orders files)

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "module/documents/document_builders.hpp"
 #include "module/documents/document_import.hpp"
 #include "module/documents/document_rules.hpp"
 #include "module/frame/host_runtime.hpp"
@@ -26,51 +27,47 @@ namespace {
 
 using import::InsertLists;
 using import::isPositive;
-using import::RowStore;
 using import::RuleContext;
 
 SqlId company() { return SqlId::ofHost(session().GLO_ID_FIRMY); }
 SqlId warehouse() { return SqlId::ofHost(session().GLO_ID_MAGAZYNU); }
 
-// A copy of the current row with these columns read as absent, so that
-// the builders leave them out (the rule writes them itself, or they must
-// not be written at all).
-RowStore without(const RuleContext& c, const std::vector<std::string_view>& columns) {
-  RowStore copy;
-  std::vector<std::string> names;
-  std::vector<std::string> values;
-  for (const RowStore::Entry& e : c.row.entries()) {
-    names.push_back(e.name);
-    bool drop = false;
-    for (std::string_view col : columns) drop = drop || text::equalsIgnoreCase(text::trim(e.name), col);
-    values.push_back(drop ? std::string("brak") : e.value);
-  }
-  copy.setColumns(names);
-  copy.setValues(std::move(values));
-  return copy;
+// The builders' lists of the current row without the columns the rule
+// writes itself and without the row's warehouse: the target warehouse is
+// the session's, the row's own never counts.
+std::vector<std::string_view> withWarehouse(const std::vector<std::string_view>& own) {
+  std::vector<std::string_view> columns = own;
+  columns.push_back("ID_MAGAZYNU");
+  return columns;
 }
 
 InsertLists insertLists(RuleContext& c, const std::vector<std::string_view>& own) {
-  // The target warehouse is the session's: the row's own never counts.
-  RowStore row = without(c, own);
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    if (text::equalsIgnoreCase(text::trim(row.entry(i).name), "ID_MAGAZYNU")) row.setValue(i, "brak");
-  }
-  return c.builder.insertLists(c.flags, c.table, row);
+  return documentInsertLists(c, withWarehouse(own));
 }
 
 SqlList setList(RuleContext& c, const std::vector<std::string_view>& own) {
-  RowStore row = without(c, own);
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    if (text::equalsIgnoreCase(text::trim(row.entry(i).name), "ID_MAGAZYNU")) row.setValue(i, "brak");
-  }
-  return c.builder.setList(c.flags, c.table, row).items;
+  return documentSetList(c, withWarehouse(own));
 }
 
-// A row that is not written because what it refers to did not arrive.
-void notWritten(RuleContext& c, std::string_view table, std::string_view key, std::string_view why) {
+// Whether the file carried the row of the column's old identifier (its
+// mapping table holds it), whether or not that row could be written.
+bool inFile(RuleContext& c, const SqlName& mapping, std::string_view column) {
+  return isPositive(
+      c.lookupId("SELECT count(*) FROM " + mapping + " WHERE ID_STARE=" + c.number(column)).text());
+}
+
+// A row not written because a row it refers to is missing in the target:
+// the same log entry either way. A failure when the file carried that row
+// (it could not be written); when the file does not carry it at all, a
+// row skipped for the reason given in plain words.
+void notArrived(RuleContext& c, DocumentImportContext& doc, std::string_view table, std::string_view key,
+                std::string_view why, bool carried, std::string_view what) {
   c.log.insertFailure(table, key, c.value(key), why);
-  c.failed();
+  if (carried) {
+    c.failed();
+  } else {
+    doc.skip(table, what);
+  }
 }
 
 Status execInsert(RuleContext& c, const Sql& statement, std::string_view table, std::string_view key) {
@@ -88,6 +85,16 @@ Status execInsert(RuleContext& c, const Sql& statement, std::string_view table, 
 bool found(const SqlId& id) { return isPositive(id.text()); }
 
 Sql idOrNull(const SqlId& id) { return found(id) ? Sql(id) : Sql::null(); }
+
+// The row's value of a reference the file gives as the target's own (the
+// short internet order format, which carries no section to translate it):
+// the id when the target holds such a row of the owner, else "0".
+SqlId targetsOwn(RuleContext& c, std::string_view column, const SqlName& table, const SqlName& key,
+                 const SqlName& owner, const SqlId& ownerId) {
+  if (c.absent(column) || !isPositive(c.idOf(column).text())) return SqlId();
+  return c.lookupId("SELECT min(" + key + ") FROM " + table + " WHERE " + key + "=" + c.number(column) +
+                    " AND " + owner + "=" + Sql(ownerId));
+}
 
 // --- MAGAZYN ---------------------------------------------------------------
 
@@ -119,10 +126,13 @@ void importWarehouse(RuleContext& c, DocumentImportContext& /*doc*/) {
 
 // --- CENA ------------------------------------------------------------------
 
-void importPrice(RuleContext& c, DocumentImportContext& /*doc*/) {
+void importPrice(RuleContext& c, DocumentImportContext& doc) {
   c.progress("Import ceny " + c.value("NAZWA"));
-  if (!c.exec("INSERT INTO CENA_TYM (ID_STARE, ID_FIRMY_STARE, NAZWA) VALUES (" + c.number("ID_CENY") + ", " +
-              c.number("ID_FIRMY") + ", " + c.text("NAZWA") + ")")) {
+  if (!c.exec(doc.state.internetOrderFormat
+                  ? "INSERT INTO CENA_TYM (ID_STARE, NAZWA) VALUES (" + c.number("ID_CENY") + ", " +
+                        c.text("NAZWA") + ")"
+                  : "INSERT INTO CENA_TYM (ID_STARE, ID_FIRMY_STARE, NAZWA) VALUES (" + c.number("ID_CENY") +
+                        ", " + c.number("ID_FIRMY") + ", " + c.text("NAZWA") + ")")) {
     c.insertFailure("CENA_TYM", "ID_CENY", c.value("ID_CENY"));
     c.failed();
     return;
@@ -149,10 +159,14 @@ void importPrice(RuleContext& c, DocumentImportContext& /*doc*/) {
 
 // --- KATEGORIA_ARTYKULU ------------------------------------------------------
 
-void importCategory(RuleContext& c, DocumentImportContext& /*doc*/) {
+void importCategory(RuleContext& c, DocumentImportContext& doc) {
   c.progress("Import kategorii " + c.value("NAZWA"));
-  if (!c.exec("INSERT INTO KATEGORIA_ARTYKULU_TYM (ID_STARE, ID_MAGAZYNU_STARE, NAZWA) VALUES (" +
-              c.number("ID_KATEGORII") + ", " + c.number("ID_MAGAZYNU") + ", " + c.text("NAZWA") + ")")) {
+  if (!c.exec(doc.state.internetOrderFormat
+                  ? "INSERT INTO KATEGORIA_ARTYKULU_TYM (ID_STARE, NAZWA) VALUES (" +
+                        c.number("ID_KATEGORII") + ", " + c.text("NAZWA") + ")"
+                  : "INSERT INTO KATEGORIA_ARTYKULU_TYM (ID_STARE, ID_MAGAZYNU_STARE, NAZWA) VALUES (" +
+                        c.number("ID_KATEGORII") + ", " + c.number("ID_MAGAZYNU") + ", " + c.text("NAZWA") +
+                        ")")) {
     c.insertFailure("KATEGORIA_ARTYKULU_TYM", "ID_KATEGORII", c.value("ID_KATEGORII"));
     c.failed();
     return;
@@ -181,11 +195,18 @@ void importCategory(RuleContext& c, DocumentImportContext& /*doc*/) {
 
 // --- CENA_KATEGORII ----------------------------------------------------------
 
-void importCategoryPrice(RuleContext& c, DocumentImportContext& /*doc*/) {
+void importCategoryPrice(RuleContext& c, DocumentImportContext& doc) {
   const SqlId category = c.translate("KATEGORIA_ARTYKULU_TYM", c.value("ID_KATEGORII"));
   const SqlId price = c.translate("CENA_TYM", c.value("ID_CENY"));
-  if (!found(category) || !found(price)) {
-    return notWritten(c, "CENA_KATEGORII", "ID_KATEGORII", "brak kategorii lub ceny w bazie docelowej");
+  constexpr std::string_view kWhy = "brak kategorii lub ceny w bazie docelowej";
+  if (!found(category)) {
+    return notArrived(c, doc, "CENA_KATEGORII", "ID_KATEGORII", kWhy,
+                      inFile(c, "KATEGORIA_ARTYKULU_TYM", "ID_KATEGORII"),
+                      "category prices skipped: their categories are not in the file");
+  }
+  if (!found(price)) {
+    return notArrived(c, doc, "CENA_KATEGORII", "ID_KATEGORII", kWhy, inFile(c, "CENA_TYM", "ID_CENY"),
+                      "category prices skipped: their price kinds are not in the file");
   }
   if (found(c.lookupId("SELECT count(*) FROM CENA_KATEGORII WHERE ID_KATEGORII=" + Sql(category) +
                        " AND ID_CENY=" + Sql(price)))) {
@@ -201,13 +222,17 @@ void importCategoryPrice(RuleContext& c, DocumentImportContext& /*doc*/) {
 
 // --- JEDNOSTKA ---------------------------------------------------------------
 
-void importUnit(RuleContext& c, DocumentImportContext& /*doc*/) {
+void importUnit(RuleContext& c, DocumentImportContext& doc) {
   c.progress("Import jednostki " + c.value("NAZWA"));
-  if (!c.exec("INSERT INTO JEDNOSTKA_TYM (ID_STARE, ID_ARTYKULU_STARE, ID_FIRMY, NAZWA, SKROT, PRZELICZNIK, "
-              "PODZIELNA) VALUES (" +
-              c.number("ID_JEDNOSTKI") + ", " + c.text("ID_ARTYKULU") + ", " + Sql(company()) + ", " +
-              c.text("NAZWA") + ", " + c.text("SKROT") + ", " + c.text("PRZELICZNIK") + ", " +
-              c.text("PODZIELNA") + ")")) {
+  if (!c.exec(doc.state.internetOrderFormat
+                  ? "INSERT INTO JEDNOSTKA_TYM (ID_STARE, ID_ARTYKULU_STARE, NAZWA, SKROT) VALUES (" +
+                        c.number("ID_JEDNOSTKI") + ", " + c.text("ID_ARTYKULU") + ", " + c.text("NAZWA") +
+                        ", " + c.text("SKROT") + ")"
+                  : "INSERT INTO JEDNOSTKA_TYM (ID_STARE, ID_ARTYKULU_STARE, ID_FIRMY, NAZWA, SKROT, "
+                    "PRZELICZNIK, PODZIELNA) VALUES (" +
+                        c.number("ID_JEDNOSTKI") + ", " + c.text("ID_ARTYKULU") + ", " + Sql(company()) +
+                        ", " + c.text("NAZWA") + ", " + c.text("SKROT") + ", " + c.text("PRZELICZNIK") +
+                        ", " + c.text("PODZIELNA") + ")")) {
     c.insertFailure("JEDNOSTKA_TYM", "ID_JEDNOSTKI", c.value("ID_JEDNOSTKI"));
     c.failed();
     return;
@@ -297,7 +322,10 @@ void importArticle(RuleContext& c, DocumentImportContext& doc) {
                                                       "ID_ARTYKULU_PROD", "ID_KATEGORII_TREE", "SEMAFOR"};
   if (fresh) {
     id = c.nextId("ARTYKUL", "ID_ARTYKULU");
-    const SqlId category = c.translate("KATEGORIA_ARTYKULU_TYM", c.value("ID_KATEGORII"));
+    const SqlId category =
+        st.shortInternetOrderFormat
+            ? targetsOwn(c, "ID_KATEGORII", "KATEGORIA_ARTYKULU", "ID_KATEGORII", "ID_MAGAZYNU", warehouse())
+            : c.translate("KATEGORIA_ARTYKULU_TYM", c.value("ID_KATEGORII"));
     const SqlId root = c.lookupId(
         "SELECT min(ID_KATEGORII_TREE) FROM KATEGORIA_ARTYKULU_TREE WHERE ID_MAGAZYNU=" + Sql(warehouse()) +
         " AND POZIOM=0");
@@ -335,7 +363,19 @@ void importArticle(RuleContext& c, DocumentImportContext& doc) {
       const SqlId u = c.translate("JEDNOSTKA_TYM", c.value(column));
       if (found(u)) (void)c.exec("UPDATE ARTYKUL SET " + set + Sql(u) + " WHERE ID_ARTYKULU=" + Sql(id));
     };
-    if (!st.shortInternetOrderFormat) unit("ID_JEDNOSTKI", "ID_JEDNOSTKI=");
+    if (!st.shortInternetOrderFormat) {
+      unit("ID_JEDNOSTKI", "ID_JEDNOSTKI=");
+    } else {
+      // The short format carries neither units nor prices: the article
+      // keeps the file's own unit and default price, which name rows of
+      // the target; one the target does not have stays empty.
+      const SqlId own = targetsOwn(c, "ID_JEDNOSTKI", "JEDNOSTKA", "ID_JEDNOSTKI", "ID_FIRMY", company());
+      const SqlId price = targetsOwn(c, "ID_CENY_DOM", "CENA", "ID_CENY", "ID_FIRMY", company());
+      if (found(own) || found(price)) {
+        (void)c.exec("UPDATE ARTYKUL SET ID_JEDNOSTKI=" + idOrNull(own) + ", ID_CENY_DOM=" + idOrNull(price) +
+                     " WHERE ID_ARTYKULU=" + Sql(id));
+      }
+    }
     if (!st.internetOrderFormat) {
       unit("ID_JEDNOSTKI_ZAK", "ID_JEDNOSTKI_ZAK=");
       unit("ID_JEDNOSTKI_SPRZ", "ID_JEDNOSTKI_SPRZ=");
@@ -358,9 +398,16 @@ void importArticle(RuleContext& c, DocumentImportContext& doc) {
 void importArticlePrice(RuleContext& c, DocumentImportContext& doc) {
   const SqlId article = c.translate("ARTYKUL_TYM", c.value("ID_ARTYKULU"));
   const SqlId price = c.translate("CENA_TYM", c.value("ID_CENY"));
-  if (!found(article))
-    return notWritten(c, "CENA_ARTYKULU", "ID_ARTYKULU", "brak artykulu w bazie docelowej");
-  if (!found(price)) return notWritten(c, "CENA_ARTYKULU", "ID_ARTYKULU", "brak ceny w bazie docelowej");
+  if (!found(article)) {
+    return notArrived(c, doc, "CENA_ARTYKULU", "ID_ARTYKULU", "brak artykulu w bazie docelowej",
+                      inFile(c, "ARTYKUL_TYM", "ID_ARTYKULU"),
+                      "article prices skipped: their articles are not in the file");
+  }
+  if (!found(price)) {
+    return notArrived(c, doc, "CENA_ARTYKULU", "ID_ARTYKULU", "brak ceny w bazie docelowej",
+                      inFile(c, "CENA_TYM", "ID_CENY"),
+                      "article prices skipped: their price kinds are not in the file");
+  }
   const Sql pair = "ID_ARTYKULU=" + Sql(article) + " AND ID_CENY=" + Sql(price);
   if (!found(c.lookupId("SELECT count(*) FROM CENA_ARTYKULU WHERE " + pair))) {
     const InsertLists lists = insertLists(c, {"ID_ARTYKULU", "ID_CENY", "ID_CENA_ARTYKULU"});
@@ -398,7 +445,7 @@ void importArticlePrice(RuleContext& c, DocumentImportContext& doc) {
 
 // --- ZAMIENNIK, DEFINICJA_PRODUKTU, KOD_KRESKOWY ---------------------------------
 
-void importSubstitute(RuleContext& c, DocumentImportContext& /*doc*/) {
+void importSubstitute(RuleContext& c, DocumentImportContext& doc) {
   const SqlId article = c.translate("ARTYKUL_TYM", c.value("ID_ARTYKULU"));
   const SqlId substitute = c.translate("ARTYKUL_TYM", c.value("ID_ZAMIENNIKA"));
   (void)c.exec(
@@ -407,7 +454,10 @@ void importSubstitute(RuleContext& c, DocumentImportContext& /*doc*/) {
       c.number("ID_ARTYKULU") + ", " + idOrNull(article) + ", " + c.number("ID_ZAMIENNIKA") + ", " +
       idOrNull(substitute) + ")");
   if (!found(article) || !found(substitute)) {
-    return notWritten(c, "ZAMIENNIK", "ID_ARTYKULU", "brak artykulu lub zamiennika w bazie docelowej");
+    const bool carried = (found(article) || inFile(c, "ARTYKUL_TYM", "ID_ARTYKULU")) &&
+                         (found(substitute) || inFile(c, "ARTYKUL_TYM", "ID_ZAMIENNIKA"));
+    return notArrived(c, doc, "ZAMIENNIK", "ID_ARTYKULU", "brak artykulu lub zamiennika w bazie docelowej",
+                      carried, "substitutes skipped: their articles are not in the file");
   }
   if (found(c.lookupId("SELECT count(*) FROM ZAMIENNIK WHERE ID_ARTYKULU=" + Sql(article) +
                        " AND ID_ZAMIENNIKA=" + Sql(substitute)))) {
@@ -421,7 +471,7 @@ void importSubstitute(RuleContext& c, DocumentImportContext& /*doc*/) {
                    "ZAMIENNIK", "ID_ARTYKULU");
 }
 
-void importProductDefinition(RuleContext& c, DocumentImportContext& /*doc*/) {
+void importProductDefinition(RuleContext& c, DocumentImportContext& doc) {
   const SqlId article = c.translate("ARTYKUL_TYM", c.value("ID_ARTYKULU"));
   const SqlId component = c.translate("ARTYKUL_TYM", c.value("ID_SKLADNIKA"));
   (void)c.exec(
@@ -431,8 +481,11 @@ void importProductDefinition(RuleContext& c, DocumentImportContext& /*doc*/) {
       c.number("ID_DEFINICJI") + ", " + c.number("ID_ARTYKULU") + ", " + idOrNull(article) + ", " +
       c.number("ID_SKLADNIKA") + ", " + idOrNull(component) + ", " + c.text("JEDNOSTKA") + ")");
   if (!found(article) || !found(component)) {
-    return notWritten(c, "DEFINICJA_PRODUKTU", "ID_DEFINICJI",
-                      "brak produktu lub skladnika w bazie docelowej");
+    const bool carried = (found(article) || inFile(c, "ARTYKUL_TYM", "ID_ARTYKULU")) &&
+                         (found(component) || inFile(c, "ARTYKUL_TYM", "ID_SKLADNIKA"));
+    return notArrived(c, doc, "DEFINICJA_PRODUKTU", "ID_DEFINICJI",
+                      "brak produktu lub skladnika w bazie docelowej", carried,
+                      "product definitions skipped: their products or components are not in the file");
   }
   if (found(c.lookupId("SELECT count(*) FROM DEFINICJA_PRODUKTU WHERE ID_ARTYKULU=" + Sql(article) +
                        " AND ID_SKLADNIKA=" + Sql(component)))) {
@@ -452,13 +505,16 @@ void importProductDefinition(RuleContext& c, DocumentImportContext& /*doc*/) {
   }
 }
 
-void importBarCode(RuleContext& c, DocumentImportContext& /*doc*/) {
+void importBarCode(RuleContext& c, DocumentImportContext& doc) {
   const SqlId article = c.translate("ARTYKUL_TYM", c.value("ID_ARTYKULU"));
   (void)c.exec("INSERT INTO KOD_KRESKOWY_TYM (KOD_KRESKOWY, ID_ARTYKULU_STARE, ID_MAGAZYNU_STARE) VALUES (" +
                c.text("KOD_KRESKOWY") + ", " + c.number("ID_ARTYKULU") + ", " + c.number("ID_MAGAZYNU") +
                ")");
-  if (!found(article))
-    return notWritten(c, "KOD_KRESKOWY", "KOD_KRESKOWY", "brak artykulu w bazie docelowej");
+  if (!found(article)) {
+    return notArrived(c, doc, "KOD_KRESKOWY", "KOD_KRESKOWY", "brak artykulu w bazie docelowej",
+                      inFile(c, "ARTYKUL_TYM", "ID_ARTYKULU"),
+                      "bar codes skipped: their articles are not in the file");
+  }
   if (found(c.lookupId("SELECT count(*) FROM KOD_KRESKOWY WHERE ID_MAGAZYNU=" + Sql(warehouse()) +
                        " AND KOD_KRESKOWY=" + c.text("KOD_KRESKOWY")))) {
     if (c.stats) ++c.stats->unchanged;
@@ -559,22 +615,27 @@ void importContractor(RuleContext& c, DocumentImportContext& doc) {
     }
     return;
   }
+  // The internet format carries no interest tables.
   (void)c.exec(
       "UPDATE KONTRAHENT_TYM SET ID_NOWE=" + Sql(id) + ", ID_FIRMY_STARE=" + c.number("ID_FIRMY") +
-      ", ID_FIRMY_NOWE=" + Sql(company()) + ", ID_TABELI_ODSETEK_STARE=" + c.number("ID_TABELI_ODSETEK") +
+      ", ID_FIRMY_NOWE=" + Sql(company()) +
+      (st.internetOrderFormat ? Sql() : ", ID_TABELI_ODSETEK_STARE=" + c.number("ID_TABELI_ODSETEK")) +
       ", ID_GRUPY_STARE=" + c.number("ID_GRUPY") + ", ID_KLASYFIKACJI_STARE=" + c.number("ID_KLASYFIKACJI") +
       ", ID_RACHUNKU_STARE=" + c.number("ID_RACHUNKU") + " WHERE ID_STARE=" + c.number("ID_KONTRAHENTA"));
 }
 
-void importContact(RuleContext& c, DocumentImportContext& /*doc*/) {
+void importContact(RuleContext& c, DocumentImportContext& doc) {
   const SqlId contractor = c.translate("KONTRAHENT_TYM", c.value("ID_KONTRAHENTA"));
   (void)c.exec(
       "INSERT INTO KONTAKT_TYM (ID_STARE, ID_KONTRAHENTA_STARE, ID_KONTRAHENTA_NOWE, NAZWISKO, IMIE) VALUES "
       "(" +
       c.number("ID_KONTAKTU") + ", " + c.number("ID_KONTRAHENTA") + ", " + idOrNull(contractor) + ", " +
       c.text("NAZWISKO") + ", " + c.text("IMIE") + ")");
-  if (!found(contractor))
-    return notWritten(c, "KONTAKT", "ID_KONTAKTU", "brak kontrahenta w bazie docelowej");
+  if (!found(contractor)) {
+    return notArrived(c, doc, "KONTAKT", "ID_KONTAKTU", "brak kontrahenta w bazie docelowej",
+                      inFile(c, "KONTRAHENT_TYM", "ID_KONTRAHENTA"),
+                      "contacts skipped: their contractors are not in the file");
+  }
   const Sql surname = Sql::quoted(c.absent("NAZWISKO") ? std::string() : c.value("NAZWISKO"));
   const Sql name = Sql::quoted(c.absent("IMIE") ? std::string() : c.value("IMIE"));
   SqlId id = c.lookupId("SELECT min(ID_KONTAKTU) FROM KONTAKT WHERE ID_KONTRAHENTA=" + Sql(contractor) +
@@ -593,9 +654,13 @@ void importContact(RuleContext& c, DocumentImportContext& /*doc*/) {
   (void)c.exec("UPDATE KONTAKT_TYM SET ID_NOWE=" + Sql(id) + " WHERE ID_STARE=" + c.number("ID_KONTAKTU"));
 }
 
-void importClassification(RuleContext& c, DocumentImportContext& /*doc*/) {
-  (void)c.exec("INSERT INTO KLASYFIKACJA_KONTRAHENTA_TYM (ID_STARE, ID_FIRMY_STARE, NAZWA) VALUES (" +
-               c.number("ID_KLASYFIKACJI") + ", " + c.number("ID_FIRMY") + ", " + c.text("NAZWA") + ")");
+void importClassification(RuleContext& c, DocumentImportContext& doc) {
+  (void)c.exec(doc.state.internetOrderFormat
+                   ? "INSERT INTO KLASYFIKACJA_KONTRAHENTA_TYM (ID_STARE, NAZWA) VALUES (" +
+                         c.number("ID_KLASYFIKACJI") + ", " + c.text("NAZWA") + ")"
+                   : "INSERT INTO KLASYFIKACJA_KONTRAHENTA_TYM (ID_STARE, ID_FIRMY_STARE, NAZWA) VALUES (" +
+                         c.number("ID_KLASYFIKACJI") + ", " + c.number("ID_FIRMY") + ", " + c.text("NAZWA") +
+                         ")");
   SqlId id = c.lookupId("SELECT min(ID_KLASYFIKACJI) FROM KLASYFIKACJA_KONTRAHENTA WHERE ID_FIRMY=" +
                         Sql(company()) + " AND NAZWA=" + c.text("NAZWA"));
   if (!found(id)) {
@@ -619,9 +684,12 @@ void importClassification(RuleContext& c, DocumentImportContext& /*doc*/) {
       c.number("ID_KLASYFIKACJI") + ")");
 }
 
-void importGroup(RuleContext& c, DocumentImportContext& /*doc*/) {
-  (void)c.exec("INSERT INTO GRUPA_KONTRAHENTA_TYM (ID_STARE, ID_FIRMY, NAZWA) VALUES (" +
-               c.number("ID_GRUPY") + ", " + Sql(company()) + ", " + c.text("NAZWA") + ")");
+void importGroup(RuleContext& c, DocumentImportContext& doc) {
+  (void)c.exec(doc.state.internetOrderFormat
+                   ? "INSERT INTO GRUPA_KONTRAHENTA_TYM (ID_STARE, NAZWA) VALUES (" + c.number("ID_GRUPY") +
+                         ", " + c.text("NAZWA") + ")"
+                   : "INSERT INTO GRUPA_KONTRAHENTA_TYM (ID_STARE, ID_FIRMY, NAZWA) VALUES (" +
+                         c.number("ID_GRUPY") + ", " + Sql(company()) + ", " + c.text("NAZWA") + ")");
   SqlId id = c.lookupId("SELECT min(ID_GRUPY) FROM GRUPA_KONTRAHENTA WHERE ID_FIRMY=" + Sql(company()) +
                         " AND NAZWA=" + c.text("NAZWA"));
   if (!found(id)) {
@@ -664,13 +732,16 @@ void importBank(RuleContext& c, DocumentImportContext& /*doc*/) {
   (void)c.exec("UPDATE BANKI_TYM SET ID_NOWE=" + Sql(id) + " WHERE ID_STARE=" + c.number("ID_BANKU"));
 }
 
-void importAccount(RuleContext& c, DocumentImportContext& /*doc*/) {
+void importAccount(RuleContext& c, DocumentImportContext& doc) {
   (void)c.exec(
       "INSERT INTO RACHUNEK_KONTRAHENTA_TYM (ID_STARE, ID_KONTRAHENTA_STARE, NUMER_RACHUNKU) VALUES (" +
       c.number("ID_RACHUNKU") + ", " + c.number("ID_KONTRAHENTA") + ", " + c.text("NUMER_RACHUNKU") + ")");
   const SqlId contractor = c.translate("KONTRAHENT_TYM", c.value("ID_KONTRAHENTA"));
-  if (!found(contractor))
-    return notWritten(c, "RACHUNEK_KONTRAHENTA", "ID_RACHUNKU", "brak kontrahenta w bazie docelowej");
+  if (!found(contractor)) {
+    return notArrived(c, doc, "RACHUNEK_KONTRAHENTA", "ID_RACHUNKU", "brak kontrahenta w bazie docelowej",
+                      inFile(c, "KONTRAHENT_TYM", "ID_KONTRAHENTA"),
+                      "contractor accounts skipped: their contractors are not in the file");
+  }
   if (found(c.lookupId("SELECT count(*) FROM RACHUNEK_KONTRAHENTA WHERE ID_KONTRAHENTA=" + Sql(contractor) +
                        " AND NUMER_RACHUNKU=" + c.text("NUMER_RACHUNKU")))) {
     if (c.stats) ++c.stats->unchanged;
@@ -684,7 +755,7 @@ void importAccount(RuleContext& c, DocumentImportContext& /*doc*/) {
                    "RACHUNEK_KONTRAHENTA", "ID_RACHUNKU");
 }
 
-void importRelatedPerson(RuleContext& c, DocumentImportContext& /*doc*/) {
+void importRelatedPerson(RuleContext& c, DocumentImportContext& doc) {
   c.progress("Import osoby powiązanej " + c.value("NAZWA"));
   const SqlId contractor = c.translate("KONTRAHENT_TYM", c.value("ID_KONTRAHENTA"));
   (void)c.exec(
@@ -692,8 +763,11 @@ void importRelatedPerson(RuleContext& c, DocumentImportContext& /*doc*/) {
       "(" +
       c.number("ID_OSOPOW") + ", " + c.number("ID_KONTRAHENTA") + ", " + idOrNull(contractor) + ", " +
       c.text("NAZWA") + ")");
-  if (!found(contractor))
-    return notWritten(c, "OSOBA_POWIAZANA", "ID_OSOPOW", "brak kontrahenta w bazie docelowej");
+  if (!found(contractor)) {
+    return notArrived(c, doc, "OSOBA_POWIAZANA", "ID_OSOPOW", "brak kontrahenta w bazie docelowej",
+                      inFile(c, "KONTRAHENT_TYM", "ID_KONTRAHENTA"),
+                      "related persons skipped: their contractors are not in the file");
+  }
   if (found(c.lookupId("SELECT count(*) FROM OSOBA_POWIAZANA WHERE ID_KONTRAHENTA=" + Sql(contractor) +
                        " AND NAZWA=" + c.text("NAZWA")))) {
     if (c.stats) ++c.stats->unchanged;

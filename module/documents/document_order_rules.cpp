@@ -174,8 +174,15 @@ void importSerialCode(RuleContext& c, DocumentImportContext& doc) {
   const SqlId position =
       c.translate(ofOrder ? SqlName("POZ_ZAM_TYM") : SqlName("POZ_DOK_MAG_TYM"), c.value(positionColumn));
   if (!isPositive(position)) {
-    notWritten(c, "KOD_EGZEMPLARZA", "ID_KODU",
-               "brak odpowiednika pozycji " + std::string(positionColumn) + "=" + c.value(positionColumn));
+    const std::string why =
+        "brak odpowiednika pozycji " + std::string(positionColumn) + "=" + c.value(positionColumn);
+    if (!ofOrder && doc.skippedPositions.contains(c.idOf(positionColumn).str())) {
+      // A code of a position of a document the user skipped.
+      c.log.insertFailure("KOD_EGZEMPLARZA", "ID_KODU", c.value("ID_KODU"), why);
+      doc.skip("KOD_EGZEMPLARZA", "serial codes skipped: their documents were skipped");
+      return;
+    }
+    notWritten(c, "KOD_EGZEMPLARZA", "ID_KODU", why);
     return;
   }
   const Sql insert =

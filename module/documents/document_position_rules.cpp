@@ -196,10 +196,11 @@ void importDocument(RuleContext& c, DocumentImportContext& doc) {
     return;
   }
 
-  // 4. A skipped document.
+  // 4. A skipped document: the user's choice, not a failure.
   if (skip) {
     dropDocumentMapping(c);
-    c.failed();
+    doc.skippedDocuments.insert(c.idOf("ID_DOK_MAGAZYNOWEGO").str());
+    doc.skip("DOKUMENT_MAGAZYNOWY", "documents skipped: the answer to the target-warehouse question");
     return;
   }
 
@@ -367,8 +368,16 @@ void importDocumentPosition(RuleContext& c, DocumentImportContext& doc) {
     return;
   }
   if (!(doc.state.givenId > 0)) {
-    c.skipped("POZYCJA_DOKUMENTU_MAGAZYNOWEGO", "ID_POZ_DOK_MAG", c.value("ID_POZ_DOK_MAG"),
-              "brak dokumentu ID_DOK_MAGAZYNOWEGO=" + c.value("ID_DOK_MAGAZYNOWEGO"));
+    const std::string why = "brak dokumentu ID_DOK_MAGAZYNOWEGO=" + c.value("ID_DOK_MAGAZYNOWEGO");
+    if (doc.skippedDocuments.contains(c.idOf("ID_DOK_MAGAZYNOWEGO").str())) {
+      // The position of a document the user skipped.
+      c.log.line("  Pominieto rekord POZYCJA_DOKUMENTU_MAGAZYNOWEGO, ID_POZ_DOK_MAG=" +
+                 c.value("ID_POZ_DOK_MAG") + ": " + why);
+      doc.skippedPositions.insert(c.idOf("ID_POZ_DOK_MAG").str());
+      doc.skip("POZYCJA_DOKUMENTU_MAGAZYNOWEGO", "document positions skipped: their documents were skipped");
+      return;
+    }
+    c.skipped("POZYCJA_DOKUMENTU_MAGAZYNOWEGO", "ID_POZ_DOK_MAG", c.value("ID_POZ_DOK_MAG"), why);
     return;
   }
 

@@ -13,8 +13,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "module/documents/document_exchange.hpp"
 #include "module/import/rules/rule_context.hpp"
@@ -37,6 +39,22 @@ struct DocumentImportContext {
   // The import report: one line per refused position, each ended by CR LF,
   // at most 1500 characters (the report field of the wizard's import page).
   std::string importReport;
+  // Rows left out because a row they refer to is not in the file, by table
+  // and reason.
+  std::vector<SkippedRows> skipped;
+  // The file's documents the target-warehouse answer skipped, and their
+  // positions: rows of theirs that follow are skipped, not failed.
+  std::set<std::string, std::less<>> skippedDocuments;
+  std::set<std::string, std::less<>> skippedPositions;
+  void skip(std::string_view table, std::string_view what) {
+    for (SkippedRows& s : skipped) {
+      if (s.table == table && s.what == what) {
+        ++s.count;
+        return;
+      }
+    }
+    skipped.push_back(SkippedRows{std::string(table), std::string(what), 1});
+  }
 };
 
 // A rule: one row of its table, read into ctx.row. It sets the stop code

@@ -242,6 +242,7 @@ extern "C" void travex_document_import_job(const travex::DocumentImportJobReques
     outcome->unansweredQuestion = result.unansweredQuestion;
     outcome->tables = result.tables;
     outcome->report = result.report;
+    outcome->skipped = result.skipped;
     outcome->documents = imported(result.documents);
     outcome->orders = imported(result.orders);
   });

@@ -162,7 +162,17 @@ struct ImportedDocument {
   bool approved = false;
 };
 
+// Rows of a document import left out on purpose, by table and reason: a
+// row they refer to is not in the file (an article price of a price kind
+// the file does not carry). Such rows are not counted as failed.
+struct SkippedRows {
+  std::string table;
+  std::string what;  // in plain words: "article prices skipped: their price kinds are not in the file"
+  std::uint64_t count = 0;
+};
+
 struct DocumentImportJobOutcome : ImportJobOutcome {
+  std::vector<SkippedRows> skipped;         // in the order first met
   std::string report;                       // the position rules' report lines
   std::vector<ImportedDocument> documents;  // MP documents made from the file's MW documents
   std::vector<ImportedDocument> orders;

@@ -6,20 +6,21 @@
 // stop) and what the master tables of the file become in the target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "tests/import/roundtrip_fixture.hpp"
+#include "tests/documents/document_import_fixture.hpp"
 
 namespace travex::documents::testing {
 namespace {
 
-using import::testing::ExchangeRoundTrip;
 using import::testing::readBytes;
 
-class DocumentImport : public ExchangeRoundTrip {
+class DocumentImport : public DocumentImportRun {
  protected:
   void SetUp() override {
     ASSERT_EQ(run("db init " + source() + " --demo"), 0) << output();
@@ -27,49 +28,6 @@ class DocumentImport : public ExchangeRoundTrip {
               0)
         << output();
     ASSERT_EQ(run("db init " + target()), 0) << output();
-  }
-
-  // The documents' target-warehouse question is answered "Kontynuuj"
-  // unless the options answer it.
-  int importDocuments(const std::string& options) { return importInto(target(), options); }
-  int importInto(const std::string& db, const std::string& options) {
-    const std::string answer =
-        options.find("--answer-warehouse") == std::string::npos ? " --answer-warehouse kontynuuj" : "";
-    return run("import-documents --db " + db + " --file " + file() + temp() + options + answer);
-  }
-
-  // Every row of every table of the target, table by table.
-  std::vector<std::string> snapshot() {
-    std::vector<std::string> out;
-    for (const std::string& t :
-         rows(target(), "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'")) {
-      out.push_back("== " + t);
-      for (const std::string& r : rows(target(), "SELECT * FROM \"" + t + "\"")) out.push_back(r);
-    }
-    return out;
-  }
-
-  std::vector<std::string> mappingTables() {
-    return rows(target(),
-                "SELECT name FROM sqlite_master WHERE type='table' AND name LIKE '%\\_TYM' ESCAPE '\\'");
-  }
-
-  void rewriteFile(const std::string& from, const std::string& to) {
-    std::string bytes = readBytes(file());
-    const std::size_t at = bytes.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    bytes.replace(at, from.size(), to);
-    std::ofstream(file(), std::ios::binary | std::ios::trunc) << bytes;
-  }
-
-  void exec(const std::string& db, const std::string& sql) {
-    sqlite3* h = openDb(db, SQLITE_OPEN_READWRITE);
-    ASSERT_NE(h, nullptr);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-        << (error ? error : "") << sql;
-    sqlite3_free(error);
-    sqlite3_close(h);
   }
 };
 
@@ -142,8 +100,79 @@ TEST_F(DocumentImport, MasterRowsArriveInTheSessionWarehouseAndNoMappingTableIsL
   EXPECT_EQ(
       count(target(), "SELECT count(*) FROM CENA_ARTYKULU WHERE ID_CENY NOT IN (SELECT ID_CENY FROM CENA)"),
       0);
+  // The summary says why they are missing; they are not failed rows.
+  EXPECT_NE(output().find(" article prices skipped: their price kinds are not in the file\n"),
+            std::string::npos)
+      << output();
+  EXPECT_EQ(output().find("failed; see the log"), std::string::npos) << output();
   EXPECT_NE(output().find("KOD_KRESKOWY"), std::string::npos) << output();
   EXPECT_NE(output().find("log: " + log()), std::string::npos) << output();
+}
+
+// The answers to the target-warehouse question, asked for every document
+// of the file (none goes to a warehouse of the target's symbol): each
+// document is imported ("kontynuuj"), each is left out with its positions
+// and serial codes, which are skipped rows, not failed ones ("pomin"), or
+// the import stops and leaves the target as it was ("przerwij").
+TEST_F(DocumentImport, TheTargetWarehouseAnswersImportSkipOrStop) {
+  const std::string marked =
+      "FROM DOKUMENT_MAGAZYNOWY d WHERE d.ID_DOK_MAGAZYNOWEGO IN (SELECT ID FROM ZAZNACZONE WHERE UZYCIE=1 "
+      "AND "
+      "ID_SESJI=1) AND d.RODZAJ_DOKUMENTU='MW' AND d.ID_MAGAZYNU=1";
+  const long documents = count(source(), "SELECT count(*) " + marked);
+  const long positions =
+      count(source(),
+            "SELECT count(*) FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO WHERE ID_DOK_MAGAZYNOWEGO IN "
+            "(SELECT d.ID_DOK_MAGAZYNOWEGO " +
+                marked + ")");
+  const long codes =
+      count(source(),
+            "SELECT count(*) FROM KOD_EGZEMPLARZA WHERE ID_POZYCJI_DOK_MAG IN (SELECT ID_POZ_DOK_MAG "
+            "FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO WHERE ID_DOK_MAGAZYNOWEGO IN (SELECT "
+            "d.ID_DOK_MAGAZYNOWEGO " +
+                marked + "))");
+  ASSERT_GT(documents, 0);
+  ASSERT_GT(codes, 0);
+  const auto pristine = snapshot();
+  struct Case {
+    std::string answer;
+    int exitCode;
+    long documents;  // in the target afterwards; -1: the target as it was
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"kontynuuj", 0, documents, {}},
+      {"pomin",
+       0,
+       0,
+       {std::to_string(documents) + " documents skipped: the answer to the target-warehouse question\n",
+        std::to_string(positions) + " document positions skipped: their documents were skipped\n",
+        std::to_string(codes) + " serial codes skipped: their documents were skipped\n"}},
+      {"przerwij", 4, -1, {"import stopped, nothing imported"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.answer);
+    const std::string db = dir_.file("target_" + k.answer + ".db");
+    std::filesystem::copy_file(target(), db, std::filesystem::copy_options::overwrite_existing);
+    const std::size_t printed = output().size();
+    EXPECT_EQ(importInto(db, " --answer-default-price nie --answer-warehouse " + k.answer), k.exitCode)
+        << output();
+    const std::string said = output().substr(printed);
+    for (const std::string& line : k.said) EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find("failed; see the log"), std::string::npos) << said;
+    EXPECT_TRUE(mappingTables(db).empty());
+    if (k.documents < 0) {
+      std::filesystem::copy_file(db, target(), std::filesystem::copy_options::overwrite_existing);
+      EXPECT_EQ(snapshot(), pristine);
+      continue;
+    }
+    EXPECT_EQ(count(db, "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY"), k.documents);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY WHERE FLAGA_STANU<>1 OR ID_MM IS NOT NULL"),
+              0);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO"), k.documents ? positions : 0);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM KOD_EGZEMPLARZA"), k.documents ? codes : 0);
+    EXPECT_EQ(said.find("\ndocument ") != std::string::npos, k.documents > 0) << said;
+  }
 }
 
 // Its stock moves only by what the imported receipts bring.
@@ -230,12 +259,19 @@ TEST_F(DocumentImport, HostileValuesAreStoredAsTheyStandAndAHostileColumnNameCha
   exec(target(), "DELETE FROM ARTYKUL");
   const auto before = snapshot();
   rewriteFile("POLE4, POLE5 </HA>", "POLE4, [POLE5]=1;DROP TABLE MAGAZYN;-- </HA>");
-  const int rc = importDocuments(" --answer-default-price nie");
-  EXPECT_TRUE(rc == 0 || rc == 5) << output();
+  // The file check refuses a column the target table does not have.
+  EXPECT_EQ(importDocuments(" --answer-default-price nie"), 5) << output();
   EXPECT_GE(count(target(), "SELECT count(*) FROM MAGAZYN"), 1);
-  if (rc == 5) {
-    EXPECT_EQ(snapshot(), before);
-  }
+  EXPECT_EQ(snapshot(), before);
+  const auto lines = import::testing::readLines(log());
+  EXPECT_NE(
+      std::find_if(lines.begin(), lines.end(),
+                   [](const std::string& l) {
+                     return l.find(
+                                ". Kolumna [POLE5]=1;DROP TABLE MAGAZYN;-- nie istnieje w tabeli ARTYKUL "
+                                "bazy danych") != std::string::npos;
+                   }),
+      lines.end());
 }
 
 TEST_F(DocumentImport, ThePositionsOfAFileThatDoesNotFitTheGivenDocumentAreRefused) {
@@ -288,6 +324,207 @@ TEST_F(DocumentImport, ThePositionsOfOneDocumentLandInTheGivenDraftDocument) {
   EXPECT_EQ(count(target(), "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY"), documents + 1);
   EXPECT_EQ(count(target(), "SELECT FLAGA_STANU FROM DOKUMENT_MAGAZYNOWY WHERE ID_DOK_MAGAZYNOWEGO=900"), 0);
   EXPECT_TRUE(mappingTables().empty()) << mappingTables().front();
+}
+
+// The positions of a positions file offered to a given draft document of
+// the target: an issue document (WZ) takes a position while the stock lasts, then
+// refuses the second position of the same article (the first reserved the
+// stock) and a service; a service document (SU) takes only the service.
+// Each refusal has its two lines in the log and its line in the report the
+// command prints.
+TEST_F(DocumentImport, PositionsIntoAGivenDraftDocumentAreCheckedAgainstItsStockAndType) {
+  // Source document 4 with its one position of KAW-00305, a second one of
+  // the same article and one of a service.
+  exec(source(),
+       "UPDATE ARTYKUL SET RODZAJ='Usługa' WHERE ID_MAGAZYNU=1 AND INDEKS_KATALOGOWY='BIU-00210';"
+       "CREATE TEMP TABLE p AS SELECT * FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO WHERE ID_POZ_DOK_MAG=20;"
+       "UPDATE p SET ID_POZ_DOK_MAG=1001, GUID_POZ_DOSTAWY_MM=NULL;"
+       "INSERT INTO POZYCJA_DOKUMENTU_MAGAZYNOWEGO SELECT * FROM p;"
+       "UPDATE p SET ID_POZ_DOK_MAG=1002, ILOSC=1, ID_ARTYKULU=(SELECT ID_ARTYKULU FROM ARTYKUL WHERE "
+       "ID_MAGAZYNU=1 AND INDEKS_KATALOGOWY='BIU-00210');"
+       "INSERT INTO POZYCJA_DOKUMENTU_MAGAZYNOWEGO SELECT * FROM p;");
+  ASSERT_EQ(
+      rows(source(),
+           "SELECT p.ID_POZ_DOK_MAG, a.INDEKS_KATALOGOWY, p.ILOSC FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO p "
+           "JOIN ARTYKUL a ON a.ID_ARTYKULU=p.ID_ARTYKULU WHERE p.ID_DOK_MAGAZYNOWEGO=4"),
+      (std::vector<std::string>{"1001 | KAW-00305 | 17.68", "1002 | BIU-00210 | 1",
+                                "20 | KAW-00305 | 17.68"}));
+  ASSERT_EQ(run("export-documents --db " + source() + " --file " + file() + " --kind positions --document 4" +
+                temp()),
+            0)
+      << output();
+  const std::string goods = rows(source(),
+                                 "SELECT substr(NAZWA, 1, 15) FROM ARTYKUL WHERE ID_MAGAZYNU=1 AND "
+                                 "INDEKS_KATALOGOWY='KAW-00305'")
+                                .front();
+  const std::string service = rows(source(),
+                                   "SELECT substr(NAZWA, 1, 15) FROM ARTYKUL WHERE ID_MAGAZYNU=1 AND "
+                                   "INDEKS_KATALOGOWY='BIU-00210'")
+                                  .front();
+  // The target holds both articles: 20 of the goods, 5 of the service.
+  exec(target(),
+       "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, NAZWA, INDEKS_KATALOGOWY, RODZAJ, STAN, "
+       "ILOSC_EDYTOWANA, ZAREZERWOWANO, SEMAFOR) VALUES (1, 1, 'Kakao', 'KAW-00305', 'Towar', 20, 0, 0, 0), "
+       "(2, 1, 'Segregator', 'BIU-00210', 'Usługa', 5, 0, 0, 0)");
+
+  const std::string stockLog =
+      "   Z powodu braku wystarczajacej ilosci artykulu na magazynie nie zostala wstawiona:";
+  const std::string serviceLog =
+      " Pozycje z uslugami nie moga byc dodawane do dokumentow roznych od SU/ZU. Nie zostala wstawiona:";
+  const std::string goodsLog =
+      " Dokumenty typu SU/ZU moga zawierac wylacznie pozycje zawierajace uslugi. Nie została wstawiona:";
+  struct Case {
+    std::string signature;
+    std::vector<std::string> added;  // index and quantity of each position the document took
+    std::vector<std::string> log;    // the refusals' lines, in file order
+    std::vector<std::string> report;
+  };
+  const Case cases[] = {
+      {"WZ",
+       {"KAW-00305 | 17.68"},
+       {stockLog,
+        "      pozycja dokumentu o id_pozycji 1001, artykul " + goods +
+            ", indeks_katalogowy KAW-00305 brakująca ilość 15.36",
+        serviceLog,
+        "      pozycja dokumentu o id_pozycji 1002, usługa " + service + ", indeks_katalogowy BIU-00210"},
+       {"Nie wstawiono pozycji dokumentu z artykułem " + goods +
+            ", o indeksie KAW-00305 z powodu braku wystarczającej ilości w magazynie, brakująca ilość 15.36",
+        "Nie wstawiono pozycji dokumentu z usługą " + service +
+            ", o indeksie BIU-00210 ponieważ pozycje z usługami mogą być dodawane wyłącznie do dokumentów "
+            "typu "
+            "SU/ZU. "}},
+      {"SU",
+       {"BIU-00210 | 1"},
+       {goodsLog,
+        "      pozycja dokumentu o id_pozycji 20, artykul " + goods + ", indeks_katalogowy KAW-00305",
+        goodsLog,
+        "      pozycja dokumentu o id_pozycji 1001, artykul " + goods + ", indeks_katalogowy KAW-00305"},
+       {"Nie wstawiono pozycji dokumentu z artykułem " + goods +
+            ", o indeksie KAW-00305 ponieważ dokumenty typu SU/ZU mogą zawierać wyłącznie usługi. ",
+        "Nie wstawiono pozycji dokumentu z artykułem " + goods +
+            ", o indeksie KAW-00305 ponieważ dokumenty typu SU/ZU mogą zawierać wyłącznie usługi. "}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.signature);
+    const std::string db = dir_.file("target_" + k.signature + ".db");
+    std::filesystem::copy_file(target(), db, std::filesystem::copy_options::overwrite_existing);
+    exec(db,
+         "INSERT INTO DOKUMENT_MAGAZYNOWY (ID_DOK_MAGAZYNOWEGO, ID_FIRMY, ID_MAGAZYNU, ID_TYPU, "
+         "RODZAJ_DOKUMENTU, NUMER, PRZYCHOD, ROZCHOD, FLAGA_STANU) SELECT 900, 1, 1, ID_TYPU, SYGNATURA, "
+         "'robocze', PRZYCHOD, ROZCHOD, 0 FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY=1 AND SYGNATURA='" +
+             k.signature + "'");
+    const std::size_t printed = output().size();
+    ASSERT_EQ(importInto(db, " --into-document 900 --answer-default-price nie"), 0) << output();
+    EXPECT_EQ(
+        rows(db,
+             "SELECT a.INDEKS_KATALOGOWY, p.ILOSC FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO p JOIN ARTYKUL a ON "
+             "a.ID_ARTYKULU=p.ID_ARTYKULU WHERE p.ID_DOK_MAGAZYNOWEGO=900"),
+        k.added);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO"),
+              static_cast<long>(k.added.size()));
+    std::vector<std::string> refusals;
+    for (const std::string& line : import::testing::readLines(log())) {
+      if (line.rfind("   Z powodu", 0) == 0 || line.rfind(" Pozycje z", 0) == 0 ||
+          line.rfind(" Dokumenty typu", 0) == 0 || line.rfind("      pozycja dokumentu", 0) == 0) {
+        refusals.push_back(line);
+      }
+    }
+    EXPECT_EQ(refusals, k.log);
+    std::string report = "report:\n";
+    for (const std::string& line : k.report) report += line + "\n";
+    EXPECT_NE(output().find(report, printed), std::string::npos) << output().substr(printed);
+    EXPECT_TRUE(mappingTables(db).empty());
+  }
+}
+
+// The marked orders of the source's first warehouse go to the target as
+// approved orders: numbered by the target (ZO/n/yyyy, ZD/n/yyyy), dated
+// today with their interval kept, their contractors and payers found by
+// name, their positions with their mark-ups and discounts, the articles'
+// ordered counters, and the category prices for the new articles of a
+// category the target already prices.
+TEST_F(DocumentImport, OrdersArriveApprovedWithTheirPayersPositionsAndCounters) {
+  ASSERT_EQ(run("export-documents --db " + source() + " --file " + file() + " --kind orders" + temp()), 0)
+      << output();
+  const std::string exported =
+      " z.ID_ZAMOWIENIA IN (SELECT ID FROM ZAZNACZONE WHERE UZYCIE=202 AND ID_SESJI=1) AND z.ID_MAGAZYNU=1";
+  // A category of the file that the target has, with one category price.
+  const std::string category =
+      rows(source(),
+           "SELECT k.NAZWA FROM ZAMOWIENIE z JOIN POZYCJA_ZAMOWIENIA p ON "
+           "p.ID_ZAMOWIENIA=z.ID_ZAMOWIENIA JOIN ARTYKUL a ON a.ID_ARTYKULU=p.ID_ARTYKULU "
+           "JOIN KATEGORIA_ARTYKULU k ON k.ID_KATEGORII=a.ID_KATEGORII WHERE" +
+               exported)
+          .front();
+  exec(target(),
+       "INSERT INTO CENA (ID_CENY, ID_FIRMY, NAZWA) VALUES (50, 1, 'Cena tylko tutaj');"
+       "INSERT INTO KATEGORIA_ARTYKULU (ID_KATEGORII, ID_MAGAZYNU, NAZWA) VALUES (60, 1, '" +
+           category +
+           "');"
+           "INSERT INTO CENA_KATEGORII (ID_KATEGORII, ID_CENY, DOMYSLNY_NARZUT) VALUES (60, 50, 10)");
+
+  ASSERT_EQ(importDocuments(" --set-today --answer-default-price nie"), 0) << output();
+  EXPECT_TRUE(mappingTables().empty()) << mappingTables().front();
+
+  const std::string orders =
+      "SELECT k.NAZWA, ifnull(p.NAZWA, '-'), CASE z.RODZAJ WHEN 1 THEN 'ZO' ELSE 'ZD' END, "
+      "z.DATA_REALIZACJI-z.DATA FROM ZAMOWIENIE z JOIN KONTRAHENT k ON k.ID_KONTRAHENTA=z.ID_KONTRAHENTA "
+      "LEFT "
+      "JOIN KONTRAHENT p ON p.ID_KONTRAHENTA=z.ID_PLATNIKA";
+  expectSame("orders", orders + " WHERE" + exported, orders);
+  // Approved, numbered by the target, dated today.
+  const long today =
+      count(target(), "SELECT CAST(julianday('now', 'localtime') - julianday('1800-12-28') AS INTEGER)");
+  EXPECT_EQ(count(target(),
+                  "SELECT count(*) FROM ZAMOWIENIE WHERE FLAGA_STANU<>1 OR DATA<>" + std::to_string(today)),
+            0);
+  const std::string year = rows(target(), "SELECT strftime('%Y', 'now', 'localtime')").front();
+  for (const char* kind : {"ZO", "ZD"}) {
+    const long n =
+        count(target(), std::string("SELECT count(*) FROM ZAMOWIENIE WHERE NUMER LIKE '") + kind + "/%'");
+    std::vector<std::string> expected;
+    for (long i = 1; i <= n; ++i)
+      expected.push_back(std::string(kind) + "/" + std::to_string(i) + "/" + year);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(rows(target(), std::string("SELECT NUMER FROM ZAMOWIENIE WHERE NUMER LIKE '") + kind + "/%'"),
+              expected);
+  }
+  EXPECT_EQ(count(target(), "SELECT count(*) FROM ZAMOWIENIE WHERE NUMER NOT LIKE 'Z_/%'"), 0);
+
+  const std::string positions =
+      "SELECT k.NAZWA, a.INDEKS_KATALOGOWY, p.ZAMOWIONO, p.NARZUT FROM ZAMOWIENIE z JOIN KONTRAHENT k ON "
+      "k.ID_KONTRAHENTA=z.ID_KONTRAHENTA JOIN POZYCJA_ZAMOWIENIA p ON p.ID_ZAMOWIENIA=z.ID_ZAMOWIENIA JOIN "
+      "ARTYKUL a ON a.ID_ARTYKULU=p.ID_ARTYKULU";
+  expectSame("positions", positions + " WHERE" + exported, positions);
+  EXPECT_GT(count(source(),
+                  "SELECT count(*) FROM ZAMOWIENIE z JOIN POZYCJA_ZAMOWIENIA p ON "
+                  "p.ID_ZAMOWIENIA=z.ID_ZAMOWIENIA WHERE p.NARZUT<0 AND" +
+                      exported),
+            0);
+  EXPECT_GT(count(source(),
+                  "SELECT count(*) FROM ZAMOWIENIE z JOIN POZYCJA_ZAMOWIENIA p ON "
+                  "p.ID_ZAMOWIENIA=z.ID_ZAMOWIENIA WHERE p.NARZUT>0 AND" +
+                      exported),
+            0);
+
+  // Every article's ordered counters are what the orders hold.
+  auto ordered = [](const char* kind) {
+    return std::string(
+               "ifnull((SELECT sum(p.ZAMOWIONO) FROM POZYCJA_ZAMOWIENIA p JOIN ZAMOWIENIE z ON "
+               "z.ID_ZAMOWIENIA=p.ID_ZAMOWIENIA WHERE p.ID_ARTYKULU=a.ID_ARTYKULU AND z.RODZAJ") +
+           kind + "),0)";
+  };
+  EXPECT_EQ(count(target(), "SELECT count(*) FROM ARTYKUL a WHERE abs(a.DO_ODBIORCOW-" + ordered("=1") +
+                                ")>0.00005 OR abs(a.OD_DOSTAWCOW-" + ordered("<>1") + ")>0.00005"),
+            0);
+  EXPECT_GT(count(target(), "SELECT count(*) FROM ARTYKUL WHERE DO_ODBIORCOW>0"), 0);
+  EXPECT_GT(count(target(), "SELECT count(*) FROM ARTYKUL WHERE OD_DOSTAWCOW>0"), 0);
+  // The new articles of the priced category have its price.
+  EXPECT_GT(count(target(), "SELECT count(*) FROM ARTYKUL WHERE ID_KATEGORII=60"), 0);
+  EXPECT_EQ(count(target(),
+                  "SELECT count(*) FROM ARTYKUL a WHERE a.ID_KATEGORII=60 AND NOT EXISTS (SELECT 1 FROM "
+                  "CENA_ARTYKULU c WHERE c.ID_ARTYKULU=a.ID_ARTYKULU AND c.ID_CENY=50)"),
+            0);
 }
 
 // The positions of one order that the user marked (usage 212) land in the

@@ -4,7 +4,7 @@
 // and three articles on top; the stand-in host services with dialogs that
 // are recorded and answered from a queue; a session in company 1,
 // warehouse 1. A rule runs on one row set into a RowStore, as the section
-// reader leaves it, through documentTableRule.
+// reader leaves it, through documentRuleFor.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -143,7 +143,7 @@ class DocumentRulesTest : public ::testing::Test {
     ctx.table = table;
     ctx.flags = flags;
     ctx.stats = &stats_;
-    DocumentRule rule = documentTableRule(table);
+    DocumentRule rule = documentRuleFor(table);
     ASSERT_NE(rule, nullptr) << table;
     rule(ctx, doc_);
     unanswered_ = ctx.unansweredQuestion;
@@ -208,7 +208,7 @@ class DocumentRulesTest : public ::testing::Test {
   std::unique_ptr<host::SqliteGateway> gateway_;
   std::unique_ptr<RecordingHost> host_;
   DocumentExchangeState state_;
-  DocumentImportContext doc_{state_, false, std::nullopt, std::nullopt, true, {}};
+  DocumentImportContext doc_{state_, false, std::nullopt, std::nullopt, true, {}, {}, {}, {}};
   import::ImportLog log_;
   import::RowStore row_;
   import::StatementBuilder builder_;
