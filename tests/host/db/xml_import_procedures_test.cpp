@@ -354,6 +354,53 @@ TEST_F(XmlImportProcessing, InvoicesThatCreateNothing) {
   }
 }
 
+// A line's tax code and amounts by its rate and category: exempt stays
+// exempt, never 0 %; without amounts in the file they come from quantity,
+// price and rate.
+TEST_F(XmlImportProcessing, TaxCodeAndAmountsOfALine) {
+  struct Case {
+    const char* rate;
+    const char* category;
+    const char* net;  // "NULL": not in the file
+    const char* tax;
+    const char* code;
+    const char* sums;  // net / gross of the invoice
+  };
+  const Case cases[] = {
+      {"23", "S", "20.00", "4.60", "23", "20.00/24.60"},
+      {"8.0", "AA", "20.00", "1.60", "8", "20.00/21.60"},
+      {"8", "AA", "NULL", "NULL", "8", "20.00/21.60"},
+      {"0", "Z", "20.00", "0", "0", "20.00/20.00"},
+      {"0", "E", "20.00", "0", "zw", "20.00/20.00"},
+      {"zw", "", "NULL", "NULL", "zw", "20.00/20.00"},
+      {"ZW", "", "20.00", "0", "zw", "20.00/20.00"},
+      {"", "", "NULL", "NULL", "0", "20.00/20.00"},
+      // An exempt line's tax is none, whatever the file says.
+      {"23", "E", "20.00", "4.60", "zw", "20.00/20.00"},
+      // The file's amounts win over the computed ones.
+      {"23", "S", "19.99", "4.59", "23", "19.99/24.58"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    stageInvoice("T/1", {},
+                 {{{"EAN", literal(ean_)},
+                   {"ILOSC", "2"},
+                   {"CENA_NETTO", "10"},
+                   {"STAWKA_VAT", literal(c.rate)},
+                   {"KATEGORIA_VAT", literal(c.category)},
+                   {"WARTOSC_NETTO", c.net},
+                   {"VAT_POZYCJI", c.tax}}});
+    const Table made = processInvoices();
+    ASSERT_EQ(made.size(), 1u) << c.rate << "/" << c.category;
+    EXPECT_EQ(rows("SELECT p.KOD_VAT, printf('%.2f/%.2f', h.WARTOSC_NETTO, h.WARTOSC_BRUTTO) FROM "
+                   "DOKUMENT_HANDLOWY h JOIN POZYCJA_DOKUMENTU_HANDLOWEGO p ON p.ID_DOKUMENTU_HANDLOWEGO = "
+                   "h.ID_DOKUMENTU_HANDLOWEGO WHERE h.ID_DOKUMENTU_HANDLOWEGO = " +
+                   made[0][0]),
+              (Table{{c.code, c.sums}}))
+        << c.rate << "/" << c.category;
+  }
+}
+
 TEST_F(XmlImportProcessing, ProfileChoosesHowArticlesAreFound) {
   struct Case {
     const char* what;
