@@ -36,6 +36,7 @@ travex::Result<std::unique_ptr<ModuleLibrary>> ModuleLibrary::load(const std::st
       reinterpret_cast<travex::DocumentImportJobEntry>(dlsym(m->handle_, "travex_document_import_job"));
   m->runIntrastatExport_ =
       reinterpret_cast<travex::IntrastatExportJobEntry>(dlsym(m->handle_, "travex_intrastat_export_job"));
+  m->runXmlImport_ = reinterpret_cast<travex::XmlImportJobEntry>(dlsym(m->handle_, "travex_xml_import_job"));
   if (!m->attach_ || !m->signature_ || !m->init_ || !m->kill_ || !m->checkExport_ || !m->runExport_ ||
       !m->runImport_ || !m->inspectFile_ || !m->runDocumentExport_ || !m->runXmlExport_ ||
       !m->runDocumentImport_) {
@@ -113,6 +114,17 @@ bool ModuleLibrary::runIntrastatExport(const travex::IntrastatExportJobRequest& 
                                        travex::IntrastatExportJobOutcome& outcome) {
   if (!runIntrastatExport_) return false;
   runIntrastatExport_(&request, &outcome);
+  return true;
+}
+
+}  // namespace kronva
+
+namespace kronva {
+
+bool ModuleLibrary::runXmlImport(const travex::XmlImportJobRequest& request,
+                                 travex::XmlImportJobOutcome& outcome) {
+  if (!runXmlImport_) return false;
+  runXmlImport_(&request, &outcome);
   return true;
 }
 

@@ -55,6 +55,9 @@ class ModuleLibrary {
   bool runIntrastatExport(const travex::IntrastatExportJobRequest& request,
                           travex::IntrastatExportJobOutcome& outcome);
 
+  // False when the module has no XML import.
+  bool runXmlImport(const travex::XmlImportJobRequest& request, travex::XmlImportJobOutcome& outcome);
+
   const std::string& path() const { return path_; }
 
  private:
@@ -74,6 +77,7 @@ class ModuleLibrary {
   travex::XmlExportJobEntry runXmlExport_ = nullptr;
   travex::DocumentImportJobEntry runDocumentImport_ = nullptr;
   travex::IntrastatExportJobEntry runIntrastatExport_ = nullptr;
+  travex::XmlImportJobEntry runXmlImport_ = nullptr;
   bool started_ = false;
 };
 
