@@ -26,6 +26,7 @@ void registerHostObjects(SqliteGateway& gateway) {
   registerXmlOrderProcedures(gateway);
   registerXmlProfileProcedures(gateway);
   registerIntrastatProcedures(gateway);
+  registerXmlImportProcedures(gateway);
 }
 
 }  // namespace travex::host::db

@@ -35,6 +35,9 @@ void registerXmlOrderProcedures(SqliteGateway& gateway);
 void registerXmlProfileProcedures(SqliteGateway& gateway);
 // The Intrastat declaration routines (procedures_intrastat.cpp).
 void registerIntrastatProcedures(SqliteGateway& gateway);
+// The XML import's staging, contractor and processing procedures
+// (procedures_xml_import.cpp).
+void registerXmlImportProcedures(SqliteGateway& gateway);
 
 Result<ProcedureResult> primaryKeys(sqlite3* db, std::string_view table);
 

@@ -59,9 +59,13 @@ SchemaArea priceSchema();       // price kinds, price lists, category and articl
 SchemaArea articleSchema();     // warehouses, categories, units, articles, bar codes
 SchemaArea accountingSchema();  // document types, fiscal years, journals, decrees
 SchemaArea documentSchema();    // warehouse documents, orders, positions, invoices
-SchemaArea xmlSchema();         // XML staging tables and log, XML profile links, Intrastat receipts
+SchemaArea xmlSchema();         // XML profile links, Intrastat declarations and receipts
 SchemaArea numberingSchema();   // numbering of document types per warehouse
 SchemaArea invoiceSchema();     // invoice header columns, invoice lines
+
+// The staging tables of the XML import and its log: created per connection
+// as temporary tables by the staging procedures, never in the file.
+std::vector<TableDef> xmlStagingTables();
 
 // Every area, in creation order, with the additions of each already
 // merged into the tables they extend.

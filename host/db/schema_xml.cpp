@@ -1,8 +1,10 @@
-// Staging tables of the XML invoice and order import (written by the
-// module, processed by the host's procedures), the XML import log, the
-// links of XML settings profiles (MAG_PROFILE_USTAWIEN, kind 'XML') to
+// The links of XML settings profiles (MAG_PROFILE_USTAWIEN, kind 'XML') to
 // users and contractors, the Intrastat declarations with their goods rows
-// and the host's ISTA/ISTB receipt table. Day numbers are host day numbers.
+// and the host's ISTA/ISTB receipt table; and the staging tables of the XML
+// invoice and order import with its log, which are no tables of the file:
+// each connection gets its own (temporary) ones from
+// AL_XMLGenerujStrukturyFaktury / -Zamowienia, so that two users' imports
+// never mix. Day numbers are host day numbers.
 #include "host/db/schema.hpp"
 
 namespace travex::host::db {
@@ -10,28 +12,6 @@ namespace travex::host::db {
 SchemaArea xmlSchema() {
   SchemaArea area;
   area.tables = {
-      {"XML_FAKTURA",
-       {"ID_KONTRAHENTA numeric(18,0)", "ID_PLATNIKA numeric(18,0)", "ID_FIRMY numeric(18,0)",
-        "ID_MAGAZYNU numeric(18,0)", "DATA_WYSTAWIENIA int", "DATA_SPRZEDAZY int", "TERMIN_PLAT int",
-        "DATA_WPLYWU int", "ID_PRACOWNIKA numeric(18,0)", "ID_UZYTKOWNIKA numeric(18,0)",
-        "NUMER varchar(30)"},
-       {}},
-      {"XML_POZYCJA_FAKTURY",
-       {"EAN varchar(20)", "BUYER_ITEM_CODE varchar(20)", "SUPPLIER_ITEM_CODE varchar(20)",
-        "ILOSC decimal(17,4)", "OPIS varchar(40)", "CENA_NETTO decimal(7,2)", "CENA_BRUTTO decimal(18,4)",
-        "WARTOSC_NETTO decimal(18,4)", "WARTOSC_BRUTTO decimal(18,4)", "STAWKA_VAT varchar(3)",
-        "VAT_POZYCJI decimal(18,4)", "JEDNOSTKA varchar(4)", "NR_SERII varchar(50)", "DATA_WAZNOSCI int"},
-       {}},
-      {"XML_ZAMOWIENIE",
-       {"ID_KONTRAHENTA numeric(18,0)", "ID_FIRMY numeric(18,0)", "ID_MAGAZYNU numeric(18,0)", "DATA int",
-        "DATA_REALIZACJI int", "ID_UZYTKOWNIKA numeric(18,0)", "NR_ZAMOWIENIA_KLIENTA varchar(30)",
-        "ILN_DELIVERY_POINT varchar(20)", "UWAGI varchar(1000)", "WALUTA varchar(4)"},
-       {}},
-      {"XML_POZYCJA_ZAMOWIENIA",
-       {"SUPPLIER_ITEM_CODE varchar(35)", "BUYER_ITEM_CODE varchar(20)", "EAN varchar(20)",
-        "ZAMOWIONO decimal(17,4)", "OPIS varchar(350)", "CENA_NETTO decimal(7,2)", "PRZELICZNIK decimal(7,3)",
-        "JEDNOSTKA varchar(4)"},
-       {}},
       // The default profile per document kind (UZYCIE: 4 invoices, 202
       // orders) of a user, or of every user when ID_UZYTKOWNIKA is 0.
       {"PROFIL_XML_DOMYSLNY",
@@ -41,7 +21,6 @@ SchemaArea xmlSchema() {
       {"KONTRAHENT_PROFIL_XML",
        {"ID_KONTRAHENTA numeric(18,0)", "ID_PROFILU numeric(18,0)"},
        {"ID_KONTRAHENTA"}},
-      {"XML_LOG_IMPORTU", {"EAN varchar(20)", "NAZWA varchar(100)", "OPIS varchar(500)"}, {}},
       // An Intrastat declaration: TYP 'P' arrivals or 'W' dispatches, RODZAJ
       // 'D' a declaration or 'K' a correction, the reference period, the
       // customs office (UC), the person who fills it in, STATUS ("nowa",
@@ -90,6 +69,42 @@ SchemaArea xmlSchema() {
                      {"DEKLARACJA_INTRASTAT", "ID_DEKLARACJI_INTRASTAT"},
                      {"POZYCJA_DEKLARACJI_INTRASTAT", "ID_POZYCJI_DEKLARACJI"}};
   return area;
+}
+
+std::vector<TableDef> xmlStagingTables() {
+  // Amounts decimal(15,2), unit prices, pack sizes and quantities
+  // decimal(17,4). PRZETWORZONY: 0 staged, 1 processed. NR_NAGLOWKA of a
+  // line: the header staged last when the line was (a trigger fills it).
+  // KOD_FUNKCJI: the document function code (ECOD: "O" original, "D"
+  // duplicate, "C" correction ...). KATEGORIA_VAT: the tax category ("S",
+  // "AA", "Z", "E" exempt).
+  return {
+      {"XML_FAKTURA",
+       {"ID_KONTRAHENTA numeric(18,0)", "ID_PLATNIKA numeric(18,0)", "ID_FIRMY numeric(18,0)",
+        "ID_MAGAZYNU numeric(18,0)", "DATA_WYSTAWIENIA int", "DATA_SPRZEDAZY int", "TERMIN_PLAT int",
+        "DATA_WPLYWU int", "ID_PRACOWNIKA numeric(18,0)", "ID_UZYTKOWNIKA numeric(18,0)", "NUMER varchar(30)",
+        "WALUTA varchar(4)", "KOD_FUNKCJI varchar(4)", "PRZETWORZONY int DEFAULT 0"},
+       {}},
+      {"XML_POZYCJA_FAKTURY",
+       {"EAN varchar(20)", "BUYER_ITEM_CODE varchar(20)", "SUPPLIER_ITEM_CODE varchar(20)",
+        "ILOSC decimal(17,4)", "OPIS varchar(40)", "CENA_NETTO decimal(17,4)", "CENA_BRUTTO decimal(17,4)",
+        "WARTOSC_NETTO decimal(15,2)", "WARTOSC_BRUTTO decimal(15,2)", "STAWKA_VAT varchar(3)",
+        "VAT_POZYCJI decimal(15,2)", "JEDNOSTKA varchar(4)", "NR_SERII varchar(50)", "DATA_WAZNOSCI int",
+        "KATEGORIA_VAT varchar(4)", "NR_NAGLOWKA int"},
+       {}},
+      {"XML_ZAMOWIENIE",
+       {"ID_KONTRAHENTA numeric(18,0)", "ID_FIRMY numeric(18,0)", "ID_MAGAZYNU numeric(18,0)", "DATA int",
+        "DATA_REALIZACJI int", "ID_UZYTKOWNIKA numeric(18,0)", "NR_ZAMOWIENIA_KLIENTA varchar(30)",
+        "ILN_DELIVERY_POINT varchar(20)", "UWAGI varchar(1000)", "WALUTA varchar(4)",
+        "KOD_FUNKCJI varchar(4)", "PRZETWORZONY int DEFAULT 0"},
+       {}},
+      {"XML_POZYCJA_ZAMOWIENIA",
+       {"SUPPLIER_ITEM_CODE varchar(35)", "BUYER_ITEM_CODE varchar(20)", "EAN varchar(20)",
+        "ZAMOWIONO decimal(17,4)", "OPIS varchar(350)", "CENA_NETTO decimal(17,4)",
+        "PRZELICZNIK decimal(17,4)", "JEDNOSTKA varchar(4)", "NR_NAGLOWKA int"},
+       {}},
+      {"XML_LOG_IMPORTU", {"EAN varchar(20)", "NAZWA varchar(100)", "OPIS varchar(500)"}, {}},
+  };
 }
 
 }  // namespace travex::host::db

@@ -78,10 +78,12 @@ const TableInfo* SchemaCache::table(std::string_view name) {
   std::unique_ptr<TableInfo> info;
   sqlite3_stmt* find = nullptr;
   // The name is bound, never pasted.
-  if (sqlite3_prepare_v2(db_,
-                         "SELECT name, type FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ?1 "
-                         "COLLATE NOCASE",
-                         -1, &find, nullptr) == SQLITE_OK) {
+  if (sqlite3_prepare_v2(
+          db_,
+          "SELECT name, type FROM (SELECT 0 AS o, name, type FROM sqlite_temp_schema UNION ALL "
+          "SELECT 1, name, type FROM sqlite_schema) WHERE type IN ('table', 'view') AND name = ?1 "
+          "COLLATE NOCASE ORDER BY o LIMIT 1",
+          -1, &find, nullptr) == SQLITE_OK) {
     sqlite3_bind_text(find, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(find) == SQLITE_ROW) {
       info = std::make_unique<TableInfo>();

@@ -1,8 +1,10 @@
 // The tables and views of the database as the translator needs them: the
 // engine's spelling of a name, its columns in order with their SQL Server
-// types. Read from the engine once per table and kept until the schema
-// changes (DDL through the gateway, native SQL, a rollback), so a statement
-// costs no catalogue scan.
+// types. A temporary table of the connection comes before a table of the
+// file with the same name, as the engine itself resolves the name. Read
+// from the engine once per table and kept until the schema changes (DDL
+// through the gateway, native SQL, a rollback), so a statement costs no
+// catalogue scan.
 #pragma once
 
 #include <sqlite3.h>
