@@ -10,9 +10,11 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,7 +52,7 @@ class RecordingServices : public host::HostServices {
   std::vector<std::string> fatal;
 };
 
-std::string readFile(const fs::path& path) {
+[[maybe_unused]] std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -162,6 +164,89 @@ class XmlImportTest : public host::db::testing::XmlDataTest {
            "</Document-Order>\n";
   }
 
+
+  // The processing procedures replaced by recorders: the staged rows stay
+  // as the module left them and the calls are counted.
+  void recordProcessing() {
+    for (const char* n : {"AL_XMLObslugujZamowienia", "AL_XMLObslugujFaktury"}) {
+      gateway_->registerProcedure(n, [this](host::ProcedureCall&) -> Result<host::ProcedureResult> {
+        ++processed_;
+        return host::ProcedureResult{};
+      });
+    }
+  }
+
+  // A supplier's invoice as a partner writes it: no line numbers, a
+  // comment among the lines, dates with times.
+  std::string invoice(const std::string& sellerIln) const {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<Document-Invoice>\n"
+           "<Invoice-Header>\n"
+           "<InvoiceNumber>FV 15/03/2015/Łódź</InvoiceNumber>\n"
+           "<InvoiceDate>2015-03-15</InvoiceDate>\n"
+           "<SalesDate>2015-03-14 23:59:59</SalesDate>\n"
+           "<InvoiceCurrency>EUR</InvoiceCurrency>\n"
+           "<InvoicePaymentDueDate>2015-04-14</InvoicePaymentDueDate>\n"
+           "<InvoicePaymentTerms>30</InvoicePaymentTerms>\n"
+           "<InvoicePostDate>2015-03-16</InvoicePostDate>\n"
+           "<DocumentFunctionCode>O</DocumentFunctionCode>\n"
+           "</Invoice-Header>\n"
+           "<Invoice-Parties>\n"
+           "<Buyer><ILN>5909876000008</ILN></Buyer>\n"
+           "<Seller><TaxID>1132853869</TaxID><ILN>" + sellerIln + "</ILN></Seller>\n"
+           "</Invoice-Parties>\n"
+           "<Invoice-Lines>\n"
+           "<!-- the first line -->\n"
+           "<Line>\n"
+           "<Line-Item>\n"
+           "<EAN>" + ean_ + "</EAN>\n"
+           "<SupplierItemCode>AB'12</SupplierItemCode>\n"
+           "<ItemDescription>Śruba 'M8' ocynkowana, opakowanie zbiorcze 100 sztuk</ItemDescription>\n"
+           "<InvoiceQuantity>1200000</InvoiceQuantity>\n"
+           "<InvoiceUnitNetPrice>0.125</InvoiceUnitNetPrice>\n"
+           "<TaxRate>8</TaxRate>\n"
+           "<TaxCategoryCode>AA</TaxCategoryCode>\n"
+           "<TaxAmount>12000.00</TaxAmount>\n"
+           "<NetAmount>150000.00</NetAmount>\n"
+           "<SerialNumber>S-1</SerialNumber>\n"
+           "<ExpirationDate>2016-01-31</ExpirationDate>\n"
+           "</Line-Item>\n"
+           "</Line>\n"
+           "<Line>\n"
+           "<Line-Item>\n"
+           "<LineNumber>2</LineNumber>\n"
+           "<EAN>" + ean_ + "</EAN>\n"
+           "<ItemDescription><![CDATA[Zwolniona <z VAT>]]></ItemDescription>\n"
+           "<InvoiceQuantity>2.5</InvoiceQuantity>\n"
+           "<InvoiceUnitNetPrice>10.00</InvoiceUnitNetPrice>\n"
+           "<TaxCategoryCode>E</TaxCategoryCode>\n"
+           "<TaxAmount>0.00</TaxAmount>\n"
+           "<NetAmount>25.00</NetAmount>\n"
+           "</Line-Item>\n"
+           "</Line>\n"
+           "</Invoice-Lines>\n"
+           "<Invoice-Summary><TotalLines>2</TotalLines></Invoice-Summary>\n"
+           "</Document-Invoice>\n";
+  }
+  Table stagedInvoice() {
+    return staged(
+        "SELECT ID_KONTRAHENTA, ID_PLATNIKA, ID_FIRMY, ID_MAGAZYNU, DATA_WYSTAWIENIA, DATA_SPRZEDAZY, "
+        "TERMIN_PLAT, DATA_WPLYWU, ID_PRACOWNIKA, ID_UZYTKOWNIKA, NUMER, WALUTA, KOD_FUNKCJI FROM XML_FAKTURA");
+  }
+  Table stagedInvoiceLines() {
+    return staged(
+        "SELECT EAN, BUYER_ITEM_CODE, SUPPLIER_ITEM_CODE, ILOSC, OPIS, CENA_NETTO, CENA_BRUTTO, WARTOSC_NETTO, "
+        "WARTOSC_BRUTTO, STAWKA_VAT, VAT_POZYCJI, JEDNOSTKA, NR_SERII, DATA_WAZNOSCI, KATEGORIA_VAT "
+        "FROM XML_POZYCJA_FAKTURY");
+  }
+  // Every staged row of this connection, invoices and orders.
+  std::size_t stagedRows() {
+    std::size_t n = 0;
+    for (const char* t : {"XML_FAKTURA", "XML_POZYCJA_FAKTURY", "XML_ZAMOWIENIE", "XML_POZYCJA_ZAMOWIENIA"})
+      n += staged(std::string("SELECT 1 FROM ") + t).size();
+    return n;
+  }
+
   Table stagedOrder() {
     return staged(
         "SELECT ID_KONTRAHENTA, DATA, DATA_REALIZACJI, NR_ZAMOWIENIA_KLIENTA, ILN_DELIVERY_POINT, UWAGI, WALUTA, "
@@ -178,9 +263,181 @@ class XmlImportTest : public host::db::testing::XmlDataTest {
   std::string buyerIln_;
   std::string contractor_;
   std::string ean_;
+  int processed_ = 0;
 };
 
+TEST_F(XmlImportTest, AnInvoiceStagesItsValuesExactly) {
+  recordProcessing();
+  const XmlImportResult r = import(XmlDocumentKind::Invoice, invoice(buyerIln_));
+  ASSERT_EQ(r.end, XmlImportEnd::Processed) << r.message << testing::PrintToString(services_->warnings);
+  EXPECT_EQ(processed_, 1);
+  const std::string payer = value("SELECT ifnull(ID_PLATNIKA, 'NULL') FROM KONTRAHENT WHERE ID_KONTRAHENTA = " +
+                                  contractor_);
+  EXPECT_EQ(stagedInvoice(), (Table{{contractor_, payer == "0" ? "NULL" : payer, "1", "1", "78239", "78238", "78269",
+                                     "78240", "1", "1", "FV 15/03/2015/Łódź", "EUR", "O"}}));
+  const Table lines = stagedInvoiceLines();
+  ASSERT_EQ(lines.size(), 2u);
+  // The description's first 40 characters, the apostrophes as they were;
+  // gross = net × (1 + rate / 100) exactly; amounts of 150,000 and more.
+  EXPECT_EQ(lines[0], (std::vector<std::string>{ean_, "", "AB'12", "1200000.0000",
+                                                "Śruba 'M8' ocynkowana, opakowanie zbiorc", "0.1250", "0.1350",
+                                                "150000.00", "162000.00", "8", "12000.00", "", "S-1",
+                                                lines[0][13], "AA"}));
+  EXPECT_EQ(host::db::testing::day(lines[0][13]), "2016-01-31");
+  // An exempt line without a rate: rate "0", its category kept; no serial
+  // number or expiry of the line before.
+  EXPECT_EQ(lines[1], (std::vector<std::string>{ean_, "", "", "2.5000", "Zwolniona <z VAT>", "10.0000", "10.0000",
+                                                "25.00", "25.00", "0", "0.00", "", "", "0", "E"}));
+  EXPECT_TRUE(services_->warnings.empty()) << testing::PrintToString(services_->warnings);
+  EXPECT_TRUE(services_->fatal.empty());
+
+  // A declaration and a style-sheet instruction before the root are two
+  // leading nodes: still an invoice.
+  const Table header = stagedInvoice();
+  const std::string styled = text::replaceAll(invoice(buyerIln_), "?>\n", "?>\n<?xml-stylesheet type=\"text/xsl\" href=\"f.xsl\"?>\n");
+  ASSERT_EQ(import(XmlDocumentKind::Invoice, styled).end, XmlImportEnd::Processed);
+  EXPECT_EQ(stagedInvoice(), header);
+  EXPECT_EQ(stagedInvoiceLines(), lines);
+}
+
+TEST_F(XmlImportTest, EveryRefusalLeavesNothingStagedAndNothingCreated) {
+  recordProcessing();
+  const std::string good = invoice(buyerIln_);
+  auto with = [&](const std::string& what, const std::string& by) { return text::replaceAll(good, what, by); };
+  auto replaceLast = [](std::string s, const std::string& what, const std::string& by) {
+    return s.replace(s.rfind(what), what.size(), by);
+  };
+  const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  const std::string style = "<?xml-stylesheet type=\"text/xsl\" href=\"faktura.xsl\"?>\n";
+  const std::string secret = dir_.file("secret.txt");
+  { std::ofstream(secret) << "TAJNE"; }
+  std::string laughs = decl + "<!DOCTYPE Document-Invoice [<!ENTITY a \"hahahahahahahahahahaha\">";
+  for (int i = 1; i < 12; ++i) {
+    std::string e = "<!ENTITY " + std::string(1, static_cast<char>('a' + i)) + " \"";
+    for (int k = 0; k < 10; ++k) e += "&" + std::string(1, static_cast<char>('a' + i - 1)) + ";";
+    laughs += e + "\">";
+  }
+  laughs += "]>\n" + text::replaceAll(with(decl, ""), "FV 15/03/2015/Łódź", "&l;");
+  const std::string orderNoLines = [&] {
+    std::string o = order();
+    return o.substr(0, o.find("  <Order-Lines>")) + "</Document-Order>\n";
+  }();
+  struct Case {
+    const char* name;
+    XmlDocumentKind kind;
+    std::string bytes;
+    XmlImportEnd end;
+    std::string warning;  // the first warning shown; empty: none
+    std::function<void()> prepare = {};
+  };
+  // The cases that reach the database (after the staging tables were made
+  // anew): they leave them empty. The others leave the previous import's
+  // rows as they were.
+  const std::set<std::string> reachDatabase = {"unknown ILN", "empty ILN", "unknown buyer",
+                                               "a date the database cannot read", "a header insert that fails"};
+  const std::string load(kInvoiceLoadWarning);
+  const std::vector<Case> cases = {
+      {"unknown ILN", XmlDocumentKind::Invoice, invoice("5900000000099"), XmlImportEnd::ContractorNotFound, ""},
+      {"empty ILN", XmlDocumentKind::Invoice, invoice(""), XmlImportEnd::ContractorNotFound, ""},
+      {"unknown buyer", XmlDocumentKind::Order, text::replaceAll(order(), buyerIln_, "5900000000099"),
+       XmlImportEnd::ContractorNotFound, ""},
+      {"wrong root", XmlDocumentKind::Invoice, with("Document-Invoice", "Document-Despatch"), XmlImportEnd::Refused,
+       std::string(kNotAnInvoice)},
+      {"an order read as an invoice", XmlDocumentKind::Invoice, order(), XmlImportEnd::Refused,
+       std::string(kNotAnInvoice)},
+      {"three leading instructions", XmlDocumentKind::Invoice, with(decl, decl + style + style),
+       XmlImportEnd::Refused, std::string(kNotAnInvoice)},
+      {"another instruction", XmlDocumentKind::Invoice, with(decl, decl + "<?php echo 1; ?>\n"),
+       XmlImportEnd::Refused, std::string(kNotAnInvoice)},
+      {"no lines", XmlDocumentKind::Invoice,
+       good.substr(0, good.find("<Invoice-Lines>")) + "<Invoice-Lines>\n<!-- none -->\n</Invoice-Lines>\n</Document-Invoice>",
+       XmlImportEnd::Refused, load},
+      {"no lines section", XmlDocumentKind::Invoice, with("Invoice-Lines>", "Invoice-Positions>"),
+       XmlImportEnd::Refused, load},
+      {"a line without its item", XmlDocumentKind::Invoice,
+       replaceLast(with("<Line-Item>\n<LineNumber>2", "<Item>\n<LineNumber>2"), "</Line-Item>", "</Item>"),
+       XmlImportEnd::Refused, load},
+      {"no seller", XmlDocumentKind::Invoice, with("Seller>", "Payee>"), XmlImportEnd::Refused, load},
+      {"no header", XmlDocumentKind::Invoice, with("Invoice-Header>", "Invoice-Head>"), XmlImportEnd::Refused, load},
+      {"a date the database cannot read", XmlDocumentKind::Invoice, with("2015-04-14", "2015-02-30"),
+       XmlImportEnd::Refused, load},
+      {"an amount over 15 digits", XmlDocumentKind::Invoice, with("150000.00", "10000000000000.00"),
+       XmlImportEnd::Refused, load},
+      {"a quantity over 17 digits", XmlDocumentKind::Invoice, with("1200000<", "10000000000000<"),
+       XmlImportEnd::Refused, load},
+      {"a gross price over 17 digits", XmlDocumentKind::Invoice,
+       text::replaceAll(with("<InvoiceUnitNetPrice>0.125", "<InvoiceUnitNetPrice>9999999999999"), "<TaxRate>8<",
+                        "<TaxRate>80<"),
+       XmlImportEnd::Refused, load},
+      {"a DOCTYPE with an external entity", XmlDocumentKind::Invoice,
+       decl + "<!DOCTYPE Document-Invoice [<!ENTITY x SYSTEM \"file://" + secret + "\">]>\n" +
+           text::replaceAll(with(decl, ""), "FV 15/03/2015/Łódź", "&x;"),
+       XmlImportEnd::Refused, load},
+      {"billion laughs", XmlDocumentKind::Invoice, laughs, XmlImportEnd::Refused, load},
+      {"an order without lines", XmlDocumentKind::Order, orderNoLines, XmlImportEnd::Refused,
+       std::string(kOrderFormatWarning) + "(Order-Lines)"},
+      {"an order with empty lines", XmlDocumentKind::Order,
+       text::replaceAll(orderNoLines, "</Document-Order>", "<Order-Lines><!-- x --></Order-Lines></Document-Order>"),
+       XmlImportEnd::Refused, std::string(kOrderFormatWarning) + "(Order-Lines / Line)"},
+      {"an order line without its item", XmlDocumentKind::Order, text::replaceAll(order(), "Line-Item>", "Item>"),
+       XmlImportEnd::Refused, std::string(kOrderFormatWarning) + "(Line / Line-Item)"},
+      {"an order that is not well formed", XmlDocumentKind::Order, order().substr(0, 200), XmlImportEnd::Refused,
+       std::string(kOrderLoadWarning)},
+      {"a header insert that fails", XmlDocumentKind::Invoice, good, XmlImportEnd::Failed, "",
+       [this] {
+         // The contractor call also arms a trigger that refuses the header.
+         gateway_->registerProcedure("AL_XMLKontrahentObsluga", [this](host::ProcedureCall& call)
+                                                                    -> Result<host::ProcedureResult> {
+           char* error = nullptr;
+           sqlite3_exec(call.gateway->handle(),
+                        "CREATE TEMP TRIGGER refuse_header BEFORE INSERT ON XML_FAKTURA BEGIN "
+                        "SELECT RAISE(ABORT, 'forced failure'); END",
+                        nullptr, nullptr, &error);
+           sqlite3_free(error);
+           return host::ProcedureResult{{"ID_KONTRAHENTA"}, {{SqlValue(contractor_)}}};
+         });
+       }},
+  };
+  const std::string invoices = count("DOKUMENT_HANDLOWY");
+  const std::string orders = count("ZAMOWIENIE");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A good import first: a refusal must not leave its rows beside the staged ones.
+    ASSERT_EQ(import(XmlDocumentKind::Invoice, good).end, XmlImportEnd::Processed);
+    ASSERT_EQ(stagedRows(), 3u);
+    if (c.prepare) c.prepare();
+    services_->warnings.clear();
+    services_->fatal.clear();
+    processed_ = 0;
+    const XmlImportResult r = import(c.kind, c.bytes);
+    EXPECT_EQ(r.end, c.end) << r.message;
+    EXPECT_EQ(processed_, 0);
+    if (c.warning.empty()) {
+      EXPECT_TRUE(services_->warnings.empty()) << testing::PrintToString(services_->warnings);
+    } else {
+      ASSERT_FALSE(services_->warnings.empty());
+      EXPECT_EQ(services_->warnings.front(), c.warning);
+    }
+    EXPECT_EQ(importEndText(r.end), c.end == XmlImportEnd::ContractorNotFound ? "Import zakończony!"
+                                                                              : "Import przerwany błędem!");
+    const std::string log = importLogText();
+    if (c.end == XmlImportEnd::ContractorNotFound) {
+      EXPECT_TRUE(text::startsWith(log, kIlnMessage)) << log;
+    } else {
+      EXPECT_EQ(log, "");
+    }
+    if (c.end == XmlImportEnd::Failed) {
+      EXPECT_EQ(services_->fatal.size(), 1u);
+    }
+    EXPECT_EQ(stagedRows(), reachDatabase.count(c.name) ? 0u : 3u);
+    EXPECT_EQ(count("DOKUMENT_HANDLOWY"), invoices);
+    EXPECT_EQ(count("ZAMOWIENIE"), orders);
+    EXPECT_EQ(log.find("TAJNE"), std::string::npos);
+  }
+}
+
 TEST_F(XmlImportTest, PartnerFormsOfOneOrderStageTheSameRows) {
+  recordProcessing();
   ASSERT_EQ(import(XmlDocumentKind::Order, order()).end, XmlImportEnd::Processed) << testing::PrintToString(services_->warnings);
   const Table header = stagedOrder();
   const Table lines = stagedOrderLines();
