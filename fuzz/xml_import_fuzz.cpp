@@ -31,7 +31,8 @@ void number(const std::string& value, int precision, int scale) {
   long long limit = 1;
   for (int i = 0; i < precision; ++i) limit *= 10;
   if (*units >= limit || *units <= -limit) std::abort();
-  const std::optional<long long> again = xml::parseDecimal(xml::formatDecimal(*units, scale), precision, scale);
+  const std::optional<long long> again =
+      xml::parseDecimal(xml::formatDecimal(*units, scale), precision, scale);
   if (!again || *again != *units) std::abort();
 }
 

@@ -10,8 +10,8 @@
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -131,7 +131,9 @@ class XmlImportTest : public host::db::testing::XmlDataTest {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<Document-Order>\n"
            "  <Order-Header>\n"
-           "    <OrderNumber>" + number + "</OrderNumber>\n"
+           "    <OrderNumber>" +
+           number +
+           "</OrderNumber>\n"
            "    <OrderDate>2015-03-15</OrderDate>\n"
            "    <ExpectedDeliveryDate>2015-03-17</ExpectedDeliveryDate>\n"
            "    <DocumentFunctionCode>O</DocumentFunctionCode>\n"
@@ -139,12 +141,16 @@ class XmlImportTest : public host::db::testing::XmlDataTest {
            "    <OrderCurrency>PLN</OrderCurrency>\n"
            "  </Order-Header>\n"
            "  <Order-Parties>\n"
-           "    <Buyer>\n      <ILN>" + buyerIln_ + "</ILN>\n      <Name>Hurtownia Łąka</Name>\n    </Buyer>\n"
+           "    <Buyer>\n      <ILN>" +
+           buyerIln_ +
+           "</ILN>\n      <Name>Hurtownia Łąka</Name>\n    </Buyer>\n"
            "    <DeliveryPoint>\n      <ILN>5907771234577</ILN>\n    </DeliveryPoint>\n"
            "  </Order-Parties>\n"
            "  <Order-Lines>\n"
            "    <Line>\n      <Line-Item>\n"
-           "        <EAN>" + ean_ + "</EAN>\n"
+           "        <EAN>" +
+           ean_ +
+           "</EAN>\n"
            "        <BuyerItemCode>KŁ-7</BuyerItemCode>\n"
            "        <SupplierItemCode>AB'12</SupplierItemCode>\n"
            "        <ItemDescription>Gęś pieczona źle opisana</ItemDescription>\n"
@@ -154,7 +160,9 @@ class XmlImportTest : public host::db::testing::XmlDataTest {
            "        <OrderedUnitNetPrice>0.125</OrderedUnitNetPrice>\n"
            "      </Line-Item>\n    </Line>\n"
            "    <Line>\n      <Line-Item>\n"
-           "        <EAN>" + ean_ + "</EAN>\n"
+           "        <EAN>" +
+           ean_ +
+           "</EAN>\n"
            "        <ItemDescription>Kasza</ItemDescription>\n"
            "        <OrderedQuantity>150000</OrderedQuantity>\n"
            "        <OrderedUnitNetPrice>12.30</OrderedUnitNetPrice>\n"
@@ -164,15 +172,35 @@ class XmlImportTest : public host::db::testing::XmlDataTest {
            "</Document-Order>\n";
   }
 
-
   // The processing procedures replaced by recorders: the staged rows stay
   // as the module left them and the calls are counted.
-  void recordProcessing() {
+  // Each call writes the rows of logRows_ into the connection's log, with
+  // "#" in a description replaced by the staged header's number.
+  void recordProcessing(host::SqliteGateway* gateway = nullptr) {
     for (const char* n : {"AL_XMLObslugujZamowienia", "AL_XMLObslugujFaktury"}) {
-      gateway_->registerProcedure(n, [this](host::ProcedureCall&) -> Result<host::ProcedureResult> {
-        ++processed_;
-        return host::ProcedureResult{};
-      });
+      (gateway ? *gateway : *gateway_)
+          .registerProcedure(n, [this, n](host::ProcedureCall& call) -> Result<host::ProcedureResult> {
+            ++processed_;
+            sqlite3* db = call.gateway->handle();
+            const bool orders = std::string_view(n) == "AL_XMLObslugujZamowienia";
+            for (const auto& [ean, description] : logRows_) {
+              sqlite3_stmt* st = nullptr;
+              const std::string sql =
+                  std::string(
+                      "INSERT INTO temp.XML_LOG_IMPORTU (EAN, NAZWA, OPIS) SELECT ?1, 'x', "
+                      "replace(?2, '#', ") +
+                  (orders ? "NR_ZAMOWIENIA_KLIENTA) FROM temp.XML_ZAMOWIENIE"
+                          : "NUMER) FROM temp.XML_FAKTURA");
+              if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+                return Status::error(sqlite3_errmsg(db));
+              sqlite3_bind_text(st, 1, ean.c_str(), -1, SQLITE_TRANSIENT);
+              sqlite3_bind_text(st, 2, description.c_str(), -1, SQLITE_TRANSIENT);
+              const int rc = sqlite3_step(st);
+              sqlite3_finalize(st);
+              if (rc != SQLITE_DONE) return Status::error(sqlite3_errmsg(db));
+            }
+            return host::ProcedureResult{};
+          });
     }
   }
 
@@ -193,13 +221,17 @@ class XmlImportTest : public host::db::testing::XmlDataTest {
            "</Invoice-Header>\n"
            "<Invoice-Parties>\n"
            "<Buyer><ILN>5909876000008</ILN></Buyer>\n"
-           "<Seller><TaxID>1132853869</TaxID><ILN>" + sellerIln + "</ILN></Seller>\n"
+           "<Seller><TaxID>1132853869</TaxID><ILN>" +
+           sellerIln +
+           "</ILN></Seller>\n"
            "</Invoice-Parties>\n"
            "<Invoice-Lines>\n"
            "<!-- the first line -->\n"
            "<Line>\n"
            "<Line-Item>\n"
-           "<EAN>" + ean_ + "</EAN>\n"
+           "<EAN>" +
+           ean_ +
+           "</EAN>\n"
            "<SupplierItemCode>AB'12</SupplierItemCode>\n"
            "<ItemDescription>Śruba 'M8' ocynkowana, opakowanie zbiorcze 100 sztuk</ItemDescription>\n"
            "<InvoiceQuantity>1200000</InvoiceQuantity>\n"
@@ -215,7 +247,9 @@ class XmlImportTest : public host::db::testing::XmlDataTest {
            "<Line>\n"
            "<Line-Item>\n"
            "<LineNumber>2</LineNumber>\n"
-           "<EAN>" + ean_ + "</EAN>\n"
+           "<EAN>" +
+           ean_ +
+           "</EAN>\n"
            "<ItemDescription><![CDATA[Zwolniona <z VAT>]]></ItemDescription>\n"
            "<InvoiceQuantity>2.5</InvoiceQuantity>\n"
            "<InvoiceUnitNetPrice>10.00</InvoiceUnitNetPrice>\n"
@@ -231,11 +265,13 @@ class XmlImportTest : public host::db::testing::XmlDataTest {
   Table stagedInvoice() {
     return staged(
         "SELECT ID_KONTRAHENTA, ID_PLATNIKA, ID_FIRMY, ID_MAGAZYNU, DATA_WYSTAWIENIA, DATA_SPRZEDAZY, "
-        "TERMIN_PLAT, DATA_WPLYWU, ID_PRACOWNIKA, ID_UZYTKOWNIKA, NUMER, WALUTA, KOD_FUNKCJI FROM XML_FAKTURA");
+        "TERMIN_PLAT, DATA_WPLYWU, ID_PRACOWNIKA, ID_UZYTKOWNIKA, NUMER, WALUTA, KOD_FUNKCJI FROM "
+        "XML_FAKTURA");
   }
   Table stagedInvoiceLines() {
     return staged(
-        "SELECT EAN, BUYER_ITEM_CODE, SUPPLIER_ITEM_CODE, ILOSC, OPIS, CENA_NETTO, CENA_BRUTTO, WARTOSC_NETTO, "
+        "SELECT EAN, BUYER_ITEM_CODE, SUPPLIER_ITEM_CODE, ILOSC, OPIS, CENA_NETTO, CENA_BRUTTO, "
+        "WARTOSC_NETTO, "
         "WARTOSC_BRUTTO, STAWKA_VAT, VAT_POZYCJI, JEDNOSTKA, NR_SERII, DATA_WAZNOSCI, KATEGORIA_VAT "
         "FROM XML_POZYCJA_FAKTURY");
   }
@@ -249,12 +285,14 @@ class XmlImportTest : public host::db::testing::XmlDataTest {
 
   Table stagedOrder() {
     return staged(
-        "SELECT ID_KONTRAHENTA, DATA, DATA_REALIZACJI, NR_ZAMOWIENIA_KLIENTA, ILN_DELIVERY_POINT, UWAGI, WALUTA, "
+        "SELECT ID_KONTRAHENTA, DATA, DATA_REALIZACJI, NR_ZAMOWIENIA_KLIENTA, ILN_DELIVERY_POINT, UWAGI, "
+        "WALUTA, "
         "KOD_FUNKCJI FROM XML_ZAMOWIENIE");
   }
   Table stagedOrderLines() {
     return staged(
-        "SELECT SUPPLIER_ITEM_CODE, BUYER_ITEM_CODE, EAN, ZAMOWIONO, OPIS, CENA_NETTO, PRZELICZNIK, JEDNOSTKA "
+        "SELECT SUPPLIER_ITEM_CODE, BUYER_ITEM_CODE, EAN, ZAMOWIONO, OPIS, CENA_NETTO, PRZELICZNIK, "
+        "JEDNOSTKA "
         "FROM XML_POZYCJA_ZAMOWIENIA");
   }
 
@@ -264,37 +302,95 @@ class XmlImportTest : public host::db::testing::XmlDataTest {
   std::string contractor_;
   std::string ean_;
   int processed_ = 0;
+  std::vector<std::pair<std::string, std::string>> logRows_;
 };
+
+TEST_F(XmlImportTest, TheLogListsTheLogTableCutByCharacters) {
+  recordProcessing();
+  std::string polish;
+  for (int i = 0; i < 200; ++i) polish += "ż";
+  logRows_ = {{"5900010000012", "Nieznany artykuł 'AB'12' w #"}, {"", ""}, {"  590  ", polish}};
+  ASSERT_EQ(import(XmlDocumentKind::Order, order()).end, XmlImportEnd::Processed);
+  const std::string log = importLogText();
+  // Each entry is cut to 199 characters: the third loses its last letters
+  // and its line break.
+  const std::string third = "Artykul:   590  ;\r\n opis: " + polish + "\r\n";
+  EXPECT_EQ(log,
+            " Artykul: 5900010000012;\r\n opis: Nieznany artykuł 'AB'12' w ZAM/Łódź/7\r\n\r\n"
+            " Artykul: ;\r\n opis: \r\n\r\n " +
+                text::left(third, 199) + "\r\n");
+
+  // Many rows: the text stops at 1,999 characters, never inside a letter.
+  logRows_.assign(40, {"5900010000012", polish});
+  ASSERT_EQ(import(XmlDocumentKind::Order, order()).end, XmlImportEnd::Processed);
+  const std::string full = importLogText();
+  EXPECT_EQ(text::length(full), 1999u);
+  EXPECT_TRUE(text::isValidUtf8(full));
+  EXPECT_TRUE(text::startsWith(full, " Artykul: 5900010000012;\r\n opis: żż"));
+
+  // An unknown buyer: the ILN message, and no rows of an earlier import.
+  ASSERT_EQ(import(XmlDocumentKind::Order, text::replaceAll(order(), buyerIln_, "5900000000099")).end,
+            XmlImportEnd::ContractorNotFound);
+  EXPECT_EQ(importLogText(), kIlnMessage);
+}
+
+TEST_F(XmlImportTest, TwoConnectionsSeeOnlyTheirOwnStagingAndLog) {
+  auto opened = host::SqliteGateway::open(dir_.file("demo.db"));
+  ASSERT_TRUE(opened.isOk()) << opened.status().message();
+  std::unique_ptr<host::SqliteGateway> second = std::move(*opened);
+  host::db::registerHostObjects(*second);
+  RecordingServices secondServices(*second, toolkit_);
+  recordProcessing();
+  recordProcessing(second.get());
+  logRows_ = {{"1", "dziennik #"}};
+
+  ASSERT_EQ(import(XmlDocumentKind::Order, order("ZAM/A")).end, XmlImportEnd::Processed);
+  attachHost(&secondServices);
+  ASSERT_EQ(import(XmlDocumentKind::Order, order("ZAM/B")).end, XmlImportEnd::Processed);
+  const std::string secondLog = importLogText();
+  attachHost(services_.get());
+  EXPECT_EQ(secondLog, " Artykul: 1;\r\n opis: dziennik ZAM/B\r\n\r\n");
+  EXPECT_EQ(importLogText(), " Artykul: 1;\r\n opis: dziennik ZAM/A\r\n\r\n");
+  EXPECT_EQ(staged("SELECT NR_ZAMOWIENIA_KLIENTA FROM XML_ZAMOWIENIE"), (Table{{"ZAM/A"}}));
+  EXPECT_EQ(staged("SELECT count(*) FROM XML_POZYCJA_ZAMOWIENIA"), (Table{{"2"}}));
+  Table seenBySecond;
+  auto cursor = second->query("SELECT NR_ZAMOWIENIA_KLIENTA FROM XML_ZAMOWIENIE");
+  ASSERT_TRUE(cursor.isOk());
+  SqlRow row;
+  while ((*cursor)->next(row)) seenBySecond.push_back({row.at(0).value_or("NULL")});
+  EXPECT_EQ(seenBySecond, (Table{{"ZAM/B"}}));
+}
 
 TEST_F(XmlImportTest, AnInvoiceStagesItsValuesExactly) {
   recordProcessing();
   const XmlImportResult r = import(XmlDocumentKind::Invoice, invoice(buyerIln_));
   ASSERT_EQ(r.end, XmlImportEnd::Processed) << r.message << testing::PrintToString(services_->warnings);
   EXPECT_EQ(processed_, 1);
-  const std::string payer = value("SELECT ifnull(ID_PLATNIKA, 'NULL') FROM KONTRAHENT WHERE ID_KONTRAHENTA = " +
-                                  contractor_);
-  EXPECT_EQ(stagedInvoice(), (Table{{contractor_, payer == "0" ? "NULL" : payer, "1", "1", "78239", "78238", "78269",
-                                     "78240", "1", "1", "FV 15/03/2015/Łódź", "EUR", "O"}}));
+  const std::string payer =
+      value("SELECT ifnull(ID_PLATNIKA, 'NULL') FROM KONTRAHENT WHERE ID_KONTRAHENTA = " + contractor_);
+  EXPECT_EQ(stagedInvoice(), (Table{{contractor_, payer == "0" ? "NULL" : payer, "1", "1", "78239", "78238",
+                                     "78269", "78240", "1", "1", "FV 15/03/2015/Łódź", "EUR", "O"}}));
   const Table lines = stagedInvoiceLines();
   ASSERT_EQ(lines.size(), 2u);
   // The description's first 40 characters, the apostrophes as they were;
   // gross = net × (1 + rate / 100) exactly; amounts of 150,000 and more.
-  EXPECT_EQ(lines[0], (std::vector<std::string>{ean_, "", "AB'12", "1200000.0000",
-                                                "Śruba 'M8' ocynkowana, opakowanie zbiorc", "0.1250", "0.1350",
-                                                "150000.00", "162000.00", "8", "12000.00", "", "S-1",
-                                                lines[0][13], "AA"}));
+  EXPECT_EQ(lines[0],
+            (std::vector<std::string>{
+                ean_, "", "AB'12", "1200000.0000", "Śruba 'M8' ocynkowana, opakowanie zbiorc", "0.1250",
+                "0.1350", "150000.00", "162000.00", "8", "12000.00", "", "S-1", lines[0][13], "AA"}));
   EXPECT_EQ(host::db::testing::day(lines[0][13]), "2016-01-31");
   // An exempt line without a rate: rate "0", its category kept; no serial
   // number or expiry of the line before.
-  EXPECT_EQ(lines[1], (std::vector<std::string>{ean_, "", "", "2.5000", "Zwolniona <z VAT>", "10.0000", "10.0000",
-                                                "25.00", "25.00", "0", "0.00", "", "", "0", "E"}));
+  EXPECT_EQ(lines[1], (std::vector<std::string>{ean_, "", "", "2.5000", "Zwolniona <z VAT>", "10.0000",
+                                                "10.0000", "25.00", "25.00", "0", "0.00", "", "", "0", "E"}));
   EXPECT_TRUE(services_->warnings.empty()) << testing::PrintToString(services_->warnings);
   EXPECT_TRUE(services_->fatal.empty());
 
   // A declaration and a style-sheet instruction before the root are two
   // leading nodes: still an invoice.
   const Table header = stagedInvoice();
-  const std::string styled = text::replaceAll(invoice(buyerIln_), "?>\n", "?>\n<?xml-stylesheet type=\"text/xsl\" href=\"f.xsl\"?>\n");
+  const std::string styled = text::replaceAll(invoice(buyerIln_), "?>\n",
+                                              "?>\n<?xml-stylesheet type=\"text/xsl\" href=\"f.xsl\"?>\n");
   ASSERT_EQ(import(XmlDocumentKind::Invoice, styled).end, XmlImportEnd::Processed);
   EXPECT_EQ(stagedInvoice(), header);
   EXPECT_EQ(stagedInvoiceLines(), lines);
@@ -303,7 +399,9 @@ TEST_F(XmlImportTest, AnInvoiceStagesItsValuesExactly) {
 TEST_F(XmlImportTest, EveryRefusalLeavesNothingStagedAndNothingCreated) {
   recordProcessing();
   const std::string good = invoice(buyerIln_);
-  auto with = [&](const std::string& what, const std::string& by) { return text::replaceAll(good, what, by); };
+  auto with = [&](const std::string& what, const std::string& by) {
+    return text::replaceAll(good, what, by);
+  };
   auto replaceLast = [](std::string s, const std::string& what, const std::string& by) {
     return s.replace(s.rfind(what), what.size(), by);
   };
@@ -334,15 +432,17 @@ TEST_F(XmlImportTest, EveryRefusalLeavesNothingStagedAndNothingCreated) {
   // anew): they leave them empty. The others leave the previous import's
   // rows as they were.
   const std::set<std::string> reachDatabase = {"unknown ILN", "empty ILN", "unknown buyer",
-                                               "a date the database cannot read", "a header insert that fails"};
+                                               "a date the database cannot read",
+                                               "a header insert that fails"};
   const std::string load(kInvoiceLoadWarning);
   const std::vector<Case> cases = {
-      {"unknown ILN", XmlDocumentKind::Invoice, invoice("5900000000099"), XmlImportEnd::ContractorNotFound, ""},
+      {"unknown ILN", XmlDocumentKind::Invoice, invoice("5900000000099"), XmlImportEnd::ContractorNotFound,
+       ""},
       {"empty ILN", XmlDocumentKind::Invoice, invoice(""), XmlImportEnd::ContractorNotFound, ""},
       {"unknown buyer", XmlDocumentKind::Order, text::replaceAll(order(), buyerIln_, "5900000000099"),
        XmlImportEnd::ContractorNotFound, ""},
-      {"wrong root", XmlDocumentKind::Invoice, with("Document-Invoice", "Document-Despatch"), XmlImportEnd::Refused,
-       std::string(kNotAnInvoice)},
+      {"wrong root", XmlDocumentKind::Invoice, with("Document-Invoice", "Document-Despatch"),
+       XmlImportEnd::Refused, std::string(kNotAnInvoice)},
       {"an order read as an invoice", XmlDocumentKind::Invoice, order(), XmlImportEnd::Refused,
        std::string(kNotAnInvoice)},
       {"three leading instructions", XmlDocumentKind::Invoice, with(decl, decl + style + style),
@@ -350,7 +450,8 @@ TEST_F(XmlImportTest, EveryRefusalLeavesNothingStagedAndNothingCreated) {
       {"another instruction", XmlDocumentKind::Invoice, with(decl, decl + "<?php echo 1; ?>\n"),
        XmlImportEnd::Refused, std::string(kNotAnInvoice)},
       {"no lines", XmlDocumentKind::Invoice,
-       good.substr(0, good.find("<Invoice-Lines>")) + "<Invoice-Lines>\n<!-- none -->\n</Invoice-Lines>\n</Document-Invoice>",
+       good.substr(0, good.find("<Invoice-Lines>")) +
+           "<Invoice-Lines>\n<!-- none -->\n</Invoice-Lines>\n</Document-Invoice>",
        XmlImportEnd::Refused, load},
       {"no lines section", XmlDocumentKind::Invoice, with("Invoice-Lines>", "Invoice-Positions>"),
        XmlImportEnd::Refused, load},
@@ -358,7 +459,8 @@ TEST_F(XmlImportTest, EveryRefusalLeavesNothingStagedAndNothingCreated) {
        replaceLast(with("<Line-Item>\n<LineNumber>2", "<Item>\n<LineNumber>2"), "</Line-Item>", "</Item>"),
        XmlImportEnd::Refused, load},
       {"no seller", XmlDocumentKind::Invoice, with("Seller>", "Payee>"), XmlImportEnd::Refused, load},
-      {"no header", XmlDocumentKind::Invoice, with("Invoice-Header>", "Invoice-Head>"), XmlImportEnd::Refused, load},
+      {"no header", XmlDocumentKind::Invoice, with("Invoice-Header>", "Invoice-Head>"), XmlImportEnd::Refused,
+       load},
       {"a date the database cannot read", XmlDocumentKind::Invoice, with("2015-04-14", "2015-02-30"),
        XmlImportEnd::Refused, load},
       {"an amount over 15 digits", XmlDocumentKind::Invoice, with("150000.00", "10000000000000.00"),
@@ -366,8 +468,8 @@ TEST_F(XmlImportTest, EveryRefusalLeavesNothingStagedAndNothingCreated) {
       {"a quantity over 17 digits", XmlDocumentKind::Invoice, with("1200000<", "10000000000000<"),
        XmlImportEnd::Refused, load},
       {"a gross price over 17 digits", XmlDocumentKind::Invoice,
-       text::replaceAll(with("<InvoiceUnitNetPrice>0.125", "<InvoiceUnitNetPrice>9999999999999"), "<TaxRate>8<",
-                        "<TaxRate>80<"),
+       text::replaceAll(with("<InvoiceUnitNetPrice>0.125", "<InvoiceUnitNetPrice>9999999999999"),
+                        "<TaxRate>8<", "<TaxRate>80<"),
        XmlImportEnd::Refused, load},
       {"a DOCTYPE with an external entity", XmlDocumentKind::Invoice,
        decl + "<!DOCTYPE Document-Invoice [<!ENTITY x SYSTEM \"file://" + secret + "\">]>\n" +
@@ -377,25 +479,27 @@ TEST_F(XmlImportTest, EveryRefusalLeavesNothingStagedAndNothingCreated) {
       {"an order without lines", XmlDocumentKind::Order, orderNoLines, XmlImportEnd::Refused,
        std::string(kOrderFormatWarning) + "(Order-Lines)"},
       {"an order with empty lines", XmlDocumentKind::Order,
-       text::replaceAll(orderNoLines, "</Document-Order>", "<Order-Lines><!-- x --></Order-Lines></Document-Order>"),
+       text::replaceAll(orderNoLines, "</Document-Order>",
+                        "<Order-Lines><!-- x --></Order-Lines></Document-Order>"),
        XmlImportEnd::Refused, std::string(kOrderFormatWarning) + "(Order-Lines / Line)"},
-      {"an order line without its item", XmlDocumentKind::Order, text::replaceAll(order(), "Line-Item>", "Item>"),
-       XmlImportEnd::Refused, std::string(kOrderFormatWarning) + "(Line / Line-Item)"},
-      {"an order that is not well formed", XmlDocumentKind::Order, order().substr(0, 200), XmlImportEnd::Refused,
-       std::string(kOrderLoadWarning)},
+      {"an order line without its item", XmlDocumentKind::Order,
+       text::replaceAll(order(), "Line-Item>", "Item>"), XmlImportEnd::Refused,
+       std::string(kOrderFormatWarning) + "(Line / Line-Item)"},
+      {"an order that is not well formed", XmlDocumentKind::Order, order().substr(0, 200),
+       XmlImportEnd::Refused, std::string(kOrderLoadWarning)},
       {"a header insert that fails", XmlDocumentKind::Invoice, good, XmlImportEnd::Failed, "",
        [this] {
          // The contractor call also arms a trigger that refuses the header.
-         gateway_->registerProcedure("AL_XMLKontrahentObsluga", [this](host::ProcedureCall& call)
-                                                                    -> Result<host::ProcedureResult> {
-           char* error = nullptr;
-           sqlite3_exec(call.gateway->handle(),
-                        "CREATE TEMP TRIGGER refuse_header BEFORE INSERT ON XML_FAKTURA BEGIN "
-                        "SELECT RAISE(ABORT, 'forced failure'); END",
-                        nullptr, nullptr, &error);
-           sqlite3_free(error);
-           return host::ProcedureResult{{"ID_KONTRAHENTA"}, {{SqlValue(contractor_)}}};
-         });
+         gateway_->registerProcedure(
+             "AL_XMLKontrahentObsluga", [this](host::ProcedureCall& call) -> Result<host::ProcedureResult> {
+               char* error = nullptr;
+               sqlite3_exec(call.gateway->handle(),
+                            "CREATE TEMP TRIGGER refuse_header BEFORE INSERT ON XML_FAKTURA BEGIN "
+                            "SELECT RAISE(ABORT, 'forced failure'); END",
+                            nullptr, nullptr, &error);
+               sqlite3_free(error);
+               return host::ProcedureResult{{"ID_KONTRAHENTA"}, {{SqlValue(contractor_)}}};
+             });
        }},
   };
   const std::string invoices = count("DOKUMENT_HANDLOWY");
@@ -418,8 +522,8 @@ TEST_F(XmlImportTest, EveryRefusalLeavesNothingStagedAndNothingCreated) {
       ASSERT_FALSE(services_->warnings.empty());
       EXPECT_EQ(services_->warnings.front(), c.warning);
     }
-    EXPECT_EQ(importEndText(r.end), c.end == XmlImportEnd::ContractorNotFound ? "Import zakończony!"
-                                                                              : "Import przerwany błędem!");
+    EXPECT_EQ(importEndText(r.end),
+              c.end == XmlImportEnd::ContractorNotFound ? "Import zakończony!" : "Import przerwany błędem!");
     const std::string log = importLogText();
     if (c.end == XmlImportEnd::ContractorNotFound) {
       EXPECT_TRUE(text::startsWith(log, kIlnMessage)) << log;
@@ -438,13 +542,15 @@ TEST_F(XmlImportTest, EveryRefusalLeavesNothingStagedAndNothingCreated) {
 
 TEST_F(XmlImportTest, PartnerFormsOfOneOrderStageTheSameRows) {
   recordProcessing();
-  ASSERT_EQ(import(XmlDocumentKind::Order, order()).end, XmlImportEnd::Processed) << testing::PrintToString(services_->warnings);
+  ASSERT_EQ(import(XmlDocumentKind::Order, order()).end, XmlImportEnd::Processed)
+      << testing::PrintToString(services_->warnings);
   const Table header = stagedOrder();
   const Table lines = stagedOrderLines();
   EXPECT_EQ(header, (Table{{contractor_, "78239", "78241", "ZAM/Łódź/7", "5907771234577",
                             "Dostawa na rampę, żółta brama", "PLN", "O"}}));
-  EXPECT_EQ(lines, (Table{{"AB'12", "KŁ-7", ean_, "12.5000", "Gęś pieczona źle opisana", "0.1250", "6.0000", "szt."},
-                          {"", "", ean_, "150000.0000", "Pilne – zażółć", "12.3000", "0.0000", ""}}));
+  EXPECT_EQ(lines,
+            (Table{{"AB'12", "KŁ-7", ean_, "12.5000", "Gęś pieczona źle opisana", "0.1250", "6.0000", "szt."},
+                   {"", "", ean_, "150000.0000", "Pilne – zażółć", "12.3000", "0.0000", ""}}));
 
   const std::string base = order();
   auto replace = [](std::string s, const std::string& what, const std::string& with) {
@@ -454,8 +560,10 @@ TEST_F(XmlImportTest, PartnerFormsOfOneOrderStageTheSameRows) {
   tabs = replace(tabs, "    ", "\t\t");
   tabs = replace(tabs, "  ", "\t");
   std::string oneLine = replace(replace(base, "\n", ""), "  ", "");
-  const std::string cp1250 = replace(replace(base, "encoding=\"UTF-8\"", "encoding='windows-1250'"), "–", "-");
-  const std::string latin2 = replace(replace(base, "encoding=\"UTF-8\"", "encoding=\"ISO-8859-2\""), "–", "-");
+  const std::string cp1250 =
+      replace(replace(base, "encoding=\"UTF-8\"", "encoding='windows-1250'"), "–", "-");
+  const std::string latin2 =
+      replace(replace(base, "encoding=\"UTF-8\"", "encoding=\"ISO-8859-2\""), "–", "-");
   struct Form {
     const char* name;
     std::string bytes;
@@ -465,14 +573,16 @@ TEST_F(XmlImportTest, PartnerFormsOfOneOrderStageTheSameRows) {
       {"tabs", tabs},
       {"byte-order mark", "\xEF\xBB\xBF" + base},
       {"OrdersNumber and OrdersDate",
-       replace(replace(replace(replace(base, "<OrderNumber>", "<OrdersNumber>"), "</OrderNumber>", "</OrdersNumber>"),
+       replace(replace(replace(replace(base, "<OrderNumber>", "<OrdersNumber>"), "</OrderNumber>",
+                               "</OrdersNumber>"),
                        "<OrderDate>", "<OrdersDate>"),
                "</OrderDate>", "</OrdersDate>")},
       {"comment before the lines", replace(base, "<Order-Lines>", "<!-- pozycje: <Line> -->\n<Order-Lines>")},
       {"windows-1250 in single quotes", encode(cp1250, "WINDOWS-1250"), false},
       {"ISO-8859-2", encode(latin2, "ISO-8859-2"), false},
       {"one single line", oneLine},
-      {"no declaration, CR LF", replace(replace(base, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", ""), "\n", "\r\n")},
+      {"no declaration, CR LF",
+       replace(replace(base, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", ""), "\n", "\r\n")},
       {"parties and lines by name, not position",
        replace(replace(base, "<Order-Parties>", "<Extra><Note>x</Note></Extra>\n<Order-Parties>"),
                "<Line-Item>", "<Line-Extra><A>1</A></Line-Extra><Line-Item>")},
