@@ -61,8 +61,9 @@ bool makeDatabase(const std::string& path, std::vector<std::string>& eans) {
   if (s) s = travex::host::db::fillDemoData(**gateway, {.scale = 1});
   const std::string contractor =
       s ? firstValue(**gateway, "SELECT min(ID_KONTRAHENTA) FROM KONTRAHENT WHERE ID_FIRMY = 1") : "";
-  if (s) s = (*gateway)->execute(std::string("UPDATE KONTRAHENT SET ILN = '") + kIln +
-                                 "' WHERE ID_KONTRAHENTA = " + contractor);
+  if (s)
+    s = (*gateway)->execute(std::string("UPDATE KONTRAHENT SET ILN = '") + kIln +
+                            "' WHERE ID_KONTRAHENTA = " + contractor);
   if (!s) {
     std::fprintf(stderr, "demo database: %s\n", s.message().c_str());
     return false;
@@ -83,7 +84,8 @@ void writeOrder(const std::string& path, long lines, const std::vector<std::stri
       << kIln << "</ILN>\n</Buyer>\n</Order-Parties>\n<Order-Lines>\n";
   for (long i = 0; i < lines; ++i) {
     out << "<Line>\n<Line-Item>\n<LineNumber>" << i + 1 << "</LineNumber>\n<EAN>" << eans[i % eans.size()]
-        << "</EAN>\n<ItemDescription>Pozycja " << i + 1 << "</ItemDescription>\n<OrderedQuantity>" << 1 + i % 7
+        << "</EAN>\n<ItemDescription>Pozycja " << i + 1 << "</ItemDescription>\n<OrderedQuantity>"
+        << 1 + i % 7
         << ".5</OrderedQuantity>\n<OrderedUnitNetPrice>12.125</OrderedUnitNetPrice>\n</Line-Item>\n</Line>\n";
   }
   out << "</Order-Lines>\n</Document-Order>\n";
@@ -98,7 +100,8 @@ void writeInvoices(const std::string& folder, long files, const std::vector<std:
            "<InvoiceNumber>FV/BENCH/"
         << i + 1
         << "</InvoiceNumber>\n<InvoiceDate>2015-03-15</InvoiceDate>\n<SalesDate>2015-03-15</SalesDate>\n"
-           "<InvoiceCurrency>PLN</InvoiceCurrency>\n<InvoicePaymentDueDate>2015-04-14</InvoicePaymentDueDate>\n"
+           "<InvoiceCurrency>PLN</InvoiceCurrency>\n<InvoicePaymentDueDate>2015-04-14</"
+           "InvoicePaymentDueDate>\n"
            "<InvoicePostDate>2015-03-16</InvoicePostDate>\n<DocumentFunctionCode>O</DocumentFunctionCode>\n"
            "</Invoice-Header>\n<Invoice-Parties>\n<Seller>\n<ILN>"
         << kIln << "</ILN>\n</Seller>\n</Invoice-Parties>\n<Invoice-Lines>\n<Line>\n<Line-Item>\n"
@@ -138,7 +141,8 @@ int child(int argc, char** argv) {
       break;
     }
     const travex::xml::XmlImportResult r = travex::xml::importXmlDocument(
-        orders ? travex::xml::XmlDocumentKind::Order : travex::xml::XmlDocumentKind::Invoice, file.text, nullptr);
+        orders ? travex::xml::XmlDocumentKind::Order : travex::xml::XmlDocumentKind::Invoice, file.text,
+        nullptr);
     if (r.end != travex::xml::XmlImportEnd::Processed) {
       std::fprintf(stderr, "%s: %s\n", argv[i], r.message.c_str());
       status = 1;
@@ -196,7 +200,8 @@ int main(int argc, char** argv) {
     writeOrder(orderFile, m.orderLines, eans);
     writeInvoices(folder, m.invoices, eans);
     std::vector<std::string> invoiceFiles;
-    for (long i = 0; i < m.invoices; ++i) invoiceFiles.push_back(folder + "/FV_" + std::to_string(i + 1) + ".xml");
+    for (long i = 0; i < m.invoices; ++i)
+      invoiceFiles.push_back(folder + "/FV_" + std::to_string(i + 1) + ".xml");
     const std::string db = o.work + "/target.db";
 
     m.order = best({self, "--child", "order", db, orderFile}, o.runs, db, source);
@@ -204,8 +209,8 @@ int main(int argc, char** argv) {
     invoiceArgs.insert(invoiceArgs.end(), invoiceFiles.begin(), invoiceFiles.end());
     m.invoicesRun = best(invoiceArgs, o.runs, db, source);
     if (m.order.status != 0 || m.invoicesRun.status != 0) {
-      std::fprintf(stderr, "the import failed (exit %d, %d); see %s.err\n", m.order.status, m.invoicesRun.status,
-                   db.c_str());
+      std::fprintf(stderr, "the import failed (exit %d, %d); see %s.err\n", m.order.status,
+                   m.invoicesRun.status, db.c_str());
       return 1;
     }
     m.lintOrder = best({"xmllint", "--noout", orderFile}, o.runs);
@@ -219,8 +224,8 @@ int main(int argc, char** argv) {
     measures.push_back(m);
   }
 
-  std::printf("%-6s %-9s %8s %10s %10s %10s %11s %10s %10s\n", "scale", "import", "lines", "wall s", "lines/s",
-              "xmllint s", "import/lint", "2N/N wall", "peak MiB");
+  std::printf("%-6s %-9s %8s %10s %10s %10s %11s %10s %10s\n", "scale", "import", "lines", "wall s",
+              "lines/s", "xmllint s", "import/lint", "2N/N wall", "peak MiB");
   for (int kind = 0; kind < 2; ++kind) {
     for (std::size_t i = 0; i < measures.size(); ++i) {
       const Measure& m = measures[i];
@@ -238,11 +243,14 @@ int main(int argc, char** argv) {
     }
   }
   const Worst order = worstDoubling(scales, [&](std::size_t i) { return measures[i].order.seconds; });
-  const Worst invoices = worstDoubling(scales, [&](std::size_t i) { return measures[i].invoicesRun.seconds; });
-  std::printf("goal: order time(2N)/time(N) at most %.1f: worst %.2f (scale %d to %d): %s\n", kXmlDoublingGoal,
-              order.ratio, order.from, 2 * order.from, metText(order.ratio <= kXmlDoublingGoal));
-  std::printf("goal: invoices time(2N)/time(N) at most %.1f: worst %.2f (scale %d to %d): %s\n", kXmlDoublingGoal,
-              invoices.ratio, invoices.from, 2 * invoices.from, metText(invoices.ratio <= kXmlDoublingGoal));
+  const Worst invoices =
+      worstDoubling(scales, [&](std::size_t i) { return measures[i].invoicesRun.seconds; });
+  std::printf("goal: order time(2N)/time(N) at most %.1f: worst %.2f (scale %d to %d): %s\n",
+              kXmlDoublingGoal, order.ratio, order.from, 2 * order.from,
+              metText(order.ratio <= kXmlDoublingGoal));
+  std::printf("goal: invoices time(2N)/time(N) at most %.1f: worst %.2f (scale %d to %d): %s\n",
+              kXmlDoublingGoal, invoices.ratio, invoices.from, 2 * invoices.from,
+              metText(invoices.ratio <= kXmlDoublingGoal));
   printMemoryGoal("order import", scales, measures.front().order.maxRssKb, measures.back().order.maxRssKb);
   printMemoryGoal("invoice import", scales, measures.front().invoicesRun.maxRssKb,
                   measures.back().invoicesRun.maxRssKb);

@@ -1,6 +1,7 @@
 #include "module/xml/xml_import_read.hpp"
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -173,32 +174,60 @@ std::int32_t wholeNumber(const std::string& digits) {
   return v > INT32_MAX || v < INT32_MIN ? 0 : static_cast<std::int32_t>(v);
 }
 
+// The fields of a line item by element name (exact), each with its width
+// (0: a number, kept whole); the first element of a name counts.
+struct ItemField {
+  std::string_view name;
+  std::string InvoiceLineRecord::*member;
+  std::size_t width;
+};
+constexpr ItemField kItemFields[] = {
+    {"EAN", &InvoiceLineRecord::ean, kItemCodeChars},
+    {"BuyerItemCode", &InvoiceLineRecord::buyerItemCode, kItemCodeChars},
+    {"SupplierItemCode", &InvoiceLineRecord::supplierItemCode, kItemCodeChars},
+    {"ItemDescription", &InvoiceLineRecord::description, kDescriptionChars},
+    {"InvoiceQuantity", &InvoiceLineRecord::quantity, 0},
+    {"InvoiceUnitNetPrice", &InvoiceLineRecord::unitNetPrice, 0},
+    {"ExpirationDate", &InvoiceLineRecord::expirationDate, kDateChars},
+    {"SerialNumber", &InvoiceLineRecord::serialNumber, kSerialChars},
+    {"TaxRate", &InvoiceLineRecord::taxRate, kTaxRateChars},
+    {"TaxCategoryCode", &InvoiceLineRecord::taxCategory, kCodeChars},
+    {"TaxAmount", &InvoiceLineRecord::taxAmount, 0},
+    {"NetAmount", &InvoiceLineRecord::netAmount, 0},
+};
+
 InvoiceLineRecord invoiceLine(const dom::Node& item, const dom::Node& line) {
   InvoiceLineRecord r;
-  r.ean = field(item, "EAN", kItemCodeChars);
-  r.buyerItemCode = field(item, "BuyerItemCode", kItemCodeChars);
-  r.supplierItemCode = field(item, "SupplierItemCode", kItemCodeChars);
-  r.description = field(item, "ItemDescription", kDescriptionChars);
-  r.quantity = field(item, "InvoiceQuantity");
-  r.unitNetPrice = field(item, "InvoiceUnitNetPrice");
-  r.expirationDate = field(item, "ExpirationDate", kDateChars);
-  r.serialNumber = field(item, "SerialNumber", kSerialChars);
-  r.taxRate = field(item, "TaxRate", kTaxRateChars);
-  r.taxCategory = field(item, "TaxCategoryCode", kCodeChars);
-  r.taxAmount = field(item, "TaxAmount");
-  r.netAmount = field(item, "NetAmount");
-  if (Ptr reference = child(item, "TaxReference")) {
-    r.referenceType = field(*reference, "ReferenceType", kCodeChars);
-    r.referenceNumber = field(*reference, "ReferenceNumber", kReferenceChars);
+  std::vector<bool> seen(std::size(kItemFields), false);
+  bool reference = false;
+  for (const Ptr& e : elements(item)) {
+    const std::string name = e->name();
+    if (name == "TaxReference") {
+      if (reference) continue;
+      reference = true;
+      r.referenceType = field(*e, "ReferenceType", kCodeChars);
+      r.referenceNumber = field(*e, "ReferenceNumber", kReferenceChars);
+      continue;
+    }
+    for (std::size_t i = 0; i < std::size(kItemFields); ++i) {
+      const ItemField& f = kItemFields[i];
+      if (seen[i] || f.name != name) continue;
+      seen[i] = true;
+      const std::string t = e->text();
+      r.*f.member = f.width ? text::left(t, f.width) : t;
+      break;
+    }
   }
-  if (Ptr order = child(line, "Line-Order")) {
-    r.buyerOrderNumber = field(*order, "BuyerOrderNumber", kReferenceChars);
-    r.buyerOrderDate = field(*order, "BuyerOrderDate", kReferenceChars);
-  }
-  if (Ptr delivery = child(line, "Line-Delivery")) {
-    r.deliveryLocation = field(*delivery, "DeliveryLocationNumber", kReferenceChars);
-    r.deliveryDate = field(*delivery, "DeliveryDate", kReferenceChars);
-    r.despatchNumber = field(*delivery, "DespatchNumber", kReferenceChars);
+  for (const Ptr& e : elements(line)) {
+    const std::string name = e->name();
+    if (name == "Line-Order" && r.buyerOrderNumber.empty() && r.buyerOrderDate.empty()) {
+      r.buyerOrderNumber = field(*e, "BuyerOrderNumber", kReferenceChars);
+      r.buyerOrderDate = field(*e, "BuyerOrderDate", kReferenceChars);
+    } else if (name == "Line-Delivery" && r.deliveryLocation.empty() && r.deliveryDate.empty()) {
+      r.deliveryLocation = field(*e, "DeliveryLocationNumber", kReferenceChars);
+      r.deliveryDate = field(*e, "DeliveryDate", kReferenceChars);
+      r.despatchNumber = field(*e, "DespatchNumber", kReferenceChars);
+    }
   }
   return r;
 }
