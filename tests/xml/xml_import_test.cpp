@@ -52,7 +52,7 @@ class RecordingServices : public host::HostServices {
   std::vector<std::string> fatal;
 };
 
-[[maybe_unused]] std::string readFile(const fs::path& path) {
+std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -304,6 +304,139 @@ class XmlImportTest : public host::db::testing::XmlDataTest {
   int processed_ = 0;
   std::vector<std::pair<std::string, std::string>> logRows_;
 };
+
+// The text of the first element of that name in an exported file.
+std::string element(const std::string& xml, const std::string& name) {
+  const std::string open = "<" + name + ">";
+  const std::size_t at = xml.find(open);
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + open.size();
+  std::string v = xml.substr(from, xml.find("</" + name + ">", from) - from);
+  if (text::startsWith(v, "<![CDATA[")) v = v.substr(9, v.size() - 12);
+  return v;
+}
+
+// A second demo database whose documents are exported with our export: the
+// files a trading partner running this system sends.
+class XmlRoundTripTest : public XmlImportTest {
+ protected:
+  void SetUp() override {
+    XmlImportTest::SetUp();
+    std::filesystem::copy_file(host::db::testing::demoTemplate(), dir_.file("source.db"));
+    source_ = std::make_unique<host::db::testing::RawDb>(dir_.file("source.db"));
+  }
+
+  // The file the source's export writes for the document.
+  std::string exported(XmlDocumentKind kind, const std::string& id) {
+    auto opened = host::SqliteGateway::open(dir_.file("source.db"));
+    EXPECT_TRUE(opened.isOk());
+    std::unique_ptr<host::SqliteGateway> g = std::move(*opened);
+    host::db::registerHostObjects(*g);
+    RecordingServices services(*g, toolkit_);
+    attachHost(&services);
+    XmlDocumentExport request;
+    request.kind = kind;
+    request.id = std::stoi(id);
+    request.path = dir_.file(id + (kind == XmlDocumentKind::Order ? "_order.xml" : "_invoice.xml"));
+    EXPECT_TRUE(exportXmlDocument(request)) << testing::PrintToString(services.warnings);
+    attachHost(services_.get());
+    return readFile(request.path);
+  }
+
+  // The target's first contractor of company 1 with the ILN, made so when
+  // none has it.
+  std::string contractorWithIln(const std::string& iln) {
+    if (value("SELECT count(*) FROM KONTRAHENT WHERE ID_FIRMY = 1 AND trim(ILN) = '" + iln + "'") == "0")
+      exec("UPDATE KONTRAHENT SET ILN = '" + iln +
+           "' WHERE ID_KONTRAHENTA = (SELECT max(ID_KONTRAHENTA) FROM KONTRAHENT WHERE ID_FIRMY = 1)");
+    return value("SELECT min(ID_KONTRAHENTA) FROM KONTRAHENT WHERE ID_FIRMY = 1 AND trim(ILN) = '" + iln +
+                 "'");
+  }
+
+  std::unique_ptr<host::db::testing::RawDb> source_;
+};
+
+TEST_F(XmlRoundTripTest, AnExportedInvoiceBecomesAPurchaseInvoiceOnce) {
+  using host::db::testing::units;
+  // The first sales invoice of the source, dated 15 March 2015, its first
+  // line at 0.125 a unit for 150,000.00 with an apostrophe in its text.
+  const std::string id = source_->value(
+      "SELECT min(ID_DOKUMENTU_HANDLOWEGO) FROM DOKUMENT_HANDLOWY WHERE RODZAJ = 'S' AND ID_FIRMY = 1");
+  const std::string line = source_->value(
+      "SELECT ID_POZ_DOK_HAN FROM POZYCJA_DOKUMENTU_HANDLOWEGO WHERE ID_DOKUMENTU_HANDLOWEGO = " + id +
+      " ORDER BY LP LIMIT 1");
+  const std::string description = "Śruba 'M8' ocynkowana, opakowanie zbiorcze 100 sztuk";
+  source_->exec("UPDATE DOKUMENT_HANDLOWY SET DATA_WYSTAWIENIA = 78239 WHERE ID_DOKUMENTU_HANDLOWEGO = " +
+                id);
+  source_->exec(
+      "UPDATE POZYCJA_DOKUMENTU_HANDLOWEGO SET CENA_NETTO = 0.125, ILOSC = 1200000, KOD_VAT = '8', "
+      "NAZWA = 'Śruba ''M8'' ocynkowana, opakowanie zbiorcze 100 sztuk' WHERE ID_POZ_DOK_HAN = " +
+      line);
+  const std::string article =
+      source_->value("SELECT ID_ARTYKULU FROM POZYCJA_DOKUMENTU_HANDLOWEGO WHERE ID_POZ_DOK_HAN = " + line);
+  const std::string ean = source_->value("SELECT EAN FROM ARTYKUL WHERE ID_ARTYKULU = " + article);
+  const std::string file = exported(XmlDocumentKind::Invoice, id);
+  ASSERT_NE(file.find("<InvoiceDate>2015-03-15</InvoiceDate>"), std::string::npos) << file;
+  const std::string seller = file.substr(file.find("<Seller>"));
+  const std::string supplier = contractorWithIln(element(seller, "ILN"));
+  ASSERT_FALSE(supplier.empty());
+
+  const std::string invoices = count("DOKUMENT_HANDLOWY");
+  const XmlImportResult r = import(XmlDocumentKind::Invoice, file);
+  ASSERT_EQ(r.end, XmlImportEnd::Processed) << r.message << testing::PrintToString(services_->warnings);
+  EXPECT_EQ(
+      staged("SELECT ID_KONTRAHENTA, NUMER, DATA_WYSTAWIENIA, WALUTA, KOD_FUNKCJI FROM XML_FAKTURA"),
+      (Table{{supplier, element(file, "InvoiceNumber"), "78239", element(file, "InvoiceCurrency"), "O"}}));
+  const Table lines = staged(
+      "SELECT EAN, SUPPLIER_ITEM_CODE, ILOSC, OPIS, CENA_NETTO, CENA_BRUTTO, WARTOSC_NETTO, VAT_POZYCJI, "
+      "WARTOSC_BRUTTO, STAWKA_VAT FROM XML_POZYCJA_FAKTURY");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.size(), static_cast<std::size_t>(std::stoi(element(file, "TotalLines"))));
+  EXPECT_EQ(lines[0], (std::vector<std::string>{ean, element(file, "SupplierItemCode"), "1200000.0000",
+                                                text::left(description, 40), "0.1250", "0.1350", "150000.00",
+                                                "12000.00", "162000.00", "8"}));
+
+  // The purchase invoice: the supplier's, its sums those of the file.
+  EXPECT_EQ(count("DOKUMENT_HANDLOWY"), std::to_string(std::stoll(invoices) + 1));
+  const auto made = rows(
+      "SELECT ID_KONTRAHENTA, RODZAJ, WARTOSC_NETTO, WARTOSC_BRUTTO FROM DOKUMENT_HANDLOWY "
+      "ORDER BY ID_DOKUMENTU_HANDLOWEGO DESC LIMIT 1");
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0][0], supplier);
+  EXPECT_EQ(made[0][1], "Z");
+  EXPECT_EQ(units(made[0][2], 2), units(element(file, "TotalNetAmount"), 2));
+  EXPECT_EQ(units(made[0][3], 2), units(element(file, "TotalGrossAmount"), 2));
+
+  // The same file again: a duplicate in the log, nothing created.
+  ASSERT_EQ(import(XmlDocumentKind::Invoice, file).end, XmlImportEnd::Processed);
+  EXPECT_EQ(count("DOKUMENT_HANDLOWY"), std::to_string(std::stoll(invoices) + 1));
+  EXPECT_FALSE(staged("SELECT OPIS FROM XML_LOG_IMPORTU").empty());
+  EXPECT_FALSE(importLogText().empty());
+}
+
+TEST_F(XmlRoundTripTest, AnExportedOrderBecomesACustomerOrderOnce) {
+  const std::string id = source_->value("SELECT min(ID_ZAMOWIENIA) FROM ZAMOWIENIE WHERE ID_FIRMY = 1");
+  const std::string file = exported(XmlDocumentKind::Order, id);
+  const std::string buyer = file.substr(file.find("<Buyer>"));
+  const std::string customer = contractorWithIln(element(buyer, "ILN"));
+  const std::string orders = count("ZAMOWIENIE");
+  const XmlImportResult r = import(XmlDocumentKind::Order, file);
+  ASSERT_EQ(r.end, XmlImportEnd::Processed) << r.message << testing::PrintToString(services_->warnings);
+  EXPECT_EQ(staged("SELECT ID_KONTRAHENTA, NR_ZAMOWIENIA_KLIENTA, DATA FROM XML_ZAMOWIENIE"),
+            (Table{{customer, element(file, "OrderNumber"),
+                    source_->value("SELECT DATA FROM ZAMOWIENIE WHERE ID_ZAMOWIENIA = " + id)}}));
+  const Table lines = staged("SELECT EAN, ZAMOWIONO FROM XML_POZYCJA_ZAMOWIENIA");
+  EXPECT_EQ(lines.size(), static_cast<std::size_t>(std::stoi(element(file, "TotalLines"))));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0][0], element(file, "EAN"));
+  EXPECT_EQ(host::db::testing::units(lines[0][1], 4),
+            host::db::testing::units(element(file, "OrderedQuantity"), 4));
+  EXPECT_EQ(count("ZAMOWIENIE"), std::to_string(std::stoll(orders) + 1));
+
+  ASSERT_EQ(import(XmlDocumentKind::Order, file).end, XmlImportEnd::Processed);
+  EXPECT_EQ(count("ZAMOWIENIE"), std::to_string(std::stoll(orders) + 1));
+  EXPECT_FALSE(staged("SELECT OPIS FROM XML_LOG_IMPORTU").empty());
+}
 
 TEST_F(XmlImportTest, TheLogListsTheLogTableCutByCharacters) {
   recordProcessing();
