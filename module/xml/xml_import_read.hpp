@@ -136,12 +136,12 @@ struct ReadOutcome {
 ReadOutcome<InvoiceRecords> readInvoiceDocument(dom::Document& doc, std::string_view text);
 ReadOutcome<OrderRecords> readOrderDocument(dom::Document& doc, std::string_view text);
 
-// A number as the file writes it: blanks, an optional sign, digits with at
+// A number as the file writes it (input): blanks, an optional sign, digits with at
 // most one decimal point, then anything (which is passed over, as the host
 // converts text to numbers); no digits at all is 0. The value is rounded
 // half away from zero to `scale` decimals and must fit `precision` digits
 // in all: otherwise nullopt. units: the value in 10^-scale.
-std::optional<long long> parseDecimal(std::string_view text, int precision, int scale);
+std::optional<long long> parseDecimal(std::string_view input, int precision, int scale);
 // units (10^-scale) in plain decimal form, "-12.5000".
 std::string formatDecimal(long long units, int scale);
 

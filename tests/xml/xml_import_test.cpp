@@ -301,6 +301,14 @@ class XmlImportTest : public host::db::testing::XmlDataTest {
   std::string buyerIln_;
   std::string contractor_;
   std::string ean_;
+  // The contractor procedure answers with this id.
+  void answerContractor(SqlValue id) {
+    gateway_->registerProcedure("AL_XMLKontrahentObsluga",
+                                [id](host::ProcedureCall&) -> Result<host::ProcedureResult> {
+                                  return host::ProcedureResult{{"ID_KONTRAHENTA"}, {{id}}};
+                                });
+  }
+
   int processed_ = 0;
   std::vector<std::pair<std::string, std::string>> logRows_;
 };
@@ -564,7 +572,13 @@ TEST_F(XmlImportTest, EveryRefusalLeavesNothingStagedAndNothingCreated) {
   // The cases that reach the database (after the staging tables were made
   // anew): they leave them empty. The others leave the previous import's
   // rows as they were.
-  const std::set<std::string> reachDatabase = {"unknown ILN", "empty ILN", "unknown buyer",
+  const std::set<std::string> reachDatabase = {"unknown ILN",
+                                               "empty ILN",
+                                               "unknown buyer",
+                                               "a contractor id of 0",
+                                               "an empty contractor id",
+                                               "a NULL contractor id",
+                                               "a failing contractor call",
                                                "a date the database cannot read",
                                                "a header insert that fails"};
   const std::string load(kInvoiceLoadWarning);
@@ -620,6 +634,18 @@ TEST_F(XmlImportTest, EveryRefusalLeavesNothingStagedAndNothingCreated) {
        std::string(kOrderFormatWarning) + "(Line / Line-Item)"},
       {"an order that is not well formed", XmlDocumentKind::Order, order().substr(0, 200),
        XmlImportEnd::Refused, std::string(kOrderLoadWarning)},
+      {"a contractor id of 0", XmlDocumentKind::Invoice, good, XmlImportEnd::ContractorNotFound, "",
+       [this] { answerContractor(SqlValue("0")); }},
+      {"an empty contractor id", XmlDocumentKind::Invoice, good, XmlImportEnd::ContractorNotFound, "",
+       [this] { answerContractor(SqlValue("")); }},
+      {"a NULL contractor id", XmlDocumentKind::Order, order(), XmlImportEnd::ContractorNotFound, "",
+       [this] { answerContractor(SqlValue()); }},
+      {"a failing contractor call", XmlDocumentKind::Invoice, good, XmlImportEnd::ContractorNotFound, "kaput",
+       [this] {
+         gateway_->registerProcedure(
+             "AL_XMLKontrahentObsluga",
+             [](host::ProcedureCall&) -> Result<host::ProcedureResult> { return Status::error("kaput"); });
+       }},
       {"a header insert that fails", XmlDocumentKind::Invoice, good, XmlImportEnd::Failed, "",
        [this] {
          // The contractor call also arms a trigger that refuses the header.
@@ -639,7 +665,10 @@ TEST_F(XmlImportTest, EveryRefusalLeavesNothingStagedAndNothingCreated) {
   const std::string orders = count("ZAMOWIENIE");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // A good import first: a refusal must not leave its rows beside the staged ones.
+    // The host's own procedures again, then a good import: a refusal must
+    // not leave its rows beside the staged ones.
+    host::db::registerHostObjects(*gateway_);
+    recordProcessing();
     ASSERT_EQ(import(XmlDocumentKind::Invoice, good).end, XmlImportEnd::Processed);
     ASSERT_EQ(stagedRows(), 3u);
     if (c.prepare) c.prepare();
