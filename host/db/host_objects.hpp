@@ -3,6 +3,7 @@
 // article procedures and the document and order procedures of the imports.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "host/sql/engine/sqlite_gateway.hpp"
@@ -40,5 +41,23 @@ void registerIntrastatProcedures(SqliteGateway& gateway);
 void registerXmlImportProcedures(SqliteGateway& gateway);
 
 Result<ProcedureResult> primaryKeys(sqlite3* db, std::string_view table);
+
+// The next number of an order, as RM_ZatwierdzZamowienie numbers one with
+// automatic numbering: format ("" the default, signature/{NR}/{RRRR}
+// yearly), period (0 continuous, 1 monthly, 2 yearly), one sequence for
+// the company's warehouses or per warehouse, past numbers other orders of
+// the type hold already.
+struct OrderNumbering {
+  std::string orderId;  // the order being numbered
+  std::string typeId;
+  std::string signature;  // ZO, ZD
+  std::string format;
+  long long period = 2;
+  bool shared = false;
+  std::string warehouseId;
+  std::string warehouseSymbol;
+  long long day = 0;  // host day number of the order's date
+};
+Result<std::string> nextOrderNumber(sqlite3* db, const char* procedure, const OrderNumbering& numbering);
 
 }  // namespace travex::host::db

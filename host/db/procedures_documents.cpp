@@ -865,6 +865,13 @@ Result<SqlValue> deliveryPosition(DocumentStatements& kept, ProcedureCall& call)
 
 }  // namespace
 
+Result<std::string> nextOrderNumber(sqlite3* db, const char* procedure, const OrderNumbering& n) {
+  DocumentStatements kept;
+  return nextNumber(kept, db, procedure,
+                    {2, n.orderId, n.typeId, n.signature, n.format, n.period, n.shared, n.warehouseId,
+                     n.warehouseSymbol, n.day});
+}
+
 void registerDocumentProcedures(SqliteGateway& gateway) {
   // Owned by the gateway's procedures: finalized when the connection goes.
   auto kept = std::make_shared<DocumentStatements>();

@@ -16,12 +16,14 @@ SchemaArea invoiceSchema() {
   // RODZAJ: 'S' a sales invoice, 'Z' a purchase invoice. FORMA_PLATNOSCI:
   // 0 cash, 1 bank transfer, 2 card. DATA_DUPLIKATU: the day a duplicate
   // was issued. NR_RACHUNKU: the account the invoice asks payment into.
+  // FLAGA_STANU: 1 approved, 0 a draft (a purchase invoice read from a
+  // supplier's XML file waits for the user's approval).
   area.additions = {
       {"DOKUMENT_HANDLOWY",
        {"RODZAJ char(1) DEFAULT 'S'", "ID_PLATNIKA numeric(18,0)", "ID_ODBIORCY numeric(18,0)",
         "ID_ZAMOWIENIA numeric(18,0)", "KOREKTA bit DEFAULT 0", "ID_DOK_KORYGOWANEGO numeric(18,0)",
         "FORMA_PLATNOSCI tinyint DEFAULT 1", "DATA_DUPLIKATU int", "KURS_WALUTY decimal(18,4)",
-        "NR_RACHUNKU varchar(50)"},
+        "NR_RACHUNKU varchar(50)", "FLAGA_STANU tinyint DEFAULT 1"},
        {}},
   };
   area.tables = {
@@ -40,6 +42,9 @@ SchemaArea invoiceSchema() {
   area.indexes = {
       {"IX_POZYCJA_DOK_HAN_DOKUMENT", "POZYCJA_DOKUMENTU_HANDLOWEGO", "ID_DOKUMENTU_HANDLOWEGO, LP"},
       {"IX_DOKUMENT_MAGAZYNOWY_FAKTURA", "DOKUMENT_MAGAZYNOWY", "ID_DOKUMENTU_HANDLOWEGO"},
+      // Whether a supplier's invoice or a customer's order was read already.
+      {"IX_DOKUMENT_HANDLOWY_KONTRAHENT", "DOKUMENT_HANDLOWY", "ID_KONTRAHENTA, NUMER"},
+      {"IX_ZAMOWIENIE_KONTRAHENT", "ZAMOWIENIE", "ID_KONTRAHENTA, NR_ZAMOWIENIA_KLIENTA"},
   };
   return area;
 }

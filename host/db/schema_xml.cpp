@@ -73,7 +73,8 @@ SchemaArea xmlSchema() {
 
 std::vector<TableDef> xmlStagingTables() {
   // Amounts decimal(15,2), unit prices, pack sizes and quantities
-  // decimal(17,4). PRZETWORZONY: 0 staged, 1 processed. NR_NAGLOWKA of a
+  // decimal(17,4). PRZETWORZONY: 0 staged, 1 processed, and the document
+  // made of it in ID_DOKUMENTU_HANDLOWEGO / ID_ZAMOWIENIA. NR_NAGLOWKA of a
   // line: the header staged last when the line was (a trigger fills it).
   // KOD_FUNKCJI: the document function code (ECOD: "O" original, "D"
   // duplicate, "C" correction ...). KATEGORIA_VAT: the tax category ("S",
@@ -83,7 +84,8 @@ std::vector<TableDef> xmlStagingTables() {
        {"ID_KONTRAHENTA numeric(18,0)", "ID_PLATNIKA numeric(18,0)", "ID_FIRMY numeric(18,0)",
         "ID_MAGAZYNU numeric(18,0)", "DATA_WYSTAWIENIA int", "DATA_SPRZEDAZY int", "TERMIN_PLAT int",
         "DATA_WPLYWU int", "ID_PRACOWNIKA numeric(18,0)", "ID_UZYTKOWNIKA numeric(18,0)", "NUMER varchar(30)",
-        "WALUTA varchar(4)", "KOD_FUNKCJI varchar(4)", "PRZETWORZONY int DEFAULT 0"},
+        "WALUTA varchar(4)", "KOD_FUNKCJI varchar(4)", "PRZETWORZONY int DEFAULT 0",
+        "ID_DOKUMENTU_HANDLOWEGO numeric(18,0)"},
        {}},
       {"XML_POZYCJA_FAKTURY",
        {"EAN varchar(20)", "BUYER_ITEM_CODE varchar(20)", "SUPPLIER_ITEM_CODE varchar(20)",
@@ -96,7 +98,7 @@ std::vector<TableDef> xmlStagingTables() {
        {"ID_KONTRAHENTA numeric(18,0)", "ID_FIRMY numeric(18,0)", "ID_MAGAZYNU numeric(18,0)", "DATA int",
         "DATA_REALIZACJI int", "ID_UZYTKOWNIKA numeric(18,0)", "NR_ZAMOWIENIA_KLIENTA varchar(30)",
         "ILN_DELIVERY_POINT varchar(20)", "UWAGI varchar(1000)", "WALUTA varchar(4)",
-        "KOD_FUNKCJI varchar(4)", "PRZETWORZONY int DEFAULT 0"},
+        "KOD_FUNKCJI varchar(4)", "PRZETWORZONY int DEFAULT 0", "ID_ZAMOWIENIA numeric(18,0)"},
        {}},
       {"XML_POZYCJA_ZAMOWIENIA",
        {"SUPPLIER_ITEM_CODE varchar(35)", "BUYER_ITEM_CODE varchar(20)", "EAN varchar(20)",

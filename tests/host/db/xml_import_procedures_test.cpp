@@ -169,5 +169,340 @@ TEST_F(XmlImportProcedures, ContractorIsTheCompanysFirstWithTheTrimmedIln) {
   EXPECT_EQ(value("SELECT count(*) FROM KONTRAHENT"), contractors);
 }
 
+// A staged invoice or order: the header's values and its lines, each a
+// list of column = SQL literal pairs, as the module's inserts give them.
+using Columns = std::vector<std::pair<std::string, std::string>>;
+
+std::string insert(const std::string& table, const Columns& columns) {
+  std::string names, values;
+  for (const auto& [name, value] : columns) {
+    names += (names.empty() ? "" : ", ") + name;
+    values += (values.empty() ? "" : ", ") + value;
+  }
+  return "INSERT INTO " + table + " (" + names + ") VALUES (" + values + ")";
+}
+
+std::string literal(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
+class XmlImportProcessing : public XmlImportProcedures {
+ protected:
+  void SetUp() override {
+    XmlImportProcedures::SetUp();
+    warehouse_ = value("SELECT min(ID_MAGAZYNU) FROM MAGAZYN WHERE ID_FIRMY = 1");
+    supplier_ = value("SELECT min(ID_KONTRAHENTA) FROM KONTRAHENT WHERE ID_FIRMY = 1");
+    eanArticle_ = value("SELECT min(ID_ARTYKULU) FROM ARTYKUL WHERE ID_MAGAZYNU = " + warehouse_ +
+                        " AND ifnull(EAN, '') <> ''");
+    ean_ = value("SELECT EAN FROM ARTYKUL WHERE ID_ARTYKULU = " + eanArticle_);
+    // An article known by a bar code of its own only, one by the code
+    // "AB'12" only.
+    barCodeArticle_ = value("SELECT min(ID_ARTYKULU) FROM ARTYKUL WHERE ID_MAGAZYNU = " + warehouse_ +
+                            " AND ID_ARTYKULU > " + eanArticle_);
+    codeArticle_ = value("SELECT min(ID_ARTYKULU) FROM ARTYKUL WHERE ID_MAGAZYNU = " + warehouse_ +
+                         " AND ID_ARTYKULU > " + barCodeArticle_);
+    ASSERT_FALSE(codeArticle_.empty());
+    raw_->exec("DELETE FROM KOD_KRESKOWY WHERE KOD_KRESKOWY IN ('2000000000015', '2000000000022')");
+    raw_->exec("INSERT INTO KOD_KRESKOWY (KOD_KRESKOWY, ID_ARTYKULU, ID_MAGAZYNU) VALUES ('2000000000015', " +
+               barCodeArticle_ + ", " + warehouse_ + ")");
+    raw_->exec("UPDATE ARTYKUL SET INDEKS_KATALOGOWY = 'AB''12' WHERE ID_ARTYKULU = " + codeArticle_);
+    ASSERT_EQ(call("CALL AL_XMLGenerujStrukturyFaktury()"), Table{});
+  }
+
+  void stageInvoice(const std::string& number, const Columns& extra, const std::vector<Columns>& lines) {
+    Columns header = {
+        {"ID_KONTRAHENTA", supplier_}, {"ID_PLATNIKA", "NULL"},       {"ID_FIRMY", "1"},
+        {"ID_MAGAZYNU", warehouse_},   {"DATA_WYSTAWIENIA", "78239"}, {"DATA_SPRZEDAZY", "78238"},
+        {"TERMIN_PLAT", "78253"},      {"DATA_WPLYWU", "78240"},      {"ID_PRACOWNIKA", "1"},
+        {"ID_UZYTKOWNIKA", "1"},       {"NUMER", literal(number)}};
+    for (const auto& e : extra) header.push_back(e);
+    ASSERT_EQ(failure(*gateway_, insert("XML_FAKTURA", header)), "<ok>");
+    for (const Columns& l : lines) ASSERT_EQ(failure(*gateway_, insert("XML_POZYCJA_FAKTURY", l)), "<ok>");
+  }
+  Columns line(const std::string& ean, const std::string& quantity, const std::string& price,
+               const std::string& rate, const std::string& net, const std::string& tax) const {
+    return {{"EAN", literal(ean)},
+            {"OPIS", literal("Pozycja " + ean)},
+            {"ILOSC", quantity},
+            {"CENA_NETTO", price},
+            {"STAWKA_VAT", literal(rate)},
+            {"WARTOSC_NETTO", net},
+            {"VAT_POZYCJI", tax},
+            {"WARTOSC_BRUTTO", net + "+" + tax},
+            {"KATEGORIA_VAT", literal(rate == "0" ? "Z" : "S")}};
+  }
+  Table processInvoices(const std::string& profile = "") {
+    return call("CALL AL_XMLObslugujFaktury(1, " + warehouse_ + ", 1, " + literal(profile) + ")");
+  }
+  std::string invoices() { return value("SELECT count(*) FROM DOKUMENT_HANDLOWY WHERE RODZAJ = 'Z'"); }
+  Table logRows() { return call("SELECT EAN, NAZWA, OPIS FROM XML_LOG_IMPORTU"); }
+
+  std::string warehouse_, supplier_, eanArticle_, ean_, barCodeArticle_, codeArticle_;
+};
+
+TEST_F(XmlImportProcessing, InvoiceBecomesADraftPurchaseInvoiceOfItsResolvedLines) {
+  stageInvoice("FV/2015/03/0001", {{"WALUTA", "'EUR'"}, {"KOD_FUNKCJI", "'O'"}},
+               {line(ean_, "2", "0.125", "23", "0.25", "0.06"),
+                // By the bar code of its own, an amount beyond 100,000.
+                line("2000000000015", "1", "150000.00", "8", "150000.00", "12000.00"),
+                // By its code alone (the apostrophe kept), exempt at rate 0.
+                {{"EAN", "''"},
+                 {"SUPPLIER_ITEM_CODE", literal("AB'12")},
+                 {"OPIS", literal("Usługa 'Serwis'")},
+                 {"ILOSC", "3"},
+                 {"CENA_NETTO", "10"},
+                 {"STAWKA_VAT", "'0'"},
+                 {"KATEGORIA_VAT", "'E'"},
+                 {"WARTOSC_NETTO", "30"},
+                 {"VAT_POZYCJI", "0"}},
+                // Left out and logged: unknown, zero quantity, zero price.
+                line("5999999999999", "1", "1", "23", "1", "0.23"),
+                line(ean_, "0", "5", "23", "0", "0"),
+                line(ean_, "1", "0", "23", "0", "0")});
+  const std::string before = invoices();
+  const Table made = processInvoices();
+  ASSERT_EQ(made.size(), 1u) << (made.empty() ? "" : made[0][0]);
+  const std::string id = made[0][0];
+  EXPECT_EQ(made[0][1], "FV/2015/03/0001");
+  EXPECT_EQ(std::stoi(invoices()), std::stoi(before) + 1);
+  EXPECT_EQ(
+      rows("SELECT h.ID_KONTRAHENTA, h.ID_MAGAZYNU, h.NUMER, h.DATA_WYSTAWIENIA, h.DATA_SPRZEDAZY, "
+           "h.TERMIN_PLAT, printf('%.2f', h.WARTOSC_NETTO), printf('%.2f', h.WARTOSC_BRUTTO), h.SYM_WAL, "
+           "h.FLAGA_STANU, h.KOREKTA, t.SYGNATURA FROM DOKUMENT_HANDLOWY h JOIN TYP_DOKUMENTU_HANDLOWEGO t "
+           "ON t.ID_TYPU = h.ID_TYPU WHERE h.ID_DOKUMENTU_HANDLOWEGO = " +
+           id),
+      (Table{{supplier_, warehouse_, "FV/2015/03/0001", "78239", "78238", "78253", "150030.25", "162030.31",
+              "EUR", "0", "0", "FZ"}}));
+  EXPECT_EQ(
+      rows("SELECT LP, ID_ARTYKULU, NAZWA, printf('%.3f', ILOSC), printf('%.4f', CENA_NETTO), KOD_VAT FROM "
+           "POZYCJA_DOKUMENTU_HANDLOWEGO WHERE ID_DOKUMENTU_HANDLOWEGO = " +
+           id + " ORDER BY LP"),
+      (Table{{"1", eanArticle_, "Pozycja " + ean_, "2.000", "0.1250", "23"},
+             {"2", barCodeArticle_, "Pozycja 2000000000015", "1.000", "150000.0000", "8"},
+             {"3", codeArticle_, "Usługa 'Serwis'", "3.000", "10.0000", "zw"}}));
+  const Table log = logRows();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0][0], "5999999999999");
+  EXPECT_NE(log[0][2].find("Nie znaleziono artykułu"), std::string::npos) << log[0][2];
+  EXPECT_NE(log[1][2].find("ilość"), std::string::npos) << log[1][2];
+  EXPECT_NE(log[2][2].find("cena netto"), std::string::npos) << log[2][2];
+  EXPECT_EQ(call("SELECT PRZETWORZONY, ID_DOKUMENTU_HANDLOWEGO FROM XML_FAKTURA"), (Table{{"1", id}}));
+
+  // Processed rows are not processed again; the same file imported again
+  // is a duplicate: logged, nothing made.
+  EXPECT_EQ(processInvoices(), Table{});
+  ASSERT_EQ(call("CALL AL_XMLGenerujStrukturyFaktury"), Table{});
+  stageInvoice("fv/2015/03/0001 ", {}, {line(ean_, "2", "0.125", "23", "0.25", "0.06")});
+  EXPECT_EQ(processInvoices(), Table{});
+  const Table again = logRows();
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_NE(again[0][2].find("jest już w bazie"), std::string::npos) << again[0][2];
+  EXPECT_EQ(std::stoi(invoices()), std::stoi(before) + 1);
+  EXPECT_EQ(call("SELECT PRZETWORZONY FROM XML_FAKTURA"), (Table{{"1"}}));
+}
+
+TEST_F(XmlImportProcessing, InvoicesThatCreateNothing) {
+  struct Case {
+    const char* what;
+    Columns header;  // beyond the usual ones
+    std::vector<Columns> lines;
+    std::size_t logRows;
+    const char* lastLogged;
+    std::string supplier = "";  // "" the usual one
+  };
+  const Columns resolved = line(ean_, "1", "1", "23", "1", "0.23");
+  const std::vector<Case> cases = {
+      {"no line resolves", {}, {line("5999999999999", "1", "1", "23", "1", "0.23")}, 2, "Żadna pozycja"},
+      {"no lines at all", {}, {}, 1, "Żadna pozycja"},
+      {"a correction", {{"KOD_FUNKCJI", "'C'"}}, {resolved}, 1, "korygujących (kod funkcji dokumentu 'C')"},
+      {"a correction's duplicate", {{"KOD_FUNKCJI", "'r'"}}, {resolved}, 1, "korygujących"},
+      {"an unknown function code", {{"KOD_FUNKCJI", "'X'"}}, {resolved}, 1, "kod funkcji dokumentu 'X'"},
+      {"a contractor of no company", {}, {resolved}, 1, "dostawcy", "999999"},
+      {"a contractor of another company",
+       {},
+       {resolved},
+       1,
+       "dostawcy",
+       "(SELECT min(ID_KONTRAHENTA) FROM KONTRAHENT WHERE ID_FIRMY <> 1)"},
+      {"no contractor", {}, {resolved}, 1, "dostawcy", "NULL"},
+      {"a currency code too long", {{"WALUTA", "'EURO'"}}, {resolved}, 1, "waluty"},
+      {"an unknown tax rate", {}, {line(ean_, "1", "1", "17", "1", "0.17")}, 2, "Żadna pozycja"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    if (!c.supplier.empty()) supplier_ = c.supplier;
+    const std::string before = invoices();
+    stageInvoice("FV/" + std::to_string(&c - cases.data()), c.header, c.lines);
+    EXPECT_EQ(processInvoices(), Table{}) << c.what;
+    EXPECT_EQ(invoices(), before) << c.what;
+    const Table log = logRows();
+    ASSERT_EQ(log.size(), c.logRows) << c.what;
+    EXPECT_NE(log.back()[2].find(c.lastLogged), std::string::npos) << c.what << ": " << log.back()[2];
+    EXPECT_EQ(call("SELECT PRZETWORZONY FROM XML_FAKTURA"), (Table{{"1"}})) << c.what;
+  }
+}
+
+TEST_F(XmlImportProcessing, ProfileChoosesHowArticlesAreFound) {
+  struct Case {
+    const char* what;
+    const char* profile;
+    Columns line;
+    std::string article;  // "" none
+  };
+  raw_->exec("UPDATE ARTYKUL SET INDEKS_HANDLOWY = 'H-77' WHERE ID_ARTYKULU = " + barCodeArticle_);
+  const std::vector<Case> cases = {
+      {"by bar code by default", "", {{"EAN", literal(ean_)}}, eanArticle_},
+      {"the buyer's code before the supplier's",
+       "",
+       {{"BUYER_ITEM_CODE", literal("AB'12")}, {"SUPPLIER_ITEM_CODE", "'H-77'"}},
+       codeArticle_},
+      {"bar codes skipped",
+       "<P><EANArtFakImp>Nie</EANArtFakImp></P>",
+       {{"EAN", literal(ean_)}, {"SUPPLIER_ITEM_CODE", literal("AB'12")}},
+       codeArticle_},
+      {"the trade index",
+       "<P><ArtIdentFakImp>IndeksHandlowy</ArtIdentFakImp></P>",
+       {{"SUPPLIER_ITEM_CODE", "'H-77'"}},
+       barCodeArticle_},
+      {"no code matching",
+       "<P><ArtIdentFakImp>Brak</ArtIdentFakImp></P>",
+       {{"SUPPLIER_ITEM_CODE", literal("AB'12")}},
+       ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(call("CALL AL_XMLGenerujStrukturyFaktury()"), Table{});
+    Columns l = c.line;
+    for (const auto& v : Columns{{"ILOSC", "1"}, {"CENA_NETTO", "2"}, {"STAWKA_VAT", "'23'"}}) l.push_back(v);
+    stageInvoice("P/" + std::to_string(&c - cases.data()), {}, {l});
+    const Table made = processInvoices(c.profile);
+    if (c.article.empty()) {
+      EXPECT_EQ(made, Table{}) << c.what;
+      continue;
+    }
+    ASSERT_EQ(made.size(), 1u) << c.what;
+    EXPECT_EQ(value("SELECT ID_ARTYKULU FROM POZYCJA_DOKUMENTU_HANDLOWEGO WHERE ID_DOKUMENTU_HANDLOWEGO = " +
+                    made[0][0]),
+              c.article)
+        << c.what;
+  }
+}
+
+TEST_F(XmlImportProcessing, AFailureInsideLeavesNothingAndAnOuterTransactionGoesOn) {
+  stageInvoice("FV/9", {},
+               {line(ean_, "1", "1", "23", "1", "0.23"), line("5999999999999", "1", "1", "23", "1", "0.23")});
+  raw_->exec(
+      "CREATE TRIGGER fail_line BEFORE INSERT ON POZYCJA_DOKUMENTU_HANDLOWEGO BEGIN SELECT RAISE(ABORT, "
+      "'disk full'); END");
+  const std::string before = invoices();
+  ASSERT_TRUE(gateway_->begin());
+  const Table r = processInvoices();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_NE(r[0][0].find("disk full"), std::string::npos) << r[0][0];
+  // The outer transaction is still open and holds nothing of the call.
+  EXPECT_TRUE(gateway_->inTransaction());
+  EXPECT_EQ(call("SELECT count(*) FROM DOKUMENT_HANDLOWY WHERE RODZAJ = 'Z'"), (Table{{before}}));
+  EXPECT_EQ(call("SELECT count(*) FROM XML_LOG_IMPORTU"), (Table{{"0"}}));
+  EXPECT_EQ(call("SELECT PRZETWORZONY FROM XML_FAKTURA"), (Table{{"0"}}));
+  ASSERT_TRUE(gateway_->rollback());
+  raw_->exec("DROP TRIGGER fail_line");
+  // Alone, after the failure is gone, the same rows make the invoice.
+  ASSERT_EQ(processInvoices().size(), 1u);
+}
+
+TEST_F(XmlImportProcessing, BadArgumentsAreRefused) {
+  const std::string w = warehouse_;
+  const std::string otherWarehouse = value("SELECT min(ID_MAGAZYNU) FROM MAGAZYN WHERE ID_FIRMY <> 1");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"CALL AL_XMLObslugujFaktury(0, " + w + ", 1, '')", "firmy"},
+      {"CALL AL_XMLObslugujFaktury(1, 0, 1, '')", "magazynu"},
+      {"CALL AL_XMLObslugujFaktury(1, " + w + ", 0, '')", "użytkownika"},
+      {"CALL AL_XMLObslugujFaktury(1, 987654, 1, '')", "nie istnieje"},
+      {"CALL AL_XMLObslugujFaktury(1, " + otherWarehouse + ", 1, '')", "nie należy do firmy"},
+      {"CALL AL_XMLObslugujFaktury(1, " + w + ")", "@id_uzytkownika"},
+      {"CALL AL_XMLObslugujFaktury(1, " + w + ", 1, '', 5)", "too many arguments"},
+      {"CALL AL_XMLObslugujZamowienia(0, 1, '')", "magazynu"},
+      {"CALL AL_XMLObslugujZamowienia('x', 1, '')", "converting"},
+  };
+  for (const auto& [statement, message] : cases) {
+    const Table r = call(statement);
+    ASSERT_EQ(r.size(), 1u) << statement;
+    EXPECT_NE(r[0][0].find(message), std::string::npos) << statement << ": " << r[0][0];
+  }
+  // Without this connection's staging tables.
+  auto other = connect();
+  ASSERT_TRUE(other);
+  const Table r = on(*other, "CALL AL_XMLObslugujZamowienia(" + w + ", 1, '')");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_NE(r[0][0].find("AL_XMLGenerujStrukturyZamowienia"), std::string::npos) << r[0][0];
+}
+
+TEST_F(XmlImportProcessing, OrderBecomesANumberedCustomerOrderOnce) {
+  const std::string customer = supplier_;
+  auto stageOrder = [&](const std::string& clientNumber, const std::string& function) {
+    ASSERT_EQ(failure(*gateway_, insert("XML_ZAMOWIENIE", {{"ID_KONTRAHENTA", customer},
+                                                           {"ID_FIRMY", "1"},
+                                                           {"ID_MAGAZYNU", warehouse_},
+                                                           {"DATA", "82000"},
+                                                           {"DATA_REALIZACJI", "82007"},
+                                                           {"ID_UZYTKOWNIKA", "1"},
+                                                           {"NR_ZAMOWIENIA_KLIENTA", literal(clientNumber)},
+                                                           {"UWAGI", literal("Dostawa 'rano'")},
+                                                           {"WALUTA", "'PLN'"},
+                                                           {"KOD_FUNKCJI", literal(function)}})),
+              "<ok>");
+    for (const Columns& l : std::vector<Columns>{
+             {{"EAN", literal(ean_)}, {"ZAMOWIONO", "4"}, {"CENA_NETTO", "0.125"}, {"OPIS", "'Pierwsza'"}},
+             {{"EAN", "''"},
+              {"BUYER_ITEM_CODE", literal("AB'12")},
+              {"ZAMOWIONO", "1.5"},
+              {"CENA_NETTO", "10"},
+              {"PRZELICZNIK", "6"}},
+             {{"EAN", "'5999999999999'"}, {"ZAMOWIONO", "1"}, {"CENA_NETTO", "1"}},
+             {{"EAN", literal(ean_)}, {"ZAMOWIONO", "0"}, {"CENA_NETTO", "1"}}}) {
+      ASSERT_EQ(failure(*gateway_, insert("XML_POZYCJA_ZAMOWIENIA", l)), "<ok>");
+    }
+  };
+  const std::string orders = value("SELECT count(*) FROM ZAMOWIENIE");
+  ASSERT_EQ(call("CALL AL_XMLGenerujStrukturyZamowienia"), Table{});
+  stageOrder("ZAM-'1'", "O");
+  const Table made = call("CALL AL_XMLObslugujZamowienia(" + warehouse_ + ", 1, '')");
+  ASSERT_EQ(made.size(), 1u) << (made.empty() ? "" : made[0][0]);
+  const std::string id = made[0][0];
+  // 82000 is a day of 2025: the yearly ZO numbering of that year.
+  EXPECT_EQ(made[0][1].rfind("ZO/", 0), 0u) << made[0][1];
+  EXPECT_NE(made[0][1].find("/2025"), std::string::npos) << made[0][1];
+  EXPECT_EQ(
+      rows("SELECT z.ID_KONTRAHENTA, z.NUMER, z.RODZAJ, z.DATA, z.DATA_REALIZACJI, z.NR_ZAMOWIENIA_KLIENTA, "
+           "z.uwagi, z.SYM_WAL, printf('%.2f', z.WARTOSC_NETTO), z.FLAGA_STANU, t.SYGNATURA FROM ZAMOWIENIE "
+           "z JOIN TYP_DOKUMENTU_MAGAZYNOWEGO t ON t.ID_TYPU = z.ID_TYPU WHERE z.ID_ZAMOWIENIA = " +
+           id),
+      (Table{{customer, made[0][1], "1", "82000", "82007", "ZAM-'1'", "Dostawa 'rano'", "PLN", "15.50", "0",
+              "ZO"}}));
+  EXPECT_EQ(rows("SELECT ID_ARTYKULU, printf('%.4f', ZAMOWIONO), printf('%.4f', CENA_NETTO), printf('%.4f', "
+                 "PRZELICZNIK), ifnull(OPIS, '') FROM POZYCJA_ZAMOWIENIA WHERE ID_ZAMOWIENIA = " +
+                 id + " ORDER BY ID_POZYCJI_ZAMOWIENIA"),
+            (Table{{eanArticle_, "4.0000", "0.1250", "1.0000", "Pierwsza"},
+                   {codeArticle_, "1.5000", "10.0000", "6.0000", ""}}));
+  EXPECT_EQ(logRows().size(), 2u);
+  EXPECT_EQ(std::stoi(value("SELECT count(*) FROM ZAMOWIENIE")), std::stoi(orders) + 1);
+
+  // The same order again is a duplicate; a second order gets the next number.
+  ASSERT_EQ(call("CALL AL_XMLGenerujStrukturyZamowienia()"), Table{});
+  stageOrder("ZAM-'1'", "O");
+  stageOrder("ZAM-2", "");
+  stageOrder("ZAM-3", "C");
+  const Table next = call("CALL AL_XMLObslugujZamowienia(" + warehouse_ + ", 1, '')");
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_NE(next[0][1], made[0][1]);
+  EXPECT_EQ(next[0][1].rfind("ZO/", 0), 0u);
+  const Table log = logRows();
+  EXPECT_NE(log.front()[2].find("jest już w bazie"), std::string::npos) << log.front()[2];
+  EXPECT_NE(log.back()[2].find("korygujących"), std::string::npos) << log.back()[2];
+  EXPECT_EQ(std::stoi(value("SELECT count(*) FROM ZAMOWIENIE")), std::stoi(orders) + 2);
+  EXPECT_EQ(call("SELECT count(*) FROM XML_ZAMOWIENIE WHERE PRZETWORZONY = 1"), (Table{{"3"}}));
+}
+
 }  // namespace
 }  // namespace travex::host::db::testing
