@@ -40,7 +40,8 @@ for file in "$out"/xml/*.xml; do
     *) kind=order ;;
   esac
   echo "XML $kind $(basename "$file") into the target:"
-  build/app/kronva xml-import --db "$out/target.db" --kind "$kind" --file "$file"
+  build/app/kronva xml-import --db "$out/target.db" --kind "$kind" --file "$file" ||
+    echo "($kind not imported: exit $?)"
 done
 echo "demo database:   $out/demo.db"
 echo "exchange files:  $out/demo_export.txt, $out/demo_documents.txt"
