@@ -504,13 +504,13 @@ TEST_F(XmlImportTest, TwoConnectionsSeeOnlyTheirOwnStagingAndLog) {
 
 TEST_F(XmlImportTest, AnInvoiceStagesItsValuesExactly) {
   recordProcessing();
+  exec("UPDATE KONTRAHENT SET ID_PLATNIKA = 0 WHERE ID_KONTRAHENTA = " + contractor_);
   const XmlImportResult r = import(XmlDocumentKind::Invoice, invoice(buyerIln_));
   ASSERT_EQ(r.end, XmlImportEnd::Processed) << r.message << testing::PrintToString(services_->warnings);
   EXPECT_EQ(processed_, 1);
-  const std::string payer =
-      value("SELECT ifnull(ID_PLATNIKA, 'NULL') FROM KONTRAHENT WHERE ID_KONTRAHENTA = " + contractor_);
-  EXPECT_EQ(stagedInvoice(), (Table{{contractor_, payer == "0" ? "NULL" : payer, "1", "1", "78239", "78238",
-                                     "78269", "78240", "1", "1", "FV 15/03/2015/Łódź", "EUR", "O"}}));
+  // A contractor without a payer: NULL staged.
+  EXPECT_EQ(stagedInvoice(), (Table{{contractor_, "NULL", "1", "1", "78239", "78238", "78269", "78240", "1",
+                                     "1", "FV 15/03/2015/Łódź", "EUR", "O"}}));
   const Table lines = stagedInvoiceLines();
   ASSERT_EQ(lines.size(), 2u);
   // The description's first 40 characters, the apostrophes as they were;
@@ -528,13 +528,25 @@ TEST_F(XmlImportTest, AnInvoiceStagesItsValuesExactly) {
   EXPECT_TRUE(services_->fatal.empty());
 
   // A declaration and a style-sheet instruction before the root are two
-  // leading nodes: still an invoice.
-  const Table header = stagedInvoice();
+  // leading nodes: still an invoice, staged alike.
+  // A payer, with the contractor's id staged as it is.
+  exec("UPDATE KONTRAHENT SET ID_PLATNIKA = 17 WHERE ID_KONTRAHENTA = " + contractor_);
+  Table header = stagedInvoice();
+  header[0][1] = "17";
   const std::string styled = text::replaceAll(invoice(buyerIln_), "?>\n",
                                               "?>\n<?xml-stylesheet type=\"text/xsl\" href=\"f.xsl\"?>\n");
   ASSERT_EQ(import(XmlDocumentKind::Invoice, styled).end, XmlImportEnd::Processed);
   EXPECT_EQ(stagedInvoice(), header);
   EXPECT_EQ(stagedInvoiceLines(), lines);
+
+  // No date of receipt: the database's today.
+  ASSERT_EQ(import(XmlDocumentKind::Invoice,
+                   text::replaceAll(invoice(buyerIln_), "<InvoicePostDate>2015-03-16</InvoicePostDate>",
+                                    "<InvoicePostDate></InvoicePostDate>"))
+                .end,
+            XmlImportEnd::Processed);
+  EXPECT_EQ(staged("SELECT DATA_WPLYWU FROM XML_FAKTURA"),
+            call("SELECT DATEDIFF(day, 0, GETDATE()) + 36163"));
 }
 
 TEST_F(XmlImportTest, EveryRefusalLeavesNothingStagedAndNothingCreated) {
