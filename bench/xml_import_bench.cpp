@@ -15,8 +15,10 @@
 // The importing process is this program run again with --child (the module
 // and the host linked in, the DOM on libxml2), so that its peak memory is
 // its own. Reported: lines per second, the import's time over xmllint's,
-// time(2N)/time(N) and the peak memory per scale; then a line per goal:
-// time(2N)/time(N) at most 2.2 (wall time), peak memory flat.
+// time(2N)/time(N) and the peak memory per scale (xmllint's beside it); then
+// a line per goal: time(2N)/time(N) at most 2.2 (wall time), peak memory
+// flat. One order file twice as long is a document twice as large, which
+// the DOM holds whole: its peak grows with it, as xmllint's does.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -237,9 +239,10 @@ int main(int argc, char** argv) {
         const Run& before = kind == 0 ? measures[i - 1].order : measures[i - 1].invoicesRun;
         std::snprintf(wall, sizeof wall, "%.2f", r.seconds / before.seconds);
       }
-      std::printf("%-6d %-9s %8ld %10.3f %10.0f %10.3f %11.2f %10s %10.1f\n", m.scale,
+      std::printf("%-6d %-9s %8ld %10.3f %10.0f %10.3f %11.2f %10s %10.1f %10.1f\n", m.scale,
                   kind == 0 ? "order" : "invoices", lines, r.seconds, static_cast<double>(lines) / r.seconds,
-                  lint.seconds, r.seconds / lint.seconds, wall, static_cast<double>(r.maxRssKb) / 1024.0);
+                  lint.seconds, r.seconds / lint.seconds, wall, static_cast<double>(r.maxRssKb) / 1024.0,
+                  static_cast<double>(lint.maxRssKb) / 1024.0);
     }
   }
   const Worst order = worstDoubling(scales, [&](std::size_t i) { return measures[i].order.seconds; });
