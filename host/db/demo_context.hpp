@@ -128,5 +128,7 @@ Status generateDocuments(DemoContext& ctx);
 Status generateInvoices(DemoContext& ctx);
 // Intrastat declarations with their goods rows (demo_intrastat.cpp).
 Status generateIntrastat(DemoContext& ctx);
+// The second company's XML trading partner, the first (demo_xml_partners.cpp).
+Status generateXmlPartners(DemoContext& ctx);
 
 }  // namespace travex::host::db

@@ -30,7 +30,8 @@ Status generateDemoData(sqlite3* db, const DemoOptions& options) {
   if (Status s = generateAccounting(ctx); !s) return s;
   if (Status s = generateDocuments(ctx); !s) return s;
   if (Status s = generateInvoices(ctx); !s) return s;
-  return generateIntrastat(ctx);
+  if (Status s = generateIntrastat(ctx); !s) return s;
+  return generateXmlPartners(ctx);
 }
 
 }  // namespace travex::host::db

@@ -98,8 +98,6 @@ SchemaArea articleSchema() {
       {"IX_JEDNOSTKA_FIRMA", "JEDNOSTKA", "ID_FIRMY, SKROT"},
       {"IX_JEDNOSTKA_ARTYKUL", "JEDNOSTKA", "ID_ARTYKULU"},
       {"IX_ARTYKUL_INDEKS", "ARTYKUL", "ID_MAGAZYNU, INDEKS_KATALOGOWY"},
-      // The XML import finds an article by its EAN.
-      {"IX_ARTYKUL_EAN", "ARTYKUL", "ID_MAGAZYNU, EAN"},
       {"IX_ARTYKUL_PROD", "ARTYKUL", "ID_ARTYKULU_PROD"},
       {"IX_ARTYKUL_KATEGORIA", "ARTYKUL", "ID_KATEGORII"},
       // What the document export's selection reads of an article it reaches

@@ -188,6 +188,16 @@ std::string literal(const std::string& s) {
   return out + "'";
 }
 
+// At most n characters of a UTF-8 text, as the module cuts the fields.
+std::string firstCharacters(const std::string& s, std::size_t n) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+    if (count++ == n) return s.substr(0, i);
+  }
+  return s;
+}
+
 class XmlImportProcessing : public XmlImportProcedures {
  protected:
   void SetUp() override {
@@ -341,6 +351,53 @@ TEST_F(XmlImportProcessing, InvoicesThatCreateNothing) {
     ASSERT_EQ(log.size(), c.logRows) << c.what;
     EXPECT_NE(log.back()[2].find(c.lastLogged), std::string::npos) << c.what << ": " << log.back()[2];
     EXPECT_EQ(call("SELECT PRZETWORZONY FROM XML_FAKTURA"), (Table{{"1"}})) << c.what;
+  }
+}
+
+// A line's tax code and amounts by its rate and category: exempt stays
+// exempt, never 0 %; without amounts in the file they come from quantity,
+// price and rate.
+TEST_F(XmlImportProcessing, TaxCodeAndAmountsOfALine) {
+  struct Case {
+    const char* rate;
+    const char* category;
+    const char* net;  // "NULL": not in the file
+    const char* tax;
+    const char* code;
+    const char* sums;  // net / gross of the invoice
+  };
+  const Case cases[] = {
+      {"23", "S", "20.00", "4.60", "23", "20.00/24.60"},
+      {"8.0", "AA", "20.00", "1.60", "8", "20.00/21.60"},
+      {"8", "AA", "NULL", "NULL", "8", "20.00/21.60"},
+      {"0", "Z", "20.00", "0", "0", "20.00/20.00"},
+      {"0", "E", "20.00", "0", "zw", "20.00/20.00"},
+      {"zw", "", "NULL", "NULL", "zw", "20.00/20.00"},
+      {"ZW", "", "20.00", "0", "zw", "20.00/20.00"},
+      {"", "", "NULL", "NULL", "0", "20.00/20.00"},
+      // An exempt line's tax is none, whatever the file says.
+      {"23", "E", "20.00", "4.60", "zw", "20.00/20.00"},
+      // The file's amounts win over the computed ones.
+      {"23", "S", "19.99", "4.59", "23", "19.99/24.58"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    stageInvoice("T/1", {},
+                 {{{"EAN", literal(ean_)},
+                   {"ILOSC", "2"},
+                   {"CENA_NETTO", "10"},
+                   {"STAWKA_VAT", literal(c.rate)},
+                   {"KATEGORIA_VAT", literal(c.category)},
+                   {"WARTOSC_NETTO", c.net},
+                   {"VAT_POZYCJI", c.tax}}});
+    const Table made = processInvoices();
+    ASSERT_EQ(made.size(), 1u) << c.rate << "/" << c.category;
+    EXPECT_EQ(rows("SELECT p.KOD_VAT, printf('%.2f/%.2f', h.WARTOSC_NETTO, h.WARTOSC_BRUTTO) FROM "
+                   "DOKUMENT_HANDLOWY h JOIN POZYCJA_DOKUMENTU_HANDLOWEGO p ON p.ID_DOKUMENTU_HANDLOWEGO = "
+                   "h.ID_DOKUMENTU_HANDLOWEGO WHERE h.ID_DOKUMENTU_HANDLOWEGO = " +
+                   made[0][0]),
+              (Table{{c.code, c.sums}}))
+        << c.rate << "/" << c.category;
   }
 }
 
@@ -502,6 +559,131 @@ TEST_F(XmlImportProcessing, OrderBecomesANumberedCustomerOrderOnce) {
   EXPECT_NE(log.back()[2].find("korygujących"), std::string::npos) << log.back()[2];
   EXPECT_EQ(std::stoi(value("SELECT count(*) FROM ZAMOWIENIE")), std::stoi(orders) + 2);
   EXPECT_EQ(call("SELECT count(*) FROM XML_ZAMOWIENIE WHERE PRZETWORZONY = 1"), (Table{{"3"}}));
+}
+
+// The demo's second company trades with the first through XML: what the
+// first one's export procedures deliver for its invoices and purchase
+// orders, staged as the import stages it, becomes the second company's
+// purchase invoice (sums as the file's summary) or customer order, with
+// every line's article found by its EAN, whichever profile wrote it.
+TEST_F(XmlImportProcessing, DemoSecondCompanyImportsWhatTheFirstExports) {
+  const std::string buyerWarehouse = value("SELECT min(ID_MAGAZYNU) FROM MAGAZYN WHERE ID_FIRMY = 2");
+  const std::string exported =
+      " AND EXISTS (SELECT 1 FROM %1 p WHERE p.%2 = d.%2) AND NOT EXISTS (SELECT 1 FROM %1 p JOIN ARTYKUL a "
+      "ON "
+      "a.ID_ARTYKULU = p.ID_ARTYKULU WHERE p.%2 = d.%2 AND ifnull(a.EAN, '') = '' AND NOT EXISTS (SELECT 1 "
+      "FROM "
+      "KOD_KRESKOWY k WHERE k.ID_ARTYKULU = a.ID_ARTYKULU))";
+  auto withLines = [&](std::string sql, const std::string& lines, const std::string& key) {
+    std::string tail = exported;
+    for (std::size_t at; (at = tail.find("%1")) != std::string::npos;) tail.replace(at, 2, lines);
+    for (std::size_t at; (at = tail.find("%2")) != std::string::npos;) tail.replace(at, 2, key);
+    return value(sql + tail);
+  };
+  const std::string invoice = withLines(
+      "SELECT min(d.ID_DOKUMENTU_HANDLOWEGO) FROM DOKUMENT_HANDLOWY d WHERE d.ID_FIRMY = 1 AND "
+      "d.RODZAJ = 'S' AND ifnull(d.KOREKTA, 0) = 0",
+      "POZYCJA_DOKUMENTU_HANDLOWEGO", "ID_DOKUMENTU_HANDLOWEGO");
+  const std::string order =
+      withLines("SELECT min(d.ID_ZAMOWIENIA) FROM ZAMOWIENIE d WHERE d.ID_FIRMY = 1 AND d.RODZAJ <> 1",
+                "POZYCJA_ZAMOWIENIA", "ID_ZAMOWIENIA");
+  ASSERT_FALSE(invoice.empty());
+  ASSERT_FALSE(order.empty());
+  auto partyIln = [](const Table& parties, const std::string& role) {
+    for (const auto& p : parties) {
+      if (p.size() > 2 && p[1] == role) return p[2];
+    }
+    return std::string("<none>");
+  };
+
+  const std::vector<std::string> profiles = {
+      "", value("SELECT USTAWIENIA FROM MAG_PROFILE_USTAWIEN WHERE ID_FIRMY = 1 ORDER BY ID_PROFILU LIMIT 1"),
+      value(
+          "SELECT USTAWIENIA FROM MAG_PROFILE_USTAWIEN WHERE ID_FIRMY = 1 ORDER BY ID_PROFILU DESC LIMIT 1")};
+  for (const std::string& profile : profiles) {
+    SCOPED_TRACE(profile.empty() ? "no profile" : profile);
+    SetUp();
+    // The invoice: the seller's ILN names a contractor of the second company.
+    const std::string iln = partyIln(
+        call("CALL RM_XMLFakturaPartiesExport(1, " + invoice + ", 'ECOD', " + literal(profile) + ")"),
+        "Seller");
+    const Table contractor = call("CALL AL_XMLKontrahentObsluga(" + literal(iln) + ", 2, 2, '', '', '')");
+    ASSERT_EQ(contractor.size(), 1u) << iln;
+    const Table header =
+        call("CALL RM_XMLFakturaNaglowekExport(" + invoice + ", 0, " + literal(profile) + ")");
+    ASSERT_EQ(header.size(), 1u);
+    supplier_ = contractor[0][0];
+    warehouse_ = buyerWarehouse;
+    std::vector<Columns> lines;
+    for (const auto& l :
+         call("CALL RM_XMLFakturaPozycjeExport(1, " + invoice + ", " + literal(profile) + ")")) {
+      lines.push_back({{"EAN", literal(l[0])},
+                       {"OPIS", literal(firstCharacters(l[1], 40))},
+                       {"ILOSC", l[2]},
+                       {"CENA_NETTO", l[3]},
+                       {"STAWKA_VAT", literal(l[4])},
+                       {"KATEGORIA_VAT", literal(l[5])},
+                       {"VAT_POZYCJI", l[8]},
+                       {"WARTOSC_NETTO", l[9]},
+                       {"SUPPLIER_ITEM_CODE", literal(l[19])}});
+    }
+    stageInvoice(
+        header[0][0],
+        {{"ID_FIRMY", "2"}, {"WALUTA", literal(header[0][3])}, {"KOD_FUNKCJI", literal(header[0][7])}},
+        lines);
+    const Table made = call("CALL AL_XMLObslugujFaktury(2, " + buyerWarehouse + ", 1, '')");
+    ASSERT_EQ(made.size(), 1u) << (made.empty() ? "" : made[0][0]);
+    EXPECT_EQ(logRows(), Table{});
+    const Table summary =
+        call("CALL RM_XMLFakturaInvoiceSummaryExport(" + invoice + ", " + literal(profile) + ")");
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_EQ(
+        rows("SELECT printf('%.2f', WARTOSC_NETTO), printf('%.2f', WARTOSC_BRUTTO), (SELECT count(*) FROM "
+             "POZYCJA_DOKUMENTU_HANDLOWEGO p WHERE p.ID_DOKUMENTU_HANDLOWEGO = d.ID_DOKUMENTU_HANDLOWEGO), "
+             "ID_FIRMY FROM DOKUMENT_HANDLOWY d WHERE ID_DOKUMENTU_HANDLOWEGO = " +
+             made[0][0]),
+        (Table{{summary[0][1], summary[0][3], summary[0][0], "2"}}));
+
+    // The purchase order: the buyer's ILN names the second company's customer.
+    const std::string buyerIln = partyIln(
+        call("CALL RM_XMLZamowieniePartiesExport(1, " + order + ", " + literal(profile) + ")"), "Buyer");
+    const Table customer = call("CALL AL_XMLKontrahentObsluga(" + literal(buyerIln) + ", 2, 1, '', '', '')");
+    ASSERT_EQ(customer.size(), 1u) << buyerIln;
+    const Table orderHeader =
+        call("CALL RM_XMLZamowienieNaglowekExport(" + order + ", " + literal(profile) + ")");
+    ASSERT_EQ(orderHeader.size(), 1u);
+    ASSERT_EQ(call("CALL AL_XMLGenerujStrukturyZamowienia"), Table{});
+    ASSERT_EQ(
+        failure(*gateway_, insert("XML_ZAMOWIENIE", {{"ID_KONTRAHENTA", customer[0][0]},
+                                                     {"ID_FIRMY", "2"},
+                                                     {"ID_MAGAZYNU", buyerWarehouse},
+                                                     {"DATA", "82000"},
+                                                     {"NR_ZAMOWIENIA_KLIENTA", literal(orderHeader[0][0])},
+                                                     {"KOD_FUNKCJI", literal(orderHeader[0][5])}})),
+        "<ok>");
+    const Table positions =
+        call("CALL RM_XMLZamowieniePozycjeExport(1, " + order + ", " + literal(profile) + ")");
+    for (const auto& l : positions) {
+      ASSERT_EQ(
+          failure(*gateway_, insert("XML_POZYCJA_ZAMOWIENIA", {{"EAN", literal(l[0])},
+                                                               {"BUYER_ITEM_CODE", literal(l[1])},
+                                                               {"SUPPLIER_ITEM_CODE", literal(l[2])},
+                                                               {"OPIS", literal(firstCharacters(l[3], 40))},
+                                                               {"ZAMOWIONO", l[5]},
+                                                               {"CENA_NETTO", l[8]}})),
+          "<ok>");
+    }
+    const Table madeOrder = call("CALL AL_XMLObslugujZamowienia(" + buyerWarehouse + ", 1, '')");
+    ASSERT_EQ(madeOrder.size(), 1u) << (madeOrder.empty() ? "" : madeOrder[0][0]);
+    EXPECT_EQ(logRows(), Table{});
+    const Table orderSummary = call("CALL RM_XMLZamowienieSummaryExport(" + order + ")");
+    ASSERT_EQ(orderSummary.size(), 1u);
+    EXPECT_EQ(rows("SELECT printf('%.2f', WARTOSC_NETTO), (SELECT count(*) FROM POZYCJA_ZAMOWIENIA p WHERE "
+                   "p.ID_ZAMOWIENIA = z.ID_ZAMOWIENIA), ID_FIRMY, ID_KONTRAHENTA FROM ZAMOWIENIE z WHERE "
+                   "ID_ZAMOWIENIA = " +
+                   madeOrder[0][0]),
+              (Table{{orderSummary[0][2], orderSummary[0][0], "2", customer[0][0]}}));
+  }
 }
 
 }  // namespace
