@@ -591,6 +591,7 @@ TEST_F(XmlImportTest, EveryRefusalLeavesNothingStagedAndNothingCreated) {
                                                "an empty contractor id",
                                                "a NULL contractor id",
                                                "a failing contractor call",
+                                               "a failing processing call",
                                                "a date the database cannot read",
                                                "a header insert that fails"};
   const std::string load(kInvoiceLoadWarning);
@@ -658,6 +659,20 @@ TEST_F(XmlImportTest, EveryRefusalLeavesNothingStagedAndNothingCreated) {
              "AL_XMLKontrahentObsluga",
              [](host::ProcedureCall&) -> Result<host::ProcedureResult> { return Status::error("kaput"); });
        }},
+      {"a failing Generuj", XmlDocumentKind::Invoice, good, XmlImportEnd::Failed, "no staging",
+       [this] {
+         gateway_->registerProcedure("AL_XMLGenerujStrukturyFaktury",
+                                     [](host::ProcedureCall&) -> Result<host::ProcedureResult> {
+                                       return Status::error("no staging");
+                                     });
+       }},
+      {"a failing processing call", XmlDocumentKind::Order, order(), XmlImportEnd::Failed, "no processing",
+       [this] {
+         gateway_->registerProcedure("AL_XMLObslugujZamowienia",
+                                     [](host::ProcedureCall&) -> Result<host::ProcedureResult> {
+                                       return Status::error("no processing");
+                                     });
+       }},
       {"a header insert that fails", XmlDocumentKind::Invoice, good, XmlImportEnd::Failed, "",
        [this] {
          // The contractor call also arms a trigger that refuses the header.
@@ -704,9 +719,8 @@ TEST_F(XmlImportTest, EveryRefusalLeavesNothingStagedAndNothingCreated) {
     } else {
       EXPECT_EQ(log, "");
     }
-    if (c.end == XmlImportEnd::Failed) {
-      EXPECT_EQ(services_->fatal.size(), 1u);
-    }
+    // Only a failing statement of the staging itself is fatal.
+    EXPECT_EQ(services_->fatal.size(), std::string_view(c.name) == "a header insert that fails" ? 1u : 0u);
     EXPECT_EQ(stagedRows(), reachDatabase.count(c.name) ? 0u : 3u);
     EXPECT_EQ(count("DOKUMENT_HANDLOWY"), invoices);
     EXPECT_EQ(count("ZAMOWIENIE"), orders);
