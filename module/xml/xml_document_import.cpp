@@ -7,8 +7,10 @@
 //   2. in one transaction: the contractor from the ILN, the payer
 //      (invoices), the day numbers of the dates (converted by the database),
 //      the header insert, the line inserts and the processing procedure.
-// Any failure in 2 rolls everything back. Every value is a literal of the
-// SQL helper (a bound parameter), texts unchanged.
+// Any failure in 2 rolls everything back (a caller that holds a transaction
+// already has the steps run in it and decides itself). Every value is a
+// literal of the SQL helper (a bound parameter), texts unchanged: no
+// apostrophe is replaced.
 #include "module/xml/xml_document_import.hpp"
 
 #include <cstdlib>
@@ -144,7 +146,8 @@ class Staging {
     }
     std::optional<Stop> stop = invoices ? stageInvoice(*invoice) : stageOrder(*order);
     if (dateFormatYmd_) {
-      ignoreFailure(sql::exec(Sql("SET DATEFORMAT DMY")), "the connection's own setting; a failure is shown");
+      ignoreFailure(sql::exec(Sql("SET DATEFORMAT DMY")),
+                    "the connection's date format put back after a failure; the import's outcome stands");
     }
     if (stop && stop->end != XmlImportEnd::ContractorNotFound) {
       if (own) ignoreFailure(gateway_.rollback(), "the import already ended with its own message");
