@@ -475,6 +475,27 @@ TEST_F(XmlImportTest, TheLogListsTheLogTableCutByCharacters) {
   EXPECT_EQ(importLogText(), kIlnMessage);
 }
 
+TEST_F(XmlImportTest, LongTextsAreCutToTheirFieldsByCharacters) {
+  recordProcessing();
+  auto letters = [](std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += "ż";
+    return s;
+  };
+  std::string o = order();
+  o = text::replaceAll(o, "Dostawa na rampę, żółta brama", letters(1001));
+  o = text::replaceAll(o, "AB'12", letters(36));
+  o = text::replaceAll(o, "Gęś pieczona źle opisana", letters(41));
+  o = text::replaceAll(o, "Pilne – zażółć", letters(351));
+  o = text::replaceAll(o, "ZAM/Łódź/7", letters(31));
+  ASSERT_EQ(import(XmlDocumentKind::Order, o).end, XmlImportEnd::Processed)
+      << testing::PrintToString(services_->warnings) << testing::PrintToString(services_->fatal);
+  EXPECT_EQ(staged("SELECT NR_ZAMOWIENIA_KLIENTA, UWAGI FROM XML_ZAMOWIENIE"),
+            (Table{{letters(30), letters(1000)}}));
+  EXPECT_EQ(staged("SELECT SUPPLIER_ITEM_CODE, OPIS FROM XML_POZYCJA_ZAMOWIENIA"),
+            (Table{{letters(35), letters(40)}, {"", letters(350)}}));
+}
+
 TEST_F(XmlImportTest, TwoConnectionsSeeOnlyTheirOwnStagingAndLog) {
   auto opened = host::SqliteGateway::open(dir_.file("demo.db"));
   ASSERT_TRUE(opened.isOk()) << opened.status().message();
