@@ -213,7 +213,9 @@ InvoiceLineRecord invoiceLine(const dom::Node& item, const dom::Node& line) {
       const ItemField& f = kItemFields[i];
       if (seen[i] || f.name != name) continue;
       seen[i] = true;
-      const std::string t = e->text();
+      // A rate is read without the blanks around it, before it is cut:
+      // " 23" stays 23.
+      const std::string t = f.member == &InvoiceLineRecord::taxRate ? text::trim(e->text()) : e->text();
       r.*f.member = f.width ? text::left(t, f.width) : t;
       break;
     }

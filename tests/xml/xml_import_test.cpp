@@ -236,7 +236,7 @@ class XmlImportTest : public host::db::testing::XmlDataTest {
            "<ItemDescription>Śruba 'M8' ocynkowana, opakowanie zbiorcze 100 sztuk</ItemDescription>\n"
            "<InvoiceQuantity>1200000</InvoiceQuantity>\n"
            "<InvoiceUnitNetPrice>0.125</InvoiceUnitNetPrice>\n"
-           "<TaxRate>8</TaxRate>\n"
+           "<TaxRate>   8 </TaxRate>\n"
            "<TaxCategoryCode>AA</TaxCategoryCode>\n"
            "<TaxAmount>12000.00</TaxAmount>\n"
            "<NetAmount>150000.00</NetAmount>\n"
@@ -648,9 +648,10 @@ TEST_F(XmlImportTest, EveryRefusalLeavesNothingStagedAndNothingCreated) {
        XmlImportEnd::Refused, load},
       {"a quantity over 17 digits", XmlDocumentKind::Invoice, with("1200000<", "10000000000000<"),
        XmlImportEnd::Refused, load},
+      // A price that fits, its gross price at 80 % does not.
       {"a gross price over 17 digits", XmlDocumentKind::Invoice,
-       text::replaceAll(with("<InvoiceUnitNetPrice>0.125", "<InvoiceUnitNetPrice>9999999999999"),
-                        "<TaxRate>8<", "<TaxRate>80<"),
+       text::replaceAll(with("<InvoiceUnitNetPrice>0.125", "<InvoiceUnitNetPrice>6000000000000"),
+                        "<TaxRate>   8 <", "<TaxRate>80<"),
        XmlImportEnd::Refused, load},
       {"a DOCTYPE with an external entity", XmlDocumentKind::Invoice,
        decl + "<!DOCTYPE Document-Invoice [<!ENTITY x SYSTEM \"file://" + secret + "\">]>\n" +
