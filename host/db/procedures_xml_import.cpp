@@ -539,9 +539,9 @@ Result<ProcedureResult> processInvoices(ImportStatements& staging, ProcessStatem
             return s;
           continue;
         }
-        auto known = Statement(p.db, kept.article).bind({line.article}).rows(name);
-        if (!known) return known.status();
-        const std::string articleUnit = known->empty() ? std::string() : text(known->front()[0]);
+        auto info = Statement(p.db, kept.article).bind({line.article}).rows(name);
+        if (!info) return info.status();
+        const std::string articleUnit = info->empty() ? std::string() : text(info->front()[0]);
         line.description = description;
         line.unit = text(l[9]).empty() ? articleUnit : text(l[9]);
         line.taxCode = code->code;
