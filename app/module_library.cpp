@@ -38,6 +38,7 @@ travex::Result<std::unique_ptr<ModuleLibrary>> ModuleLibrary::load(const std::st
       reinterpret_cast<travex::IntrastatExportJobEntry>(dlsym(m->handle_, "travex_intrastat_export_job"));
   m->runIntrastatImport_ =
       reinterpret_cast<travex::IntrastatImportJobEntry>(dlsym(m->handle_, "travex_intrastat_import_job"));
+  m->runXmlImport_ = reinterpret_cast<travex::XmlImportJobEntry>(dlsym(m->handle_, "travex_xml_import_job"));
   if (!m->attach_ || !m->signature_ || !m->init_ || !m->kill_ || !m->checkExport_ || !m->runExport_ ||
       !m->runImport_ || !m->inspectFile_ || !m->runDocumentExport_ || !m->runXmlExport_ ||
       !m->runDocumentImport_) {
@@ -122,6 +123,17 @@ bool ModuleLibrary::runIntrastatImport(const travex::IntrastatImportJobRequest& 
                                        travex::IntrastatImportJobOutcome& outcome) {
   if (!runIntrastatImport_) return false;
   runIntrastatImport_(&request, &outcome);
+  return true;
+}
+
+}  // namespace kronva
+
+namespace kronva {
+
+bool ModuleLibrary::runXmlImport(const travex::XmlImportJobRequest& request,
+                                 travex::XmlImportJobOutcome& outcome) {
+  if (!runXmlImport_) return false;
+  runXmlImport_(&request, &outcome);
   return true;
 }
 

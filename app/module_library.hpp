@@ -58,6 +58,9 @@ class ModuleLibrary {
   bool runIntrastatImport(const travex::IntrastatImportJobRequest& request,
                           travex::IntrastatImportJobOutcome& outcome);
 
+  // False when the module has no XML import.
+  bool runXmlImport(const travex::XmlImportJobRequest& request, travex::XmlImportJobOutcome& outcome);
+
   const std::string& path() const { return path_; }
 
  private:
@@ -78,6 +81,7 @@ class ModuleLibrary {
   travex::DocumentImportJobEntry runDocumentImport_ = nullptr;
   travex::IntrastatExportJobEntry runIntrastatExport_ = nullptr;
   travex::IntrastatImportJobEntry runIntrastatImport_ = nullptr;
+  travex::XmlImportJobEntry runXmlImport_ = nullptr;
   bool started_ = false;
 };
 

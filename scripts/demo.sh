@@ -29,6 +29,24 @@ build/app/kronva import-documents --db "$out/target.db" --file "$out/demo_docume
 echo "MP receipts in the target (number, net value):"
 build/app/kronva sql --db "$out/target.db" \
   "SELECT NUMER, WARTOSC_NETTO FROM DOKUMENT_MAGAZYNOWY WHERE RODZAJ_DOKUMENTU='MP' ORDER BY ID_DOK_MAGAZYNOWEGO"
+# One demo sales invoice and one demo order travel as ECOD XML: exported from
+# the demo database and imported by the second company of another demo
+# database, the first company's XML trading partner, where the invoice
+# becomes a purchase invoice and the order a customer order.
+rm -rf "$out/xml" "$out/xml_partner.db" && mkdir -p "$out/xml"
+build/app/kronva db init "$out/xml_partner.db" --demo --scale 1
+build/app/kronva xml-export --db "$out/demo.db" --kind invoices --folder "$out/xml" --marked 1 >/dev/null
+build/app/kronva xml-export --db "$out/demo.db" --kind orders --folder "$out/xml" --marked 1 >/dev/null
+for file in "$out"/xml/*.xml; do
+  case "$(head -c 200 "$file")" in
+    *Document-Invoice*) kind=invoice ;;
+    *) kind=order ;;
+  esac
+  echo "XML $kind $(basename "$file") into the second company of $out/xml_partner.db:"
+  build/app/kronva xml-import --db "$out/xml_partner.db" --company 2 --kind "$kind" --file "$file" ||
+    echo "($kind not imported: exit $?)"
+done
 echo "demo database:   $out/demo.db"
 echo "exchange files:  $out/demo_export.txt, $out/demo_documents.txt"
 echo "target database: $out/target.db (import log: $out/mag_import_log.txt)"
+echo "XML files:       $out/xml (imported into $out/xml_partner.db, company 2)"

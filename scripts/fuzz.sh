@@ -18,6 +18,7 @@ cmake --build "$build_dir" -j"${JOBS:-$(nproc)}"
 max_len() {
   case "$1" in
     exchange_reader_fuzz) echo 4096 ;;
+    xml_import_fuzz) echo 8192 ;;
     *) echo 2048 ;;
   esac
 }

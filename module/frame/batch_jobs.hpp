@@ -8,6 +8,7 @@
 //   void travex_document_export_job(const DocumentExportJobRequest*, ExportJobOutcome*);
 //   void travex_xml_export_job(const XmlExportJobRequest*, XmlExportJobOutcome*);
 //   void travex_document_import_job(const DocumentImportJobRequest*, DocumentImportJobOutcome*);
+//   void travex_xml_import_job(const XmlImportJobRequest*, XmlImportJobOutcome*);
 //
 // The host attaches its runtime and starts the module (TRAVEX:INIT) before
 // a job (the check needs neither); the job's windows, dialogs and progress
@@ -178,11 +179,28 @@ struct DocumentImportJobOutcome : ImportJobOutcome {
   std::vector<ImportedDocument> orders;
 };
 
+// The ECOD XML import of one invoice (a purchase invoice from a supplier's
+// file) or one order (a customer order), as the import window runs it.
+struct XmlImportJobRequest {
+  bool orders = false;  // false: an invoice
+  std::string file;
+  // The contractor whose assigned XML profile is used; none: the global
+  // settings.
+  std::optional<long long> contractorId;
+};
+
+struct XmlImportJobOutcome : JobOutcome {
+  std::string endText;                      // "Import zakończony!" or "Import przerwany błędem!"
+  std::string log;                          // the import log (OBSLUGUJLOG), CR LF lines
+  std::vector<ImportedDocument> documents;  // what the import created (id, number)
+};
+
 using ExportCheckEntry = void (*)(const ExportJobRequest*, JobOutcome*);
 using ExportJobEntry = void (*)(const ExportJobRequest*, ExportJobOutcome*);
 using ImportJobEntry = void (*)(const ImportJobRequest*, ImportJobOutcome*);
 using DocumentExportJobEntry = void (*)(const DocumentExportJobRequest*, ExportJobOutcome*);
 using XmlExportJobEntry = void (*)(const XmlExportJobRequest*, XmlExportJobOutcome*);
 using DocumentImportJobEntry = void (*)(const DocumentImportJobRequest*, DocumentImportJobOutcome*);
+using XmlImportJobEntry = void (*)(const XmlImportJobRequest*, XmlImportJobOutcome*);
 
 }  // namespace travex

@@ -19,6 +19,7 @@ const std::set<std::string> kGlue = {
     "travex_export_check",        "travex_export_job",           "travex_import_job",
     "travex_inspect_file",        "travex_document_export_job",  "travex_xml_export_job",
     "travex_document_import_job", "travex_intrastat_export_job", "travex_intrastat_import_job",
+    "travex_xml_import_job",
 };
 
 std::set<std::string> definedDynamicSymbols(const std::string& library) {

@@ -1,0 +1,142 @@
+// OBSLUGUJLOG: the log of the last XML invoice or order import on this
+// thread (module/xml/xml_document_import.hpp), as the import window shows
+// it; and the command-line job of kronva xml-import, which reads and
+// imports one file the way the import window does.
+#include <string>
+
+#include "module/exports/export_table.hpp"
+#include "module/frame/batch_jobs.hpp"
+#include "module/frame/host_runtime.hpp"
+#include "module/frame/session.hpp"
+#include "module/frame/text.hpp"
+#include "module/kernel/sql_runner.hpp"
+#include "module/xml/xml_document_import.hpp"
+#include "module/xml/xml_import_read.hpp"
+#include "module/xml/xml_import_text.hpp"
+#include "module/xml/xml_profile.hpp"
+
+extern "C" {
+TRAVEX_API const char* OBSLUGUJLOG();
+TRAVEX_API void travex_xml_import_job(const travex::XmlImportJobRequest* request,
+                                      travex::XmlImportJobOutcome* outcome);
+}
+
+TRAVEX_EXPORT(OBSLUGUJLOG, "s()");
+
+extern "C" const char* OBSLUGUJLOG() {
+  return travex::exports::guarded([] { return travex::exports::textResult(travex::xml::importLogText()); },
+                                  static_cast<const char*>(""));
+}
+
+namespace {
+
+using travex::Sql;
+using travex::SqlId;
+
+// The highest id of the table the import creates its documents in.
+travex::Sql lastIdQuery(bool orders) {
+  return orders ? Sql("SELECT max(ID_ZAMOWIENIA) FROM ZAMOWIENIE")
+                : Sql("SELECT max(ID_DOKUMENTU_HANDLOWEGO) FROM DOKUMENT_HANDLOWY");
+}
+
+long long lastId(bool orders) {
+  auto v = travex::sql::firstValue(travex::hostRuntime().gateway(), lastIdQuery(orders));
+  return v && *v ? std::stoll(**v) : 0;
+}
+
+// The documents above the id, with their numbers.
+std::vector<travex::ImportedDocument> createdSince(bool orders, long long after) {
+  std::vector<travex::ImportedDocument> out;
+  const Sql q = orders ? Sql("SELECT ID_ZAMOWIENIA, NUMER FROM ZAMOWIENIE WHERE ID_ZAMOWIENIA > ") +
+                             SqlId::of(after) + Sql(" ORDER BY ID_ZAMOWIENIA")
+                       : Sql("SELECT ID_DOKUMENTU_HANDLOWEGO, NUMER FROM DOKUMENT_HANDLOWY WHERE "
+                             "ID_DOKUMENTU_HANDLOWEGO > ") +
+                             SqlId::of(after) + Sql(" ORDER BY ID_DOKUMENTU_HANDLOWEGO");
+  auto cursor = travex::sql::query(travex::hostRuntime().gateway(), q);
+  if (!cursor) return out;
+  travex::SqlRow row;
+  while ((*cursor)->next(row)) {
+    travex::ImportedDocument d;
+    d.id = row.size() > 0 && row[0] ? *row[0] : std::string();
+    d.number = row.size() > 1 && row[1] ? travex::text::trim(*row[1]) : std::string();
+    d.approved = true;
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" void travex_xml_import_job(const travex::XmlImportJobRequest* request,
+                                      travex::XmlImportJobOutcome* outcome) {
+  *outcome = travex::XmlImportJobOutcome{};
+  outcome->result = travex::JobResult::Failed;
+  outcome->message = "unexpected failure";
+  travex::exports::guardedVoid([&] {
+    namespace xml = travex::xml;
+    travex::HostRuntime& host = travex::hostRuntime();
+    const bool orders = request->orders;
+    const xml::XmlDocumentKind kind = orders ? xml::XmlDocumentKind::Order : xml::XmlDocumentKind::Invoice;
+    auto refuse = [&](std::string message) {
+      outcome->result = travex::JobResult::Refused;
+      outcome->message = std::move(message);
+    };
+
+    xml::XmlProfile profile;
+    if (request->contractorId) {
+      auto name =
+          travex::sql::firstValue(host.gateway(), Sql("SELECT NAZWA FROM KONTRAHENT WHERE ID_KONTRAHENTA=") +
+                                                      SqlId::of(*request->contractorId));
+      if (!name) return refuse(name.status().message());
+      if (!*name) return refuse("no contractor " + std::to_string(*request->contractorId));
+      if (!xml::loadContractorProfile(profile, static_cast<double>(*request->contractorId),
+                                      travex::text::trim(**name))) {
+        return refuse(std::string(xml::kNoContractorProfile));
+      }
+    }
+
+    xml::XmlFileReadOptions options;
+    options.renameOrderElements = orders;
+    xml::XmlFileText file = xml::readXmlImportFile(request->file, options);
+    switch (file.status) {
+      case xml::XmlFileReadStatus::Ok:
+        break;
+      case xml::XmlFileReadStatus::CannotOpen:
+        host.warning(xml::cannotOpenFileMessage(request->file));
+        return refuse(xml::cannotOpenFileMessage(request->file));
+      case xml::XmlFileReadStatus::TooLarge:
+        host.warning(xml::fileTooLargeMessage(request->file));
+        return refuse(xml::fileTooLargeMessage(request->file));
+      case xml::XmlFileReadStatus::BadEncoding: {
+        const std::string_view warning = orders ? xml::kOrderLoadWarning : xml::kInvoiceLoadWarning;
+        host.warning(warning);
+        return refuse(std::string(warning));
+      }
+    }
+
+    const long long before = lastId(orders);
+    const xml::XmlImportResult result =
+        xml::importXmlDocument(kind, file.text, profile.chosen() ? &profile : nullptr);
+    outcome->endText = std::string(xml::importEndText(result.end));
+    outcome->log = xml::importLogText();
+    xml::clearContractorNotFound();
+    outcome->message = result.message;
+    switch (result.end) {
+      case xml::XmlImportEnd::Processed:
+        outcome->documents = createdSince(orders, before);
+        outcome->result = travex::JobResult::Finished;
+        outcome->message.clear();
+        break;
+      case xml::XmlImportEnd::ContractorNotFound:
+        outcome->result = travex::JobResult::Refused;
+        if (outcome->message.empty()) outcome->message = "no contractor with the file's ILN";
+        break;
+      case xml::XmlImportEnd::Refused:
+        outcome->result = travex::JobResult::Refused;
+        break;
+      case xml::XmlImportEnd::Failed:
+        outcome->result = travex::JobResult::Failed;
+        break;
+    }
+  });
+}
