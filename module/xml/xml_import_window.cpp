@@ -105,38 +105,6 @@ void buildWindow(Window& w, bool orders) {
       .id = ids::kLog, .kind = ControlKind::List, .value = "0", .visible = false, .page = kXmlImportPageRun});
 
   w.add(Control{.id = ids::kNext, .kind = ControlKind::Button, .text = s(texts::kNext), .hint = "F10"});
-  w.add(Control{.id = ids::kCancelProfile,
-                .kind = ControlKind::Button,
-                .text = s(texts::kCancelProfile),
-                .hint = "Ctrl+X",
-                .page = kXmlImportPageFile});
-  w.add(Control{.id = ids::kFileGroup,
-                .kind = ControlKind::GroupBox,
-                .text = s(orders ? texts::kOrderFile : texts::kInvoiceFile),
-                .page = kXmlImportPageFile});
-  w.add(Control{.id = ids::kFile,
-                .kind = ControlKind::Entry,
-                .text = s(texts::kFileLabel),
-                .page = kXmlImportPageFile});
-  w.add(Control{.id = ids::kFileButton,
-                .kind = ControlKind::Button,
-                .text = s(texts::kFileButton),
-                .page = kXmlImportPageFile});
-
-  text(w, "TYTUL_PODGLADU", texts::kPreviewTitle, kXmlImportPagePreview);
-  w.add(Control{.id = ids::kPreview, .kind = ControlKind::List, .value = "0", .page = kXmlImportPagePreview});
-
-  w.add(Control{.id = ids::kAnimation,
-                .kind = ControlKind::Image,
-                .text = s(texts::kAnimation),
-                .visible = false,
-                .page = kXmlImportPageRun});
-  text(w, ids::kRunTitle, texts::kRunning, kXmlImportPageRun);
-  text(w, ids::kLogTitle, texts::kLogTitle, kXmlImportPageRun, false);
-  w.add(Control{
-      .id = ids::kLog, .kind = ControlKind::List, .value = "0", .visible = false, .page = kXmlImportPageRun});
-
-  w.add(Control{.id = ids::kNext, .kind = ControlKind::Button, .text = s(texts::kNext), .hint = "F10"});
   w.add(Control{
       .id = ids::kShowFile, .kind = ControlKind::Button, .text = s(texts::kShowFile), .visible = false});
   w.add(Control{.id = ids::kCancel, .kind = ControlKind::Button, .text = s(texts::kCancel), .hint = "Esc"});
