@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "module/frame/text.hpp"
+#include "module/xml/xml_text.hpp"
 
 namespace travex::xml {
 namespace {
@@ -12,20 +13,6 @@ namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Where the markup opening at s[i] ('<') ends when its content must not be
-// re-broken (CDATA, comment, processing instruction); npos otherwise.
-std::size_t protectedEnd(std::string_view s, std::size_t i) {
-  auto behind = [&](std::string_view open, std::string_view close) {
-    const std::size_t end = s.find(close, i + open.size());
-    return end == std::string_view::npos ? s.size() : end + close.size();
-  };
-  const std::string_view rest = s.substr(i);
-  if (rest.starts_with("<![CDATA[")) return behind("<![CDATA[", "]]>");
-  if (rest.starts_with("<!--")) return behind("<!--", "-->");
-  if (rest.starts_with("<?")) return behind("<?", "?>");
-  return std::string_view::npos;
-}
 
 // Step 2, with the limit in characters of the joined text.
 bool joinTrimmedLines(std::string_view text, const XmlFileReadOptions& options, std::string& out) {
@@ -106,7 +93,7 @@ std::string breakAtTags(std::string_view text) {
   std::size_t i = 0;
   while (i < s.size()) {
     if (s[i] == '<') {
-      const std::size_t end = protectedEnd(s, i);
+      const std::size_t end = protectedMarkupEnd(s, i);
       if (end != std::string_view::npos) {
         // The closing '>' itself takes part in the re-break after it.
         const std::size_t keep = s[end - 1] == '>' ? end - 1 : end;

@@ -20,10 +20,9 @@ constexpr Replacement kFinishing[] = {
     {"\r\n\r\n", "\r\n"},
 };
 
-// Where the markup that opens at s[i] ('<') ends when it is a CDATA
-// section, a comment or a processing instruction: the offset behind it
-// (the end of s when it is not closed); npos for any other markup.
-std::size_t protectedEnd(std::string_view s, std::size_t i) {
+}  // namespace
+
+std::size_t protectedMarkupEnd(std::string_view s, std::size_t i) {
   auto behind = [&](std::string_view open, std::string_view close) {
     const std::size_t end = s.find(close, i + open.size());
     return end == std::string_view::npos ? s.size() : end + close.size();
@@ -34,8 +33,6 @@ std::size_t protectedEnd(std::string_view s, std::size_t i) {
   if (rest.starts_with("<?")) return behind("<?", "?>");
   return std::string_view::npos;
 }
-
-}  // namespace
 
 std::size_t documentTextLimit() { return tDocumentTextLimit; }
 void setDocumentTextLimit(std::size_t chars) { tDocumentTextLimit = chars; }
@@ -76,7 +73,7 @@ Result<std::string> finishDocumentText(std::string_view xml) {
     out += run;
   };
   for (std::size_t i = 0; i < xml.size();) {
-    const std::size_t end = xml[i] == '<' ? protectedEnd(xml, i) : std::string_view::npos;
+    const std::size_t end = xml[i] == '<' ? protectedMarkupEnd(xml, i) : std::string_view::npos;
     if (end == std::string_view::npos) {
       ++i;
       continue;

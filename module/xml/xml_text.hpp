@@ -21,6 +21,12 @@ void setDocumentTextLimit(std::size_t chars);
 // The warning, and the failure that goes with it.
 Status documentTooLarge();
 
+// Where the markup opening at s[i] ('<') ends when it is a CDATA section,
+// a comment or a processing instruction, whose content no line-break
+// rewrite may touch: the offset behind it (the end of s when it is not
+// closed); npos for any other markup.
+std::size_t protectedMarkupEnd(std::string_view s, std::size_t i);
+
 // FIXCRLF: every line break (CR LF, a lone CR, a lone LF) as CR LF.
 std::string fixCrLf(std::string_view text);
 
