@@ -6,6 +6,10 @@
 //       period), NAZWA_PLIKU: "IST_" + the own number + ".xml", characters a
 //       file name cannot hold (path separators, control characters and
 //       those Windows forbids) made "_", so the name stays one component.
+//       A name that another declaration of the list already has (own
+//       numbers that differ only in such characters, or in letter case)
+//       gets "_" + the declaration's id before ".xml": one run never writes
+//       two declarations into one file.
 //   RM_XML_IST_TablicaZnacznikAtrybutWartosc(declaration)
 //       the declaration as (XID, ZNACZNIK, ATRYBUT, WARTOSC) rows in the
 //       order the IST tree is built from: the header (Deklaracja), the
@@ -34,6 +38,7 @@
 //       MIEJSCOWOSC, SYM_KRAJU, TELEFON, e_mail.
 #include <chrono>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,7 +61,7 @@ long long todayHostDay() {
   return days.time_since_epoch().count() + 61730;  // 1970-01-01 is host day 61730
 }
 
-std::string istFileName(const std::string& ownNumber) {
+std::string istFileStem(const std::string& ownNumber) {
   std::string out = "IST_";
   for (char c : text::trim(ownNumber)) {
     const auto u = static_cast<unsigned char>(c);
@@ -64,7 +69,7 @@ std::string istFileName(const std::string& ownNumber) {
         u < 0x20 || u == 0x7f || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
     out += bad ? '_' : c;
   }
-  return out + ".xml";
+  return out;
 }
 
 std::string twoDigits(long long n) {
@@ -83,10 +88,17 @@ Result<ProcedureResult> markedFiles(ProcedureCall& call) {
           "WHERE z.UZYCIE = ?1 AND z.ID_SESJI = ?2) ORDER BY d.ID_DEKLARACJI_INTRASTAT");
   q.bind(1, kMarkedDeclarationsUsage).bind(2, args->id(1));
   Rows rows({"ID_DEKLARACJI", "NUMER", "NAZWA_PLIKU"});
+  std::set<std::string> taken;  // the names given, in upper case
   while (q.next()) {
+    std::string stem = istFileStem(q.text(5));
+    std::string name = stem + ".xml";
+    while (!taken.insert(text::upper(name)).second) {
+      stem += "_" + q.text(0);
+      name = stem + ".xml";
+    }
     rows.add({q.text(0),
               text::trim(q.text(1)) + "/" + q.text(2) + "/" + twoDigits(q.integer(3)) + "/" + q.text(4),
-              istFileName(q.text(5))});
+              std::move(name)});
   }
   if (!q.status()) return q.status();
   return std::move(rows.result);

@@ -273,5 +273,34 @@ TEST_F(IntrastatExport, WindowExportsIntoATypedAbsoluteFolder) {
   EXPECT_TRUE(finished);
 }
 
+TEST_F(IntrastatExport, OwnNumbersThatMakeOneFileNameGetAFileEach) {
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* secondFile;
+  };
+  for (const Case& c : {Case{"PZ/2024/05", "PZ_2024_05", "IST_PZ_2024_05_2.xml"},
+                        Case{"pz:2024", "PZ?2024", "IST_PZ_2024_2.xml"}, Case{"A", "a", "IST_a_2.xml"}}) {
+    SCOPED_TRACE(c.second);
+    sql(std::string("UPDATE DEKLARACJA_INTRASTAT SET NR_WLASNY = '") + c.first +
+        "' WHERE ID_DEKLARACJI_INTRASTAT = 1");
+    sql(std::string("UPDATE DEKLARACJA_INTRASTAT SET NR_WLASNY = '") + c.second +
+        "' WHERE ID_DEKLARACJI_INTRASTAT = 2");
+    mark("1,2");
+    const std::vector<ExportEntry> entries = run();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_NE(entries[0].path, entries[1].path);
+    EXPECT_EQ(entries[1].fileName, c.secondFile);
+    // Each file holds its own declaration and is recorded with it.
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(entries[i].outcome, EntryOutcome::Recorded) << entries[i].message;
+      EXPECT_NE(
+          readFile(entries[i].path).find(std::string("NrWlasny=\"") + (i == 0 ? c.first : c.second) + "\""),
+          std::string::npos);
+      EXPECT_EQ(recorded(static_cast<int>(i) + 1), "wysłana|" + entries[i].fileName + "|2");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace travex::intrastat
