@@ -20,11 +20,12 @@
 //       unknown declaration or one whose company is gone.
 //   RM_XML_IST_ZapiszParametryEksportu(declaration, user, own number, file)
 //       records an export: the file name, the day, the user and the status
-//       "wysłana". The declaration must carry exactly that own number.
+//       "wysłana". The declaration must carry that own number
+//       (whole; blanks around it aside, as its rows give it without them).
 //   RM_XML_IST_ZapiszISTAISTB(type, day, own number, declaration number,
 //                             system id, error code, description, position)
 //       records a receipt of the customs service with the declaration of
-//       that own number (compared whole, blanks at the end aside): an
+//       that own number (compared whole, blanks around it aside): an
 //       acceptance (ISTA) gives the declaration its registration number
 //       and the status "przyjęta", a rejection (ISTB, one call per error)
 //       the status "odrzucona". The same receipt again (same type, own
@@ -246,8 +247,8 @@ Result<ProcedureResult> recordExport(ProcedureCall& call) {
   if (!args) return args.status();
   sqlite3* db = call.gateway->handle();
   Query find(db,
-             "SELECT 1 FROM DEKLARACJA_INTRASTAT WHERE ID_DEKLARACJI_INTRASTAT = ?1 AND rtrim(NR_WLASNY) = "
-             "rtrim(?2)");
+             "SELECT 1 FROM DEKLARACJA_INTRASTAT WHERE ID_DEKLARACJI_INTRASTAT = ?1 AND trim(NR_WLASNY) = "
+             "trim(?2)");
   find.bind(1, args->id(1)).bind(2, SqlValue(args->text(3)));
   if (!find.next()) {
     if (!find.status()) return find.status();
@@ -282,8 +283,8 @@ Result<ProcedureResult> recordReceipt(ProcedureCall& call) {
   const std::string ownNumber = args->text(3);
   sqlite3* db = call.gateway->handle();
   Query find(db,
-             "SELECT ID_DEKLARACJI_INTRASTAT, NR_WLASNY FROM DEKLARACJA_INTRASTAT WHERE rtrim(NR_WLASNY) = "
-             "rtrim(?1) ORDER BY ID_DEKLARACJI_INTRASTAT LIMIT 2");
+             "SELECT ID_DEKLARACJI_INTRASTAT, NR_WLASNY FROM DEKLARACJA_INTRASTAT WHERE trim(NR_WLASNY) = "
+             "trim(?1) ORDER BY ID_DEKLARACJI_INTRASTAT LIMIT 2");
   find.bind(1, SqlValue(ownNumber));
   std::vector<std::pair<std::string, std::string>> found;
   while (find.next()) found.emplace_back(find.text(0), find.text(1));
