@@ -164,7 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
                        {"42", "8", ".Inna", "31"}},
                    "SELECT id_domyslnej_ceny, ID_MAGAZYNU FROM KATEGORIA_ARTYKULU WHERE "
                    "NAZWA='.Inna'",
-                   "NULL|1"}),
+                   "NULL|1"},
+        NewRowCase{"RACHUNEK_KONTRAHENTA",
+                   Row{{"ID_RACHUNKU", "ID_KONTRAHENTA", "ID_BANKU", "NUMER_RACHUNKU"},
+                       "0001",
+                       {"60", "70", "33", "PL61"}},
+                   "SELECT ID_KONTRAHENTA, ID_BANKU FROM RACHUNEK_KONTRAHENTA WHERE NUMER_RACHUNKU='PL61'",
+                   "5|NULL"}),
     [](const auto& info) { return std::string(info.param.table); });
 
 }  // namespace
