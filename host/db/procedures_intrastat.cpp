@@ -215,7 +215,7 @@ Result<ProcedureResult> declarationRows(ProcedureCall& call) {
     };
     out.add(goods, "PozId", g.text(0));
     put("OpisTowaru", 1, text::trim(g.text(1)));
-    put(arrivals ? "KrajPochodzeniaWysylki" : "KrajPrzeznaczenia", 2, text::trim(g.text(2)));
+    put(arrivals ? "KrajPochodzeniaWysylki" : "KrajPrzeznaczeniaWysylki", 2, text::trim(g.text(2)));
     put("WarunkiDostawy", 3, text::trim(g.text(3)));
     put("RodzajTransakcji", 4, text::trim(g.text(4)));
     put("KodTowarowy", 5, text::trim(g.text(5)));

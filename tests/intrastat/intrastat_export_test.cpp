@@ -302,5 +302,24 @@ TEST_F(IntrastatExport, OwnNumbersThatMakeOneFileNameGetAFileEach) {
   }
 }
 
+TEST_F(IntrastatExport, DispatchGoodsCarryTheDestinationAndThePartnersNumber) {
+  mark("2");
+  const std::vector<ExportEntry> entries = run();
+  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_EQ(entries[0].outcome, EntryOutcome::Recorded) << entries[0].message;
+  const std::string file = readFile(entries[0].path);
+  writeChecked("dispatch.xml", file);
+  EXPECT_NE(
+      file.find(
+          "\r\n<Towar PozId=\"1\" OpisTowaru=\"Miód wielokwiatowy\" KrajPrzeznaczeniaWysylki=\"SK\" "
+          "WarunkiDostawy=\"DAP\" RodzajTransakcji=\"11\" KodTowarowy=\"04090000\" MasaNetto=\"540\" "
+          "WartoscFaktury=\"21400.00\" WartoscStatystyczna=\"21900.00\" IdKontrahenta=\"SK2020123456\"/>"),
+      std::string::npos)
+      << file;
+  // Arrivals only: the transport and the country of origin.
+  EXPECT_EQ(file.find("RodzajTransportu="), std::string::npos);
+  EXPECT_EQ(file.find("KrajPochodzenia="), std::string::npos);
+}
+
 }  // namespace
 }  // namespace travex::intrastat
