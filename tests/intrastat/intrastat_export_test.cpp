@@ -21,6 +21,7 @@
 #include "module/intrastat/intrastat_export.hpp"
 #include "module/intrastat/intrastat_export_window.hpp"
 #include "module/intrastat/ist_file.hpp"
+#include "module/xml/xml_text.hpp"
 #include "tests/xml/xml_fixture.hpp"
 
 namespace travex::intrastat {
@@ -181,6 +182,8 @@ TEST_F(IntrastatExport, NoFileMeansNoRecord) {
              });
        },
        "W nazwie pliku nie można używać znaku \"/\".", (dir_ / "IST_PZ_2024_05.xml").string()},
+      {"the text is too large to send", [&] { xml::setDocumentTextLimit(500); },
+       "Za duży dokument do wysłania w formacie XML!", file},
       {"the file cannot be created", [&] { out_ = (dir_ / "missing").string(); },
        "Błąd otwarcia pliku " + (dir_ / "missing" / "IST_PZ_2024_05.xml").string() + "!",
        (dir_ / "missing" / "IST_PZ_2024_05.xml").string()},
