@@ -6,6 +6,10 @@
 //       period), NAZWA_PLIKU: "IST_" + the own number + ".xml", characters a
 //       file name cannot hold (path separators, control characters and
 //       those Windows forbids) made "_", so the name stays one component.
+//       A name that another declaration of the list already has (own
+//       numbers that differ only in such characters, or in letter case)
+//       gets "_" + the declaration's id before ".xml": one run never writes
+//       two declarations into one file.
 //   RM_XML_IST_TablicaZnacznikAtrybutWartosc(declaration)
 //       the declaration as (XID, ZNACZNIK, ATRYBUT, WARTOSC) rows in the
 //       order the IST tree is built from: the header (Deklaracja), the
@@ -16,11 +20,12 @@
 //       unknown declaration or one whose company is gone.
 //   RM_XML_IST_ZapiszParametryEksportu(declaration, user, own number, file)
 //       records an export: the file name, the day, the user and the status
-//       "wysłana". The declaration must carry exactly that own number.
+//       "wysłana". The declaration must carry that own number
+//       (whole; blanks around it aside, as its rows give it without them).
 //   RM_XML_IST_ZapiszISTAISTB(type, day, own number, declaration number,
 //                             system id, error code, description, position)
 //       records a receipt of the customs service with the declaration of
-//       that own number (compared whole, blanks at the end aside): an
+//       that own number (compared whole, blanks around it aside): an
 //       acceptance (ISTA) gives the declaration its registration number
 //       and the status "przyjęta", a rejection (ISTB, one call per error)
 //       the status "odrzucona". The same receipt again (same type, own
@@ -34,6 +39,7 @@
 //       MIEJSCOWOSC, SYM_KRAJU, TELEFON, e_mail.
 #include <chrono>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,7 +62,7 @@ long long todayHostDay() {
   return days.time_since_epoch().count() + 61730;  // 1970-01-01 is host day 61730
 }
 
-std::string istFileName(const std::string& ownNumber) {
+std::string istFileStem(const std::string& ownNumber) {
   std::string out = "IST_";
   for (char c : text::trim(ownNumber)) {
     const auto u = static_cast<unsigned char>(c);
@@ -64,7 +70,7 @@ std::string istFileName(const std::string& ownNumber) {
         u < 0x20 || u == 0x7f || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
     out += bad ? '_' : c;
   }
-  return out + ".xml";
+  return out;
 }
 
 std::string twoDigits(long long n) {
@@ -83,10 +89,17 @@ Result<ProcedureResult> markedFiles(ProcedureCall& call) {
           "WHERE z.UZYCIE = ?1 AND z.ID_SESJI = ?2) ORDER BY d.ID_DEKLARACJI_INTRASTAT");
   q.bind(1, kMarkedDeclarationsUsage).bind(2, args->id(1));
   Rows rows({"ID_DEKLARACJI", "NUMER", "NAZWA_PLIKU"});
+  std::set<std::string> taken;  // the names given, in upper case
   while (q.next()) {
+    std::string stem = istFileStem(q.text(5));
+    std::string name = stem + ".xml";
+    while (!taken.insert(text::upper(name)).second) {
+      stem += "_" + q.text(0);
+      name = stem + ".xml";
+    }
     rows.add({q.text(0),
               text::trim(q.text(1)) + "/" + q.text(2) + "/" + twoDigits(q.integer(3)) + "/" + q.text(4),
-              istFileName(q.text(5))});
+              std::move(name)});
   }
   if (!q.status()) return q.status();
   return std::move(rows.result);
@@ -202,7 +215,7 @@ Result<ProcedureResult> declarationRows(ProcedureCall& call) {
     };
     out.add(goods, "PozId", g.text(0));
     put("OpisTowaru", 1, text::trim(g.text(1)));
-    put(arrivals ? "KrajPochodzeniaWysylki" : "KrajPrzeznaczenia", 2, text::trim(g.text(2)));
+    put(arrivals ? "KrajPochodzeniaWysylki" : "KrajPrzeznaczeniaWysylki", 2, text::trim(g.text(2)));
     put("WarunkiDostawy", 3, text::trim(g.text(3)));
     put("RodzajTransakcji", 4, text::trim(g.text(4)));
     put("KodTowarowy", 5, text::trim(g.text(5)));
@@ -234,8 +247,8 @@ Result<ProcedureResult> recordExport(ProcedureCall& call) {
   if (!args) return args.status();
   sqlite3* db = call.gateway->handle();
   Query find(db,
-             "SELECT 1 FROM DEKLARACJA_INTRASTAT WHERE ID_DEKLARACJI_INTRASTAT = ?1 AND rtrim(NR_WLASNY) = "
-             "rtrim(?2)");
+             "SELECT 1 FROM DEKLARACJA_INTRASTAT WHERE ID_DEKLARACJI_INTRASTAT = ?1 AND trim(NR_WLASNY) = "
+             "trim(?2)");
   find.bind(1, args->id(1)).bind(2, SqlValue(args->text(3)));
   if (!find.next()) {
     if (!find.status()) return find.status();
@@ -270,8 +283,8 @@ Result<ProcedureResult> recordReceipt(ProcedureCall& call) {
   const std::string ownNumber = args->text(3);
   sqlite3* db = call.gateway->handle();
   Query find(db,
-             "SELECT ID_DEKLARACJI_INTRASTAT, NR_WLASNY FROM DEKLARACJA_INTRASTAT WHERE rtrim(NR_WLASNY) = "
-             "rtrim(?1) ORDER BY ID_DEKLARACJI_INTRASTAT LIMIT 2");
+             "SELECT ID_DEKLARACJI_INTRASTAT, NR_WLASNY FROM DEKLARACJA_INTRASTAT WHERE trim(NR_WLASNY) = "
+             "trim(?1) ORDER BY ID_DEKLARACJI_INTRASTAT LIMIT 2");
   find.bind(1, SqlValue(ownNumber));
   std::vector<std::pair<std::string, std::string>> found;
   while (find.next()) found.emplace_back(find.text(0), find.text(1));

@@ -108,5 +108,70 @@ INSTANTIATE_TEST_SUITE_P(
                            "SELECT ID_CENY FROM GRUPA_KONTRAHENTA WHERE NAZWA='Sklep'"}),
     [](const auto& info) { return std::string(info.param.table); });
 
+// A new row takes no identifier of the source: a reference the file does
+// not translate is left empty (a contractor's payer: itself; an article's
+// tree node: the warehouse's root), and a text that begins with "." stays
+// as it was typed.
+struct NewRowCase {
+  const char* table;
+  Row row;
+  const char* query;
+  const char* expected;
+};
+
+class NewRow : public DocumentRulesTest, public ::testing::WithParamInterface<NewRowCase> {};
+
+TEST_P(NewRow, TakesNoSourceReference) {
+  const NewRowCase& k = GetParam();
+  ASSERT_NO_FATAL_FAILURE(run(k.table, k.row));
+  EXPECT_EQ(stats_.inserted, 1u);
+  EXPECT_EQ(value(k.query), k.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewRow,
+    ::testing::Values(
+        NewRowCase{
+            "ARTYKUL",
+            Row{{"ID_ARTYKULU", "ID_MAGAZYNU", "ID_KATEGORII", "NAZWA", "INDEKS_KATALOGOWY", "ID_CENY_DOM",
+                 "ID_JEDNOSTKI", "ID_KATEGORII_TREE", "ID_ARTYKULU_PROD", "STAN"},
+                "0001100000",
+                {"120", "8", "55", ".Nowy", "NA-1", "31", "9", "66", "120", "50"}},
+            "SELECT NAZWA, ID_KATEGORII, ID_CENY_DOM, ID_JEDNOSTKI, CASE WHEN ID_KATEGORII_TREE = (SELECT "
+            "ID_KATEGORII_TREE FROM KATEGORIA_ARTYKULU_TREE WHERE ID_MAGAZYNU=1 AND POZIOM=0) THEN 1 "
+            "ELSE 0 END, CASE WHEN ID_ARTYKULU_PROD = ID_ARTYKULU THEN 1 ELSE 0 END, STAN FROM ARTYKUL "
+            "WHERE INDEKS_KATALOGOWY='NA-1'",
+            ".Nowy|NULL|NULL|NULL|1|1|0.0000"},
+        NewRowCase{"KONTRAHENT",
+                   Row{{"ID_KONTRAHENTA", "NAZWA", "NIP", "ID_PLATNIKA", "ID_TABELI_ODSETEK",
+                        "ID_KLASYFIKACJI", "ID_GRUPY", "UWAGI"},
+                       "01100001",
+                       {"90", "Nowy kontrahent", "999", "91", "12", "13", "14", ".5"}},
+                   "SELECT CASE WHEN ID_PLATNIKA = ID_KONTRAHENTA THEN 1 ELSE 0 END, ID_TABELI_ODSETEK, "
+                   "ID_KLASYFIKACJI, ID_GRUPY, UWAGI FROM "
+                   "KONTRAHENT WHERE NAZWA='Nowy kontrahent'",
+                   "1|NULL|NULL|NULL|.5"},
+        NewRowCase{"DEFINICJA_PRODUKTU",
+                   Row{{"ID_DEFINICJI", "ID_ARTYKULU", "ID_SKLADNIKA", "ID_WARIANTU", "ILOSC"},
+                       "00000",
+                       {"5", "100", "102", "44", "2"}},
+                   "SELECT ID_ARTYKULU, ID_SKLADNIKA, ID_WARIANTU FROM "
+                   "DEFINICJA_PRODUKTU",
+                   "1|3|NULL"},
+        NewRowCase{"KATEGORIA_ARTYKULU",
+                   Row{{"ID_KATEGORII", "ID_MAGAZYNU", "NAZWA", "id_domyslnej_ceny"},
+                       "0010",
+                       {"42", "8", ".Inna", "31"}},
+                   "SELECT id_domyslnej_ceny, ID_MAGAZYNU FROM KATEGORIA_ARTYKULU WHERE "
+                   "NAZWA='.Inna'",
+                   "NULL|1"},
+        NewRowCase{"RACHUNEK_KONTRAHENTA",
+                   Row{{"ID_RACHUNKU", "ID_KONTRAHENTA", "ID_BANKU", "NUMER_RACHUNKU"},
+                       "0001",
+                       {"60", "70", "33", "PL61"}},
+                   "SELECT ID_KONTRAHENTA, ID_BANKU FROM RACHUNEK_KONTRAHENTA WHERE NUMER_RACHUNKU='PL61'",
+                   "5|NULL"}),
+    [](const auto& info) { return std::string(info.param.table); });
+
 }  // namespace
 }  // namespace travex::documents::testing

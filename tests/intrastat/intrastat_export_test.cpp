@@ -21,6 +21,7 @@
 #include "module/intrastat/intrastat_export.hpp"
 #include "module/intrastat/intrastat_export_window.hpp"
 #include "module/intrastat/ist_file.hpp"
+#include "module/xml/xml_text.hpp"
 #include "tests/xml/xml_fixture.hpp"
 
 namespace travex::intrastat {
@@ -181,6 +182,8 @@ TEST_F(IntrastatExport, NoFileMeansNoRecord) {
              });
        },
        "W nazwie pliku nie można używać znaku \"/\".", (dir_ / "IST_PZ_2024_05.xml").string()},
+      {"the text is too large to send", [&] { xml::setDocumentTextLimit(500); },
+       "Za duży dokument do wysłania w formacie XML!", file},
       {"the file cannot be created", [&] { out_ = (dir_ / "missing").string(); },
        "Błąd otwarcia pliku " + (dir_ / "missing" / "IST_PZ_2024_05.xml").string() + "!",
        (dir_ / "missing" / "IST_PZ_2024_05.xml").string()},
@@ -271,6 +274,54 @@ TEST_F(IntrastatExport, WindowExportsIntoATypedAbsoluteFolder) {
   for (const std::string& line : toolkit_.transcript())
     finished |= line.find("Eksport zakończony!") != std::string::npos;
   EXPECT_TRUE(finished);
+}
+
+TEST_F(IntrastatExport, OwnNumbersThatMakeOneFileNameGetAFileEach) {
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* secondFile;
+  };
+  for (const Case& c : {Case{"PZ/2024/05", "PZ_2024_05", "IST_PZ_2024_05_2.xml"},
+                        Case{"pz:2024", "PZ?2024", "IST_PZ_2024_2.xml"}, Case{"A", "a", "IST_a_2.xml"}}) {
+    SCOPED_TRACE(c.second);
+    sql(std::string("UPDATE DEKLARACJA_INTRASTAT SET NR_WLASNY = '") + c.first +
+        "' WHERE ID_DEKLARACJI_INTRASTAT = 1");
+    sql(std::string("UPDATE DEKLARACJA_INTRASTAT SET NR_WLASNY = '") + c.second +
+        "' WHERE ID_DEKLARACJI_INTRASTAT = 2");
+    mark("1,2");
+    const std::vector<ExportEntry> entries = run();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_NE(entries[0].path, entries[1].path);
+    EXPECT_EQ(entries[1].fileName, c.secondFile);
+    // Each file holds its own declaration and is recorded with it.
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(entries[i].outcome, EntryOutcome::Recorded) << entries[i].message;
+      EXPECT_NE(
+          readFile(entries[i].path).find(std::string("NrWlasny=\"") + (i == 0 ? c.first : c.second) + "\""),
+          std::string::npos);
+      EXPECT_EQ(recorded(static_cast<int>(i) + 1), "wysłana|" + entries[i].fileName + "|2");
+    }
+  }
+}
+
+TEST_F(IntrastatExport, DispatchGoodsCarryTheDestinationAndThePartnersNumber) {
+  mark("2");
+  const std::vector<ExportEntry> entries = run();
+  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_EQ(entries[0].outcome, EntryOutcome::Recorded) << entries[0].message;
+  const std::string file = readFile(entries[0].path);
+  writeChecked("dispatch.xml", file);
+  EXPECT_NE(
+      file.find(
+          "\r\n<Towar PozId=\"1\" OpisTowaru=\"Miód wielokwiatowy\" KrajPrzeznaczeniaWysylki=\"SK\" "
+          "WarunkiDostawy=\"DAP\" RodzajTransakcji=\"11\" KodTowarowy=\"04090000\" MasaNetto=\"540\" "
+          "WartoscFaktury=\"21400.00\" WartoscStatystyczna=\"21900.00\" IdKontrahenta=\"SK2020123456\"/>"),
+      std::string::npos)
+      << file;
+  // Arrivals only: the transport and the country of origin.
+  EXPECT_EQ(file.find("RodzajTransportu="), std::string::npos);
+  EXPECT_EQ(file.find("KrajPochodzenia="), std::string::npos);
 }
 
 }  // namespace

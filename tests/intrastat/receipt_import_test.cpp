@@ -350,5 +350,24 @@ TEST_F(ReceiptImportTest, WindowReadsPreviewsImportsAndKeepsTheFolder) {
   EXPECT_EQ(host_->configValue("KatImpIntraXML", "u"), (dir_ / "odebrane").string() + "/");
 }
 
+// An own number typed with blanks around it: the file carries it without
+// them, and so does the receipt that comes back; both find the declaration.
+TEST_F(ReceiptImportTest, AnOwnNumberTypedWithBlanksAroundIsRecordedAndFound) {
+  sql("UPDATE DEKLARACJA_INTRASTAT SET NR_WLASNY = '  PZ/2024/05 ' WHERE ID_DEKLARACJI_INTRASTAT = 1");
+  sql("INSERT INTO ZAZNACZONE (ID, UZYCIE, ID_SESJI) VALUES (1, 15, 2)");
+  fs::create_directories(dir_ / "ist");
+  auto entries = exportMarkedDeclarations((dir_ / "ist").string(), "");
+  ASSERT_TRUE(entries.isOk());
+  ASSERT_EQ(entries->size(), 1u);
+  EXPECT_EQ((*entries)[0].fileName, "IST_PZ_2024_05.xml");
+  EXPECT_EQ((*entries)[0].outcome, EntryOutcome::Recorded) << (*entries)[0].message;
+  const ReceiptImport done = import(
+      "<ISTA><Akceptacja NrDeklaracji=\"N7\" NrWlasny=\"PZ/2024/05\" "
+      "IdentyfikatorSystemowy=\"ID-7\"/></ISTA>");
+  EXPECT_FALSE(done.failed);
+  EXPECT_EQ(shown(), std::vector<Shown>{});
+  EXPECT_EQ(declarations(), (std::vector<std::string>{"1|przyjęta|N7", "2|nowa|"}));
+}
+
 }  // namespace
 }  // namespace travex::intrastat
