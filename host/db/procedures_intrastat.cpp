@@ -215,7 +215,9 @@ Result<ProcedureResult> declarationRows(ProcedureCall& call) {
     };
     out.add(goods, "PozId", g.text(0));
     put("OpisTowaru", 1, text::trim(g.text(1)));
-    put(arrivals ? "KrajPochodzeniaWysylki" : "KrajPrzeznaczeniaWysylki", 2, text::trim(g.text(2)));
+    // The partner country of either direction: the format has one attribute
+    // for it (the classes generated from its schema carry no other).
+    put("KrajPrzeznaczeniaWysylki", 2, text::trim(g.text(2)));
     put("WarunkiDostawy", 3, text::trim(g.text(3)));
     put("RodzajTransakcji", 4, text::trim(g.text(4)));
     put("KodTowarowy", 5, text::trim(g.text(5)));
