@@ -46,6 +46,7 @@ constexpr int kAmountPrecision = 15, kAmountScale = 2;
 constexpr int kPricePrecision = 17, kPriceScale = 4;
 
 Sql amount(long long units) { return *Sql::decimal(formatDecimal(units, kAmountScale)); }
+Sql amount(const std::optional<long long>& units) { return units ? amount(*units) : Sql::nullValue(true); }
 Sql price(long long units) { return *Sql::decimal(formatDecimal(units, kPriceScale)); }
 
 long long pow10(int n) {
@@ -72,7 +73,11 @@ double leadingNumber(const std::string& s) { return std::strtod(text::trim(s).c_
 
 struct InvoiceLineValues {
   long long quantity = 0, netPrice = 0, grossPrice = 0;  // 10^-4
-  long long netAmount = 0, grossAmount = 0, tax = 0;     // 10^-2
+  long long netAmount = 0;                               // 10^-2
+  // The line's tax and gross amount; none when the file leaves the tax
+  // amount out (staged NULL, so that the processing computes it from the
+  // rate rather than taking 0).
+  std::optional<long long> grossAmount, tax;
   std::string rate;
 };
 
@@ -88,7 +93,9 @@ std::optional<InvoiceLineValues> invoiceValues(const InvoiceLineRecord& l) {
   auto net = parseDecimal(l.unitNetPrice, kPricePrecision, kPriceScale);
   auto rate = parseDecimal(v.rate, kPricePrecision, kPriceScale);
   auto netAmount = parseDecimal(l.netAmount, kAmountPrecision, kAmountScale);
-  auto tax = parseDecimal(l.taxAmount, kAmountPrecision, kAmountScale);
+  const bool taxGiven = !text::trimView(l.taxAmount).empty();
+  auto tax =
+      taxGiven ? parseDecimal(l.taxAmount, kAmountPrecision, kAmountScale) : std::optional<long long>(0);
   if (!quantity || !net || !rate || !netAmount || !tax) return std::nullopt;
   auto gross = grossPrice(*net, *rate);
   const long long grossAmount = *netAmount + *tax;
@@ -98,8 +105,10 @@ std::optional<InvoiceLineValues> invoiceValues(const InvoiceLineRecord& l) {
   v.netPrice = *net;
   v.grossPrice = *gross;
   v.netAmount = *netAmount;
-  v.tax = *tax;
-  v.grossAmount = grossAmount;
+  if (taxGiven) {
+    v.tax = *tax;
+    v.grossAmount = grossAmount;
+  }
   return v;
 }
 

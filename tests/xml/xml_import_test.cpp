@@ -750,6 +750,49 @@ TEST_F(XmlImportTest, EveryRefusalLeavesNothingStagedAndNothingCreated) {
   }
 }
 
+// A partner's line may leave its amounts out: the purchase invoice then
+// has the amounts of quantity, price and rate, never a line without tax.
+TEST_F(XmlImportTest, AmountsALineLeavesOutAreComputed) {
+  const std::string ean =
+      value("SELECT min(EAN) FROM ARTYKUL WHERE ID_MAGAZYNU = 1 AND ifnull(trim(EAN), '') <> ''");
+  ASSERT_FALSE(ean.empty());
+  struct Case {
+    const char* name;
+    std::string amounts;  // the line's NetAmount and TaxAmount elements
+    const char* stagedTax;
+    const char* stagedGross;
+    long long net, gross;  // the purchase invoice's, in 10^-2
+  };
+  const Case cases[] = {
+      {"both", "<TaxAmount>0.93</TaxAmount><NetAmount>4.00</NetAmount>", "0.93", "4.93", 400, 493},
+      {"no tax amount", "<NetAmount>4.00</NetAmount>", "NULL", "NULL", 400, 492},
+      {"an empty tax amount", "<TaxAmount></TaxAmount><NetAmount>4.00</NetAmount>", "NULL", "NULL", 400, 492},
+      {"neither", "", "NULL", "NULL", 375, 461},
+      {"a tax of 0 stated", "<TaxAmount>0.00</TaxAmount><NetAmount>4.00</NetAmount>", "0.00", "4.00", 400,
+       400},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string number = "FV/K/" + std::to_string(++n);
+    std::string file = text::replaceAll(invoice(buyerIln_), "FV 15/03/2015/Łódź", number);
+    const std::size_t from = file.find("<Invoice-Lines>");
+    file = file.substr(0, from) + "<Invoice-Lines><Line><Line-Item><EAN>" + ean +
+           "</EAN><InvoiceQuantity>3</InvoiceQuantity><InvoiceUnitNetPrice>1.25</InvoiceUnitNetPrice>"
+           "<TaxRate>23</TaxRate>" +
+           c.amounts + "</Line-Item></Line></Invoice-Lines></Document-Invoice>\n";
+    const XmlImportResult r = import(XmlDocumentKind::Invoice, file);
+    ASSERT_EQ(r.end, XmlImportEnd::Processed) << r.message << testing::PrintToString(services_->warnings);
+    EXPECT_EQ(staged("SELECT VAT_POZYCJI, WARTOSC_BRUTTO FROM XML_POZYCJA_FAKTURY"),
+              (Table{{c.stagedTax, c.stagedGross}}));
+    const Table made =
+        rows("SELECT WARTOSC_NETTO, WARTOSC_BRUTTO FROM DOKUMENT_HANDLOWY WHERE NUMER = '" + number + "'");
+    ASSERT_EQ(made.size(), 1u) << importLogText();
+    EXPECT_EQ(host::db::testing::units(made[0][0], 2), c.net);
+    EXPECT_EQ(host::db::testing::units(made[0][1], 2), c.gross);
+  }
+}
+
 TEST_F(XmlImportTest, PartnerFormsOfOneOrderStageTheSameRows) {
   recordProcessing();
   ASSERT_EQ(import(XmlDocumentKind::Order, order()).end, XmlImportEnd::Processed)
