@@ -171,13 +171,34 @@ class Staging {
       }
     }
     if (stop) return {stop->end, stop->message};
-    return {XmlImportEnd::Processed, {}};
+    return {XmlImportEnd::Processed, {}, std::move(made_)};
   }
 
  private:
   Stop refused() {
     host_.warning(refusal_);
     return {XmlImportEnd::Refused, std::string(refusal_)};
+  }
+  // The processing call; its rows (id, number) are the documents made.
+  std::optional<Stop> process(const Sql& call) {
+    Status failed = Status::ok();
+    auto cursor = sql::query(gateway_, call);
+    if (!cursor) {
+      failed = cursor.status();
+    } else {
+      SqlRow row;
+      while ((*cursor)->next(row)) {
+        auto column = [&](std::size_t i) {
+          return i < row.size() && row[i] ? text::trim(*row[i]) : std::string();
+        };
+        made_.push_back({column(0), column(1)});
+      }
+      failed = (*cursor)->status();
+    }
+    if (failed.isOk()) return std::nullopt;
+    made_.clear();
+    host_.warning(failed.message());
+    return Stop{XmlImportEnd::Failed, failed.message()};
   }
   Stop fatal(const Status& s) {
     (void)host_.fatalError(s.message());
@@ -294,14 +315,9 @@ class Staging {
           Sql(", ") + Sql::quoted(l.taxCategory) + Sql(")");
       if (Status s = sql::exec(line); !s) return fatal(s);
     }
-    if (Status s = sql::exec(Sql("CALL AL_XMLObslugujFaktury(") + SqlId::ofHost(g.GLO_ID_FIRMY) + Sql(", ") +
-                             SqlId::ofHost(g.GLO_ID_MAGAZYNU) + Sql(", ") +
-                             SqlId::ofHost(g.GLO_ID_UZYTKOWNIKA) + Sql(", ") + profile_ + Sql(")"));
-        !s) {
-      host_.warning(s.message());
-      return Stop{XmlImportEnd::Failed, s.message()};
-    }
-    return std::nullopt;
+    return process(Sql("CALL AL_XMLObslugujFaktury(") + SqlId::ofHost(g.GLO_ID_FIRMY) + Sql(", ") +
+                   SqlId::ofHost(g.GLO_ID_MAGAZYNU) + Sql(", ") + SqlId::ofHost(g.GLO_ID_UZYTKOWNIKA) +
+                   Sql(", ") + profile_ + Sql(")"));
   }
 
   std::optional<Stop> stageOrder(const OrderRecords& r) {
@@ -338,14 +354,8 @@ class Staging {
                        price(v.packSize) + Sql(", ") + Sql::quoted(l.unitOfMeasure) + Sql(")");
       if (Status s = sql::exec(line); !s) return fatal(s);
     }
-    if (Status s =
-            sql::exec(Sql("CALL AL_XMLObslugujZamowienia(") + SqlId::ofHost(g.GLO_ID_MAGAZYNU) + Sql(", ") +
-                      SqlId::ofHost(g.GLO_ID_UZYTKOWNIKA) + Sql(", ") + profile_ + Sql(")"));
-        !s) {
-      host_.warning(s.message());
-      return Stop{XmlImportEnd::Failed, s.message()};
-    }
-    return std::nullopt;
+    return process(Sql("CALL AL_XMLObslugujZamowienia(") + SqlId::ofHost(g.GLO_ID_MAGAZYNU) + Sql(", ") +
+                   SqlId::ofHost(g.GLO_ID_UZYTKOWNIKA) + Sql(", ") + profile_ + Sql(")"));
   }
 
  public:
@@ -359,6 +369,7 @@ class Staging {
   Sql profile_;
   std::string_view refusal_;
   std::map<std::string, SqlId> days_;
+  std::vector<XmlImportedDocument> made_;
   bool dateFormatYmd_ = false;
 };
 

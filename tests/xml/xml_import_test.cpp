@@ -414,9 +414,15 @@ TEST_F(XmlRoundTripTest, AnExportedInvoiceBecomesAPurchaseInvoiceOnce) {
   EXPECT_EQ(made[0][1], "Z");
   EXPECT_EQ(units(made[0][2], 2), units(element(file, "TotalNetAmount"), 2));
   EXPECT_EQ(units(made[0][3], 2), units(element(file, "TotalGrossAmount"), 2));
+  // The import names what it made.
+  ASSERT_EQ(r.documents.size(), 1u);
+  EXPECT_EQ(r.documents[0].id, value("SELECT max(ID_DOKUMENTU_HANDLOWEGO) FROM DOKUMENT_HANDLOWY"));
+  EXPECT_EQ(r.documents[0].number, element(file, "InvoiceNumber"));
 
   // The same file again: a duplicate in the log, nothing created.
-  ASSERT_EQ(import(XmlDocumentKind::Invoice, file).end, XmlImportEnd::Processed);
+  const XmlImportResult again = import(XmlDocumentKind::Invoice, file);
+  ASSERT_EQ(again.end, XmlImportEnd::Processed);
+  EXPECT_TRUE(again.documents.empty());
   EXPECT_EQ(count("DOKUMENT_HANDLOWY"), std::to_string(std::stoll(invoices) + 1));
   EXPECT_FALSE(staged("SELECT OPIS FROM XML_LOG_IMPORTU").empty());
   EXPECT_FALSE(importLogText().empty());
