@@ -812,6 +812,45 @@ TEST_F(XmlImportTest, AmountsALineLeavesOutAreComputed) {
   }
 }
 
+// An item code with an apostrophe reaches the processing as it is and
+// finds the article of that code, in an invoice and in an order.
+TEST_F(XmlImportTest, AnItemCodeWithAnApostropheFindsItsArticle) {
+  const std::string article = value("SELECT max(ID_ARTYKULU) FROM ARTYKUL WHERE ID_MAGAZYNU = 1");
+  exec("UPDATE ARTYKUL SET INDEKS_KATALOGOWY = 'AB''12' WHERE ID_ARTYKULU = " + article);
+  const std::string unknownEan = "5900000009999";
+  std::string invoiceFile = invoice(buyerIln_);
+  invoiceFile = invoiceFile.substr(0, invoiceFile.find("<Invoice-Lines>")) +
+                "<Invoice-Lines><Line><Line-Item><EAN>" + unknownEan +
+                "</EAN><SupplierItemCode>AB'12</SupplierItemCode><InvoiceQuantity>2</InvoiceQuantity>"
+                "<InvoiceUnitNetPrice>1.50</InvoiceUnitNetPrice><TaxRate>23</TaxRate></Line-Item></Line>"
+                "</Invoice-Lines></Document-Invoice>\n";
+  std::string orderFile = order("ZAM/AP/1");
+  orderFile = orderFile.substr(0, orderFile.find("  <Order-Lines>")) + "<Order-Lines><Line><Line-Item><EAN>" +
+              unknownEan +
+              "</EAN><SupplierItemCode>AB'12</SupplierItemCode><OrderedQuantity>2</OrderedQuantity>"
+              "</Line-Item></Line></Order-Lines></Document-Order>\n";
+  struct Case {
+    XmlDocumentKind kind;
+    std::string file;
+    std::string lines;  // the articles of the document made
+  };
+  const Case cases[] = {
+      {XmlDocumentKind::Invoice, invoiceFile,
+       "SELECT p.ID_ARTYKULU FROM POZYCJA_DOKUMENTU_HANDLOWEGO p JOIN DOKUMENT_HANDLOWY d ON "
+       "d.ID_DOKUMENTU_HANDLOWEGO = p.ID_DOKUMENTU_HANDLOWEGO WHERE d.NUMER = 'FV 15/03/2015/Łódź'"},
+      {XmlDocumentKind::Order, orderFile,
+       "SELECT p.ID_ARTYKULU FROM POZYCJA_ZAMOWIENIA p JOIN ZAMOWIENIE z ON z.ID_ZAMOWIENIA = "
+       "p.ID_ZAMOWIENIA WHERE z.NR_ZAMOWIENIA_KLIENTA = 'ZAM/AP/1'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind == XmlDocumentKind::Order ? "order" : "invoice");
+    const XmlImportResult r = import(c.kind, c.file);
+    ASSERT_EQ(r.end, XmlImportEnd::Processed) << r.message << testing::PrintToString(services_->warnings);
+    EXPECT_EQ(r.documents.size(), 1u) << importLogText();
+    EXPECT_EQ(rows(c.lines), (Table{{article}})) << importLogText();
+  }
+}
+
 TEST_F(XmlImportTest, PartnerFormsOfOneOrderStageTheSameRows) {
   recordProcessing();
   ASSERT_EQ(import(XmlDocumentKind::Order, order()).end, XmlImportEnd::Processed)
