@@ -33,38 +33,6 @@ namespace {
 using travex::Sql;
 using travex::SqlId;
 
-// The highest id of the table the import creates its documents in.
-travex::Sql lastIdQuery(bool orders) {
-  return orders ? Sql("SELECT max(ID_ZAMOWIENIA) FROM ZAMOWIENIE")
-                : Sql("SELECT max(ID_DOKUMENTU_HANDLOWEGO) FROM DOKUMENT_HANDLOWY");
-}
-
-long long lastId(bool orders) {
-  auto v = travex::sql::firstValue(travex::hostRuntime().gateway(), lastIdQuery(orders));
-  return v && *v ? std::stoll(**v) : 0;
-}
-
-// The documents above the id, with their numbers.
-std::vector<travex::ImportedDocument> createdSince(bool orders, long long after) {
-  std::vector<travex::ImportedDocument> out;
-  const Sql q = orders ? Sql("SELECT ID_ZAMOWIENIA, NUMER FROM ZAMOWIENIE WHERE ID_ZAMOWIENIA > ") +
-                             SqlId::of(after) + Sql(" ORDER BY ID_ZAMOWIENIA")
-                       : Sql("SELECT ID_DOKUMENTU_HANDLOWEGO, NUMER FROM DOKUMENT_HANDLOWY WHERE "
-                             "ID_DOKUMENTU_HANDLOWEGO > ") +
-                             SqlId::of(after) + Sql(" ORDER BY ID_DOKUMENTU_HANDLOWEGO");
-  auto cursor = travex::sql::query(travex::hostRuntime().gateway(), q);
-  if (!cursor) return out;
-  travex::SqlRow row;
-  while ((*cursor)->next(row)) {
-    travex::ImportedDocument d;
-    d.id = row.size() > 0 && row[0] ? *row[0] : std::string();
-    d.number = row.size() > 1 && row[1] ? travex::text::trim(*row[1]) : std::string();
-    d.approved = true;
-    out.push_back(std::move(d));
-  }
-  return out;
-}
-
 }  // namespace
 
 extern "C" void travex_xml_import_job(const travex::XmlImportJobRequest* request,
@@ -114,7 +82,6 @@ extern "C" void travex_xml_import_job(const travex::XmlImportJobRequest* request
       }
     }
 
-    const long long before = lastId(orders);
     const xml::XmlImportResult result =
         xml::importXmlDocument(kind, file.text, profile.chosen() ? &profile : nullptr);
     outcome->endText = std::string(xml::importEndText(result.end));
@@ -123,7 +90,9 @@ extern "C" void travex_xml_import_job(const travex::XmlImportJobRequest* request
     outcome->message = result.message;
     switch (result.end) {
       case xml::XmlImportEnd::Processed:
-        outcome->documents = createdSince(orders, before);
+        for (const xml::XmlImportedDocument& d : result.documents) {
+          outcome->documents.push_back(travex::ImportedDocument{d.id, d.number, true});
+        }
         outcome->result = travex::JobResult::Finished;
         outcome->message.clear();
         break;

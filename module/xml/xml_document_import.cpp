@@ -46,6 +46,7 @@ constexpr int kAmountPrecision = 15, kAmountScale = 2;
 constexpr int kPricePrecision = 17, kPriceScale = 4;
 
 Sql amount(long long units) { return *Sql::decimal(formatDecimal(units, kAmountScale)); }
+Sql amount(const std::optional<long long>& units) { return units ? amount(*units) : Sql::nullValue(true); }
 Sql price(long long units) { return *Sql::decimal(formatDecimal(units, kPriceScale)); }
 
 long long pow10(int n) {
@@ -72,7 +73,11 @@ double leadingNumber(const std::string& s) { return std::strtod(text::trim(s).c_
 
 struct InvoiceLineValues {
   long long quantity = 0, netPrice = 0, grossPrice = 0;  // 10^-4
-  long long netAmount = 0, grossAmount = 0, tax = 0;     // 10^-2
+  long long netAmount = 0;                               // 10^-2
+  // The line's tax and gross amount; none when the file leaves the tax
+  // amount out (staged NULL, so that the processing computes it from the
+  // rate rather than taking 0).
+  std::optional<long long> grossAmount, tax;
   std::string rate;
 };
 
@@ -88,7 +93,9 @@ std::optional<InvoiceLineValues> invoiceValues(const InvoiceLineRecord& l) {
   auto net = parseDecimal(l.unitNetPrice, kPricePrecision, kPriceScale);
   auto rate = parseDecimal(v.rate, kPricePrecision, kPriceScale);
   auto netAmount = parseDecimal(l.netAmount, kAmountPrecision, kAmountScale);
-  auto tax = parseDecimal(l.taxAmount, kAmountPrecision, kAmountScale);
+  const bool taxGiven = !text::trimView(l.taxAmount).empty();
+  auto tax =
+      taxGiven ? parseDecimal(l.taxAmount, kAmountPrecision, kAmountScale) : std::optional<long long>(0);
   if (!quantity || !net || !rate || !netAmount || !tax) return std::nullopt;
   auto gross = grossPrice(*net, *rate);
   const long long grossAmount = *netAmount + *tax;
@@ -98,8 +105,10 @@ std::optional<InvoiceLineValues> invoiceValues(const InvoiceLineRecord& l) {
   v.netPrice = *net;
   v.grossPrice = *gross;
   v.netAmount = *netAmount;
-  v.tax = *tax;
-  v.grossAmount = grossAmount;
+  if (taxGiven) {
+    v.tax = *tax;
+    v.grossAmount = grossAmount;
+  }
   return v;
 }
 
@@ -162,13 +171,34 @@ class Staging {
       }
     }
     if (stop) return {stop->end, stop->message};
-    return {XmlImportEnd::Processed, {}};
+    return {XmlImportEnd::Processed, {}, std::move(made_)};
   }
 
  private:
   Stop refused() {
     host_.warning(refusal_);
     return {XmlImportEnd::Refused, std::string(refusal_)};
+  }
+  // The processing call; its rows (id, number) are the documents made.
+  std::optional<Stop> process(const Sql& call) {
+    Status failed = Status::ok();
+    auto cursor = sql::query(gateway_, call);
+    if (!cursor) {
+      failed = cursor.status();
+    } else {
+      SqlRow row;
+      while ((*cursor)->next(row)) {
+        auto column = [&](std::size_t i) {
+          return i < row.size() && row[i] ? text::trim(*row[i]) : std::string();
+        };
+        made_.push_back({column(0), column(1)});
+      }
+      failed = (*cursor)->status();
+    }
+    if (failed.isOk()) return std::nullopt;
+    made_.clear();
+    host_.warning(failed.message());
+    return Stop{XmlImportEnd::Failed, failed.message()};
   }
   Stop fatal(const Status& s) {
     (void)host_.fatalError(s.message());
@@ -285,14 +315,9 @@ class Staging {
           Sql(", ") + Sql::quoted(l.taxCategory) + Sql(")");
       if (Status s = sql::exec(line); !s) return fatal(s);
     }
-    if (Status s = sql::exec(Sql("CALL AL_XMLObslugujFaktury(") + SqlId::ofHost(g.GLO_ID_FIRMY) + Sql(", ") +
-                             SqlId::ofHost(g.GLO_ID_MAGAZYNU) + Sql(", ") +
-                             SqlId::ofHost(g.GLO_ID_UZYTKOWNIKA) + Sql(", ") + profile_ + Sql(")"));
-        !s) {
-      host_.warning(s.message());
-      return Stop{XmlImportEnd::Failed, s.message()};
-    }
-    return std::nullopt;
+    return process(Sql("CALL AL_XMLObslugujFaktury(") + SqlId::ofHost(g.GLO_ID_FIRMY) + Sql(", ") +
+                   SqlId::ofHost(g.GLO_ID_MAGAZYNU) + Sql(", ") + SqlId::ofHost(g.GLO_ID_UZYTKOWNIKA) +
+                   Sql(", ") + profile_ + Sql(")"));
   }
 
   std::optional<Stop> stageOrder(const OrderRecords& r) {
@@ -329,14 +354,8 @@ class Staging {
                        price(v.packSize) + Sql(", ") + Sql::quoted(l.unitOfMeasure) + Sql(")");
       if (Status s = sql::exec(line); !s) return fatal(s);
     }
-    if (Status s =
-            sql::exec(Sql("CALL AL_XMLObslugujZamowienia(") + SqlId::ofHost(g.GLO_ID_MAGAZYNU) + Sql(", ") +
-                      SqlId::ofHost(g.GLO_ID_UZYTKOWNIKA) + Sql(", ") + profile_ + Sql(")"));
-        !s) {
-      host_.warning(s.message());
-      return Stop{XmlImportEnd::Failed, s.message()};
-    }
-    return std::nullopt;
+    return process(Sql("CALL AL_XMLObslugujZamowienia(") + SqlId::ofHost(g.GLO_ID_MAGAZYNU) + Sql(", ") +
+                   SqlId::ofHost(g.GLO_ID_UZYTKOWNIKA) + Sql(", ") + profile_ + Sql(")"));
   }
 
  public:
@@ -350,6 +369,7 @@ class Staging {
   Sql profile_;
   std::string_view refusal_;
   std::map<std::string, SqlId> days_;
+  std::vector<XmlImportedDocument> made_;
   bool dateFormatYmd_ = false;
 };
 

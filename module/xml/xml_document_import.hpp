@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "module/xml/xml_document_export.hpp"
 #include "module/xml/xml_profile.hpp"
@@ -20,9 +21,18 @@ enum class XmlImportEnd {
   Failed,              // staging or processing failed and was rolled back: "Import przerwany błędem!"
 };
 
+// A document the processing procedure made, as it answers.
+struct XmlImportedDocument {
+  std::string id;
+  std::string number;
+};
+
 struct XmlImportResult {
   XmlImportEnd end = XmlImportEnd::Refused;
   std::string message;  // the warning or the gateway's message shown, when one was
+  // Processed: what this import made (none for a duplicate); the rows of
+  // the processing call, so never another user's documents.
+  std::vector<XmlImportedDocument> documents = {};
 };
 
 // Imports one document. Warnings and the fatal-error prompt go to the

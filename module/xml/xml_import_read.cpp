@@ -46,13 +46,17 @@ std::string field(const dom::Node& node, std::string_view name, std::size_t widt
 
 // The record XMLCONVERTDOMTOQUEUE makes of section, one of parent's
 // children: it makes one per child that has children of its own, so the
-// section's record is the one after those of the children before it.
+// section's record is the one after those of the children before it. An
+// empty section makes none (nullopt): it would be read as the next one.
 std::optional<std::size_t> recordOf(const dom::Node& parent, std::string_view section) {
   std::size_t records = 0;
   Ptr c;
   dom::StatusCode st = parent.firstChild(c);
   while (st == dom::kOk && c) {
-    if (c->type() == dom::NodeType::Element && c->name() == section) return records;
+    if (c->type() == dom::NodeType::Element && c->name() == section) {
+      if (!c->hasChildNodes()) return std::nullopt;
+      return records;
+    }
     if (c->hasChildNodes()) ++records;
     Ptr next;
     st = c->nextSibling(next);

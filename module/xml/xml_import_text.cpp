@@ -1,5 +1,6 @@
 #include "module/xml/xml_import_text.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -160,7 +161,7 @@ XmlFileText readXmlImportFile(const std::string& path, const XmlFileReadOptions&
   // limit costs at most the bytes the limit can use: a character takes at
   // most four bytes in UTF-8 and one in the single-byte code pages, and the
   // blanks that trimming removes are single ASCII bytes in all of them.
-  const std::size_t bound = options.maxChars * 4 + 4;
+  const std::size_t bound = options.maxChars > (SIZE_MAX - 4) / 4 ? SIZE_MAX : options.maxChars * 4 + 4;
   std::string raw;
   std::string pending;  // blanks inside a line, kept once a non-blank follows
   bool lineOpen = false;

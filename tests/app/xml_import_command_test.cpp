@@ -133,4 +133,32 @@ TEST_F(XmlImportCommandTest, ImportsOnceAndRefusesWhatItCannotRead) {
   }
 }
 
+// What the command lists is what its own import made: an order another
+// user's import adds meanwhile (here a trigger on the same database) is not
+// reported as created.
+TEST_F(XmlImportCommandTest, ListsOnlyWhatItsImportMade) {
+  const std::string iln = value(
+      "SELECT ILN FROM KONTRAHENT WHERE ID_FIRMY = 1 AND ISNULL(ILN, '') <> '' ORDER BY ID_KONTRAHENTA");
+  const std::string ean = value("SELECT EAN FROM ARTYKUL WHERE ISNULL(EAN, '') <> '' ORDER BY ID_ARTYKULU");
+  {
+    auto gw = travex::host::SqliteGateway::open(path("host.db"));
+    ASSERT_TRUE(gw.isOk());
+    ASSERT_TRUE((*gw)
+                    ->executeNative(
+                        "CREATE TRIGGER another_user AFTER INSERT ON ZAMOWIENIE WHEN NEW.NUMER <> 'ZO/OBCE' "
+                        "BEGIN INSERT INTO ZAMOWIENIE (ID_ZAMOWIENIA, ID_FIRMY, ID_MAGAZYNU, NUMER, RODZAJ) "
+                        "VALUES (NEW.ID_ZAMOWIENIA + 1000, NEW.ID_FIRMY, NEW.ID_MAGAZYNU, 'ZO/OBCE', 1); END")
+                    .isOk());
+  }
+  const std::string file = write("order.xml", orderFile(iln, ean, "ZAM/CLI/2"));
+  ASSERT_EQ(run("xml-import --db " + path("host.db") + " --kind order --file " + file), 0) << err() << out();
+  const std::string made =
+      value("SELECT ID_ZAMOWIENIA FROM ZAMOWIENIE WHERE NR_ZAMOWIENIA_KLIENTA = 'ZAM/CLI/2'");
+  ASSERT_NE(made, "NULL");
+  ASSERT_EQ(value("SELECT count(*) FROM ZAMOWIENIE WHERE NUMER = 'ZO/OBCE'"), "1");
+  const std::string number = value("SELECT NUMER FROM ZAMOWIENIE WHERE ID_ZAMOWIENIA = " + made);
+  EXPECT_NE(out().find("\norder " + made + ": " + number + "\n"), std::string::npos) << out();
+  EXPECT_EQ(out().find("ZO/OBCE"), std::string::npos) << out();
+}
+
 }  // namespace

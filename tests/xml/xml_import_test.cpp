@@ -414,9 +414,15 @@ TEST_F(XmlRoundTripTest, AnExportedInvoiceBecomesAPurchaseInvoiceOnce) {
   EXPECT_EQ(made[0][1], "Z");
   EXPECT_EQ(units(made[0][2], 2), units(element(file, "TotalNetAmount"), 2));
   EXPECT_EQ(units(made[0][3], 2), units(element(file, "TotalGrossAmount"), 2));
+  // The import names what it made.
+  ASSERT_EQ(r.documents.size(), 1u);
+  EXPECT_EQ(r.documents[0].id, value("SELECT max(ID_DOKUMENTU_HANDLOWEGO) FROM DOKUMENT_HANDLOWY"));
+  EXPECT_EQ(r.documents[0].number, element(file, "InvoiceNumber"));
 
   // The same file again: a duplicate in the log, nothing created.
-  ASSERT_EQ(import(XmlDocumentKind::Invoice, file).end, XmlImportEnd::Processed);
+  const XmlImportResult again = import(XmlDocumentKind::Invoice, file);
+  ASSERT_EQ(again.end, XmlImportEnd::Processed);
+  EXPECT_TRUE(again.documents.empty());
   EXPECT_EQ(count("DOKUMENT_HANDLOWY"), std::to_string(std::stoll(invoices) + 1));
   EXPECT_FALSE(staged("SELECT OPIS FROM XML_LOG_IMPORTU").empty());
   EXPECT_FALSE(importLogText().empty());
@@ -642,6 +648,19 @@ TEST_F(XmlImportTest, EveryRefusalLeavesNothingStagedAndNothingCreated) {
       {"no seller", XmlDocumentKind::Invoice, with("Seller>", "Payee>"), XmlImportEnd::Refused, load},
       {"no header", XmlDocumentKind::Invoice, with("Invoice-Header>", "Invoice-Head>"), XmlImportEnd::Refused,
        load},
+      // An empty header is no header: not the parties read as one.
+      {"an empty header", XmlDocumentKind::Invoice,
+       text::replaceAll(with("<Invoice-Header>", "<Invoice-Header/><Invoice-Head>"), "</Invoice-Header>",
+                        "</Invoice-Head>"),
+       XmlImportEnd::Refused, load},
+      {"an order with an empty header", XmlDocumentKind::Order,
+       text::replaceAll(text::replaceAll(order(), "<Order-Header>", "<Order-Header/><Order-Head>"),
+                        "</Order-Header>", "</Order-Head>"),
+       XmlImportEnd::Refused, std::string(kOrderFormatWarning) + "(Order-Header)"},
+      {"an order line with an empty item", XmlDocumentKind::Order,
+       text::replaceAll(text::replaceAll(order(), "<Line-Item>", "<Line-Item/><Item>"), "</Line-Item>",
+                        "</Item>"),
+       XmlImportEnd::Refused, std::string(kOrderFormatWarning) + "(Line / Line-Item)"},
       {"a date the database cannot read", XmlDocumentKind::Invoice, with("2015-04-14", "2015-02-30"),
        XmlImportEnd::Refused, load},
       {"an amount over 15 digits", XmlDocumentKind::Invoice, with("150000.00", "10000000000000.00"),
@@ -747,6 +766,88 @@ TEST_F(XmlImportTest, EveryRefusalLeavesNothingStagedAndNothingCreated) {
     EXPECT_EQ(count("DOKUMENT_HANDLOWY"), invoices);
     EXPECT_EQ(count("ZAMOWIENIE"), orders);
     EXPECT_EQ(log.find("TAJNE"), std::string::npos);
+  }
+}
+
+// A partner's line may leave its amounts out: the purchase invoice then
+// has the amounts of quantity, price and rate, never a line without tax.
+TEST_F(XmlImportTest, AmountsALineLeavesOutAreComputed) {
+  const std::string ean =
+      value("SELECT min(EAN) FROM ARTYKUL WHERE ID_MAGAZYNU = 1 AND ifnull(trim(EAN), '') <> ''");
+  ASSERT_FALSE(ean.empty());
+  struct Case {
+    const char* name;
+    std::string amounts;  // the line's NetAmount and TaxAmount elements
+    const char* stagedTax;
+    const char* stagedGross;
+    long long net, gross;  // the purchase invoice's, in 10^-2
+  };
+  const Case cases[] = {
+      {"both", "<TaxAmount>0.93</TaxAmount><NetAmount>4.00</NetAmount>", "0.93", "4.93", 400, 493},
+      {"no tax amount", "<NetAmount>4.00</NetAmount>", "NULL", "NULL", 400, 492},
+      {"an empty tax amount", "<TaxAmount></TaxAmount><NetAmount>4.00</NetAmount>", "NULL", "NULL", 400, 492},
+      {"neither", "", "NULL", "NULL", 375, 461},
+      {"a tax of 0 stated", "<TaxAmount>0.00</TaxAmount><NetAmount>4.00</NetAmount>", "0.00", "4.00", 400,
+       400},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string number = "FV/K/" + std::to_string(++n);
+    std::string file = text::replaceAll(invoice(buyerIln_), "FV 15/03/2015/Łódź", number);
+    const std::size_t from = file.find("<Invoice-Lines>");
+    file = file.substr(0, from) + "<Invoice-Lines><Line><Line-Item><EAN>" + ean +
+           "</EAN><InvoiceQuantity>3</InvoiceQuantity><InvoiceUnitNetPrice>1.25</InvoiceUnitNetPrice>"
+           "<TaxRate>23</TaxRate>" +
+           c.amounts + "</Line-Item></Line></Invoice-Lines></Document-Invoice>\n";
+    const XmlImportResult r = import(XmlDocumentKind::Invoice, file);
+    ASSERT_EQ(r.end, XmlImportEnd::Processed) << r.message << testing::PrintToString(services_->warnings);
+    EXPECT_EQ(staged("SELECT VAT_POZYCJI, WARTOSC_BRUTTO FROM XML_POZYCJA_FAKTURY"),
+              (Table{{c.stagedTax, c.stagedGross}}));
+    const Table made =
+        rows("SELECT WARTOSC_NETTO, WARTOSC_BRUTTO FROM DOKUMENT_HANDLOWY WHERE NUMER = '" + number + "'");
+    ASSERT_EQ(made.size(), 1u) << importLogText();
+    EXPECT_EQ(host::db::testing::units(made[0][0], 2), c.net);
+    EXPECT_EQ(host::db::testing::units(made[0][1], 2), c.gross);
+  }
+}
+
+// An item code with an apostrophe reaches the processing as it is and
+// finds the article of that code, in an invoice and in an order.
+TEST_F(XmlImportTest, AnItemCodeWithAnApostropheFindsItsArticle) {
+  const std::string article = value("SELECT max(ID_ARTYKULU) FROM ARTYKUL WHERE ID_MAGAZYNU = 1");
+  exec("UPDATE ARTYKUL SET INDEKS_KATALOGOWY = 'AB''12' WHERE ID_ARTYKULU = " + article);
+  const std::string unknownEan = "5900000009999";
+  std::string invoiceFile = invoice(buyerIln_);
+  invoiceFile = invoiceFile.substr(0, invoiceFile.find("<Invoice-Lines>")) +
+                "<Invoice-Lines><Line><Line-Item><EAN>" + unknownEan +
+                "</EAN><SupplierItemCode>AB'12</SupplierItemCode><InvoiceQuantity>2</InvoiceQuantity>"
+                "<InvoiceUnitNetPrice>1.50</InvoiceUnitNetPrice><TaxRate>23</TaxRate></Line-Item></Line>"
+                "</Invoice-Lines></Document-Invoice>\n";
+  std::string orderFile = order("ZAM/AP/1");
+  orderFile = orderFile.substr(0, orderFile.find("  <Order-Lines>")) + "<Order-Lines><Line><Line-Item><EAN>" +
+              unknownEan +
+              "</EAN><SupplierItemCode>AB'12</SupplierItemCode><OrderedQuantity>2</OrderedQuantity>"
+              "</Line-Item></Line></Order-Lines></Document-Order>\n";
+  struct Case {
+    XmlDocumentKind kind;
+    std::string file;
+    std::string lines;  // the articles of the document made
+  };
+  const Case cases[] = {
+      {XmlDocumentKind::Invoice, invoiceFile,
+       "SELECT p.ID_ARTYKULU FROM POZYCJA_DOKUMENTU_HANDLOWEGO p JOIN DOKUMENT_HANDLOWY d ON "
+       "d.ID_DOKUMENTU_HANDLOWEGO = p.ID_DOKUMENTU_HANDLOWEGO WHERE d.NUMER = 'FV 15/03/2015/Łódź'"},
+      {XmlDocumentKind::Order, orderFile,
+       "SELECT p.ID_ARTYKULU FROM POZYCJA_ZAMOWIENIA p JOIN ZAMOWIENIE z ON z.ID_ZAMOWIENIA = "
+       "p.ID_ZAMOWIENIA WHERE z.NR_ZAMOWIENIA_KLIENTA = 'ZAM/AP/1'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind == XmlDocumentKind::Order ? "order" : "invoice");
+    const XmlImportResult r = import(c.kind, c.file);
+    ASSERT_EQ(r.end, XmlImportEnd::Processed) << r.message << testing::PrintToString(services_->warnings);
+    EXPECT_EQ(r.documents.size(), 1u) << importLogText();
+    EXPECT_EQ(rows(c.lines), (Table{{article}})) << importLogText();
   }
 }
 

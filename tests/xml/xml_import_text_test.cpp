@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -114,6 +115,7 @@ TEST(XmlImportText, ReadingAFileGivesWhatItsBytesGive) {
        "<a>" + text::replaceAll(std::string(100, 'x'), "x", "ż") + "</a>",
        {.maxChars = 21, .overLimit = OverLimit::Cut}},
       {"no line end at the end", "<a>\r\n<b/>", {}},
+      {"no limit at all", "<a>\n  <b>x</b>\n</a>\n", {.maxChars = SIZE_MAX}},
       {"last line only blanks", "<a/>\n   ", {}},
       {"windows-1250 with BOM refused",
        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"windows-1250\"?><a/>",

@@ -492,6 +492,83 @@ TEST_F(XmlImportWindowTest, FileDialogAndTheFileItself) {
   EXPECT_EQ(imported_[0].text, "<Document-Invoice/>\r\n");
 }
 
+// The window with the module's own import on the demo database: a
+// supplier's invoice becomes a purchase invoice and the log names the line
+// whose article is unknown; the same file again creates nothing; an order
+// of an unknown buyer shows the ILN message.
+TEST_F(XmlImportWindowTest, TheRealImportFromFileToDocumentAndLog) {
+  drivers_ = defaultXmlImportDrivers();
+  const std::string supplier = value("SELECT min(ID_KONTRAHENTA) FROM KONTRAHENT WHERE ID_FIRMY = 1");
+  raw_->exec("UPDATE KONTRAHENT SET ILN = '5907770001117' WHERE ID_KONTRAHENTA = " + supplier);
+  const std::string ean =
+      value("SELECT min(EAN) FROM ARTYKUL WHERE ID_MAGAZYNU = 1 AND ifnull(trim(EAN), '') <> ''");
+  ASSERT_FALSE(ean.empty());
+  const std::string unknown = "5900000009999";
+  ASSERT_EQ(value("SELECT count(*) FROM ARTYKUL WHERE EAN = '" + unknown + "'"), "0");
+  auto line = [](const std::string& e, const std::string& description, const std::string& net,
+                 const std::string& tax) {
+    return "    <Line>\n      <Line-Item>\n        <EAN>" + e + "</EAN>\n        <ItemDescription>" +
+           description +
+           "</ItemDescription>\n        <InvoiceQuantity>3</InvoiceQuantity>\n"
+           "        <InvoiceUnitNetPrice>0.125</InvoiceUnitNetPrice>\n        <TaxRate>23</TaxRate>\n"
+           "        <TaxAmount>" +
+           tax + "</TaxAmount>\n        <NetAmount>" + net +
+           "</NetAmount>\n      </Line-Item>\n    </Line>\n";
+  };
+  const std::string invoice =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document-Invoice>\n  <Invoice-Header>\n"
+      "    <InvoiceNumber>FV/7'A/Łódź</InvoiceNumber>\n    <InvoiceDate>2015-03-15</InvoiceDate>\n"
+      "    <SalesDate>2015-03-15</SalesDate>\n    <InvoicePaymentDueDate>2015-04-14</InvoicePaymentDueDate>\n"
+      "  </Invoice-Header>\n  <Invoice-Parties>\n    <Seller>\n      <ILN>5907770001117</ILN>\n"
+      "    </Seller>\n  </Invoice-Parties>\n  <Invoice-Lines>\n" +
+      line(ean, "Gwóźdź 'M8'", "0.38", "0.09") + line(unknown, "Nieznany", "0.38", "0.09") +
+      "  </Invoice-Lines>\n</Document-Invoice>\n";
+  const std::string path = file("faktura.xml", invoice);
+  const std::string before = value("SELECT count(*) FROM DOKUMENT_HANDLOWY");
+
+  EXPECT_EQ(run(1, readAndImport(path)), 1);
+  std::string t = transcript();
+  EXPECT_TRUE(shown("text TYTUL_IMPORTU: text \"Import zakończony!\"")) << t;
+  EXPECT_TRUE(shown("show text TYTUL_LOGU " + q(texts::kLogTitle))) << t;
+  EXPECT_TRUE(shown(q(" Artykul: " + unknown + ";"))) << t;
+  EXPECT_TRUE(
+      shown(q(" opis: Nie znaleziono artykułu (EAN '" + unknown + "') - pozycja nie została wstawiona")))
+      << t;
+  const Table made = rows(
+      "SELECT ID_KONTRAHENTA, RODZAJ, NUMER, DATA_WYSTAWIENIA, WARTOSC_NETTO, WARTOSC_BRUTTO, "
+      "(SELECT count(*) FROM POZYCJA_DOKUMENTU_HANDLOWEGO p WHERE p.ID_DOKUMENTU_HANDLOWEGO = "
+      "d.ID_DOKUMENTU_HANDLOWEGO) FROM DOKUMENT_HANDLOWY d WHERE NUMER = 'FV/7''A/Łódź'");
+  ASSERT_EQ(made.size(), 1u) << t;
+  EXPECT_EQ(made[0][0], supplier);
+  EXPECT_EQ(made[0][1], "Z");
+  EXPECT_EQ(made[0][3], "78239");
+  EXPECT_EQ(host::db::testing::units(made[0][4], 2), 38);
+  EXPECT_EQ(host::db::testing::units(made[0][5], 2), 47);
+  EXPECT_EQ(made[0][6], "1");
+
+  // Again: the duplicate in the log, nothing created.
+  EXPECT_EQ(run(1, readAndImport(path)), 1);
+  t = transcript();
+  EXPECT_TRUE(shown("text TYTUL_IMPORTU: text \"Import zakończony!\"")) << t;
+  EXPECT_TRUE(shown("jest już w bazie")) << t;
+  EXPECT_EQ(value("SELECT count(*) FROM DOKUMENT_HANDLOWY"), std::to_string(std::stoll(before) + 1));
+
+  // An order whose buyer no contractor is: the ILN message, no order.
+  const std::string orders = value("SELECT count(*) FROM ZAMOWIENIE");
+  const std::string order = file(
+      "zamowienie.xml",
+      "<Document-Order><Order-Header><OrdersNumber>Z/1</OrdersNumber><OrdersDate>2015-03-15</OrdersDate>"
+      "</Order-Header><Order-Parties><Buyer><ILN>5900000000099</ILN></Buyer></Order-Parties><Order-Lines>"
+      "<Line><Line-Item><EAN>" +
+          ean +
+          "</EAN><OrderedQuantity>1</OrderedQuantity></Line-Item></Line></Order-Lines></Document-Order>");
+  EXPECT_EQ(run(2, readAndImport(order)), 1);
+  t = transcript();
+  EXPECT_TRUE(shown("text TYTUL_IMPORTU: text \"Import zakończony!\"")) << t;
+  EXPECT_TRUE(shown(q("Brak w bazie kontrahenta o podanym w pliku numerze ILN "))) << t;
+  EXPECT_EQ(value("SELECT count(*) FROM ZAMOWIENIE"), orders);
+}
+
 TEST_F(XmlImportWindowTest, UnknownKindOpensNothing) {
   EXPECT_EQ(run(3, {}), 0);
   EXPECT_FALSE(shown("window ")) << transcript();
