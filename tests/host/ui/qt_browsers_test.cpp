@@ -16,6 +16,7 @@
 #include "host/sql/engine/sqlite_gateway.hpp"
 #include "host/ui/qt/qt_toolkit.hpp"
 #include "module/frame/session.hpp"
+#include "tests/host/ui/qt_database_test.hpp"
 #include "tests/host/ui/ui_driver.hpp"
 
 namespace travex {
@@ -25,49 +26,25 @@ namespace fs = std::filesystem;
 using host::WindowView;
 using test::UiDriver;
 
-class QtBrowsersTest : public ::testing::Test {
+class QtBrowsersTest : public test::QtDatabaseTest {
  protected:
   void SetUp() override {
-    test::qtApp();
-    std::string pattern = (fs::temp_directory_path() / "travex_qt_browsers_XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    dir_ = pattern;
-    auto opened = host::SqliteGateway::open(dir_ + "/demo.db");
-    ASSERT_TRUE(opened) << opened.status().message();
-    db_ = std::move(*opened);
-    host::db::registerHostObjects(*db_);
-    ASSERT_TRUE(host::db::createHostDatabase(*db_));
-    ASSERT_TRUE(host::db::fillDemoData(*db_, {.scale = 1}));
-    services_ = std::make_unique<host::HostServices>(*db_, toolkit_);
-    attachHost(services_.get());
-    Session& s = session();
-    s = Session{};
-    s.GLO_ID_FIRMY = 1;
-    s.GLO_ID_MAGAZYNU = 1;
-    s.GLO_ID_UZYTKOWNIKA = 1;
+    makeFolder("travex_qt_browsers");
+    openDatabase({.name = "demo.db"});
   }
   void TearDown() override {
     session().GLOBALREQUEST = 0;
-    attachHost(nullptr);
-    services_.reset();
-    db_.reset();
-    std::error_code ignored;
-    if (!std::getenv("TRAVEX_KEEP_TEST_DB")) fs::remove_all(dir_, ignored);
+    QtDatabaseTest::TearDown();
   }
   std::vector<std::string> column(const std::string& sql) {
     std::vector<std::string> out;
-    auto cursor = db_->query(sql);
+    auto cursor = db->query(sql);
     EXPECT_TRUE(cursor) << cursor.status().message();
     if (!cursor) return out;
     SqlRow row;
     while ((*cursor)->next(row)) out.push_back(row[0].value_or(""));
     return out;
   }
-
-  std::string dir_;
-  host::QtToolkit toolkit_;
-  std::unique_ptr<host::SqliteGateway> db_;
-  std::unique_ptr<host::HostServices> services_;
 };
 
 TEST_F(QtBrowsersTest, MarkingMwDocumentsThroughTheList) {
@@ -115,7 +92,7 @@ TEST_F(QtBrowsersTest, MarkingMwDocumentsThroughTheList) {
     v.findChild<QPushButton*>("OK")->click();
   });
   session().GLOBALREQUEST = 4;
-  EXPECT_EQ(services_->browse(HostRuntime::Browser::WarehouseDocuments), 1);
+  EXPECT_EQ(services->browse(HostRuntime::Browser::WarehouseDocuments), 1);
   EXPECT_TRUE(driver.finished());
   EXPECT_TRUE(driver.failures().empty()) << driver.failures().front();
   const std::vector<std::string> after = column("SELECT ID FROM ZAZNACZONE WHERE UZYCIE=1 AND ID_SESJI=1");

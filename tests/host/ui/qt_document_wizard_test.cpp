@@ -25,6 +25,7 @@
 #include "module/frame/text.hpp"
 #include "module/wizard/document_wizard.hpp"
 #include "module/wizard/document_wizard_texts.hpp"
+#include "tests/host/ui/qt_database_test.hpp"
 #include "tests/host/ui/ui_driver.hpp"
 #include "tests/host/ui/widget_steps.hpp"
 
@@ -48,8 +49,7 @@ QString label(WindowView& v, const char* name) {
   return l ? l->text() : QString();
 }
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
+using test::q;
 void writeExchangeFile(const std::string& path, const std::string& module) {
   const std::string lines =
       "<ED>EKSPORT DANYCH Z PROGRAMU KRONVA\r\n\r\n"
@@ -66,31 +66,15 @@ void writeExchangeFile(const std::string& path, const std::string& module) {
   std::ofstream(path, std::ios::binary) << text::toCp1250(lines);
 }
 
-class QtDocumentWizardTest : public ::testing::Test {
+class QtDocumentWizardTest : public test::QtDatabaseTest {
  protected:
   void SetUp() override {
-    test::qtApp();
-    std::string pattern = (fs::temp_directory_path() / "travex_qt_docwizard_XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    dir = pattern;
+    makeFolder("travex_qt_docwizard");
+    openDatabase({.demo = false});
     documents::exchangeState() = documents::DocumentExchangeState{};
     exchange::stopCode() = exchange::kRunning;
 
-    auto opened = host::SqliteGateway::open(dir + "/kronva.db");
-    ASSERT_TRUE(opened) << opened.status().message();
-    db = std::move(*opened);
-    host::db::registerHostObjects(*db);
-    ASSERT_TRUE(host::db::createHostDatabase(*db));
-    services = std::make_unique<host::HostServices>(*db, toolkit);
-    attachHost(services.get());
     ASSERT_TRUE(services->setRight("ImportEksport", true));
-    Session& s = session();
-    s = Session{};
-    s.GLO_ID_FIRMY = 1;
-    s.GLO_ID_MAGAZYNU = 1;
-    s.GLO_ID_UZYTKOWNIKA = 1;
-    s.GLO_CUTEMP = s.GLO_CUDOCUMENTS = s.GLO_LOCALPATH = s.GLO_PATH = dir;
-    s.GLO_PATH_INI = dir + "/kronva.ini";
 
     drivers.runExport = [this] {
       exportedModes = {documents::exchangeState().documentMode, documents::exchangeState().orderMode};
@@ -101,13 +85,6 @@ class QtDocumentWizardTest : public ::testing::Test {
                                            .report = "Pozycja 2: za mało towaru w magazynie"};
     };
   }
-  void TearDown() override {
-    if (hostAttached()) attachHost(nullptr);
-    services.reset();
-    db.reset();
-    std::error_code ignored;
-    if (!std::getenv("TRAVEX_KEEP_TEST_DB")) fs::remove_all(dir, ignored);
-  }
 
   void expectDone(const UiDriver& driver) {
     EXPECT_TRUE(driver.finished());
@@ -115,10 +92,6 @@ class QtDocumentWizardTest : public ::testing::Test {
     EXPECT_EQ(session().GLO_MODUL_TRAVEX, 0);
   }
 
-  std::string dir;
-  host::QtToolkit toolkit;
-  std::unique_ptr<host::SqliteGateway> db;
-  std::unique_ptr<host::HostServices> services;
   wizard::DocumentWizardDrivers drivers;
   std::pair<int, int> exportedModes{-1, -1};
 };

@@ -23,6 +23,7 @@
 #include "module/frame/session.hpp"
 #include "module/kernel/lifecycle.hpp"
 #include "module/kernel/window_geometry.hpp"
+#include "tests/host/ui/qt_database_test.hpp"
 #include "tests/host/ui/ui_driver.hpp"
 #include "tests/host/ui/widget_steps.hpp"
 
@@ -37,58 +38,25 @@ using test::UiDriver;
 using test::widget;
 namespace ids = fieldchooser::chooserids;
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
-QStringList rows(WindowView& v, const char* name, int column = 0) {
-  QStringList out;
-  if (auto* t = widget<QTreeWidget>(v, name)) {
-    for (int i = 0; i < t->topLevelItemCount(); ++i) out << t->topLevelItem(i)->text(column);
-  }
-  return out;
-}
-
+using test::q;
+using test::rows;
 void select(WindowView& v, const char* list, int row) {
   if (auto* t = widget<QTreeWidget>(v, list)) t->setCurrentItem(t->topLevelItem(row));
 }
 
-class QtFieldChooserTest : public ::testing::Test {
+class QtFieldChooserTest : public test::QtDatabaseTest {
  protected:
   void SetUp() override {
-    test::qtApp();
-    std::string pattern = (fs::temp_directory_path() / "travex_qt_fields_XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    dir = pattern;
-    auto opened = host::SqliteGateway::open(dir + "/kronva.db");
-    ASSERT_TRUE(opened) << opened.status().message();
-    db = std::move(*opened);
-    host::db::registerHostObjects(*db);
-    ASSERT_TRUE(host::db::createHostDatabase(*db));
-    services = std::make_unique<host::HostServices>(*db, toolkit);
-    attachHost(services.get());
-    Session& s = session();
-    s = Session{};
-    s.GLO_ID_FIRMY = 1;
-    s.GLO_ID_MAGAZYNU = 1;
-    s.GLO_ID_UZYTKOWNIKA = 1;
-    s.GLO_CUTEMP = s.GLO_CUDOCUMENTS = s.GLO_LOCALPATH = s.GLO_PATH = dir;
-    s.GLO_PATH_INI = dir + "/kronva.ini";
+    makeFolder("travex_qt_fields");
+    openDatabase({.demo = false});
     fieldchooser::chosenFields().clear();
     fieldchooser::chosenFileName().clear();
   }
   void TearDown() override {
-    if (hostAttached()) attachHost(nullptr);
-    services.reset();
-    db.reset();
     fieldchooser::chosenFields().clear();
     fieldchooser::chosenFileName().clear();
-    std::error_code ignored;
-    if (!std::getenv("TRAVEX_KEEP_TEST_DB")) fs::remove_all(dir, ignored);
+    QtDatabaseTest::TearDown();
   }
-
-  std::string dir;
-  host::QtToolkit toolkit;
-  std::unique_ptr<host::SqliteGateway> db;
-  std::unique_ptr<host::HostServices> services;
 };
 
 TEST_F(QtFieldChooserTest, WarehouseFieldsChosenAndConfirmed) {

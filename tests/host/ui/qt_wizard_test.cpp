@@ -25,6 +25,7 @@
 #include "module/frame/session.hpp"
 #include "module/wizard/import_eksport_wizard.hpp"
 #include "module/wizard/wizard_state.hpp"
+#include "tests/host/ui/qt_database_test.hpp"
 #include "tests/host/ui/ui_driver.hpp"
 #include "tests/host/ui/widget_steps.hpp"
 
@@ -44,65 +45,24 @@ const char* kWizard = "Import_Eksport";
 // Types into an entry as a user does and leaves it with Enter.
 int page(WindowView& v) { return v.model().currentPage(); }
 
-class QtWizardTest : public ::testing::Test {
+class QtWizardTest : public test::QtDatabaseTest {
  protected:
   void SetUp() override {
-    test::qtApp();
-    std::string pattern = (fs::temp_directory_path() / "travex_qt_wizard_XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    dir = pattern;
+    makeFolder("travex_qt_wizard");
     wizard::wizardState() = wizard::WizardState{};
     exchange::stopCode() = exchange::kRunning;
-  }
-  void TearDown() override {
-    close();
-    std::error_code ignored;
-    if (!std::getenv("TRAVEX_KEEP_TEST_DB")) fs::remove_all(dir, ignored);
   }
 
   // A new host database (demo data or none) in the test folder, attached
   // with every right of the wizard, in company 1, warehouse 1, user 1.
   void open(const std::string& name, bool demo) {
-    close();
-    auto opened = host::SqliteGateway::open(dir + "/" + name);
-    ASSERT_TRUE(opened) << opened.status().message();
-    db = std::move(*opened);
-    host::db::registerHostObjects(*db);
-    ASSERT_TRUE(host::db::createHostDatabase(*db));
-    if (demo) {
-      ASSERT_TRUE(host::db::fillDemoData(*db, {.scale = 1}));
-    }
-    services = std::make_unique<host::HostServices>(*db, toolkit);
-    attachHost(services.get());
+    openDatabase({.name = name, .demo = demo});
     for (const char* right : {"ImportEksport", "EksportDanych", "ImportDanych", "EDanePodm", "EMag"}) {
       ASSERT_TRUE(services->setRight(right, true));
     }
-    Session& s = session();
-    s = Session{};
-    s.GLO_ID_FIRMY = 1;
-    s.GLO_ID_MAGAZYNU = 1;
-    s.GLO_ID_UZYTKOWNIKA = 1;
-    s.GLO_OWNERNAME = "sqlite,KRONVA_" + name + "," + dir + "/" + name;
-    s.GLO_CUTEMP = s.GLO_CUDOCUMENTS = s.GLO_LOCALPATH = s.GLO_PATH = dir;
-    s.GLO_PATH_INI = dir + "/kronva.ini";
+    session().GLO_OWNERNAME = "sqlite,KRONVA_" + name + "," + dir + "/" + name;
   }
-  void close() {
-    if (hostAttached()) attachHost(nullptr);
-    services.reset();
-    db.reset();
-  }
-  std::string value(const std::string& sql) {
-    auto cursor = db->query(sql);
-    if (!cursor) return "<" + cursor.status().message() + ">";
-    SqlRow row;
-    if (!(*cursor)->next(row) || row.empty()) return {};
-    return row[0].value_or("");
-  }
-
-  std::string dir;
-  host::QtToolkit toolkit;
-  std::unique_ptr<host::SqliteGateway> db;
-  std::unique_ptr<host::HostServices> services;
+  void close() { closeDatabase(); }
 };
 
 TEST_F(QtWizardTest, ExportThenImportThroughTheWidgetsWithAPictureOfEveryPage) {

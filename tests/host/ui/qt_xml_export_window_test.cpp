@@ -25,6 +25,7 @@
 #include "module/frame/session.hpp"
 #include "module/xml/xml_export_window.hpp"
 #include "module/xml/xml_export_window_texts.hpp"
+#include "tests/host/ui/qt_database_test.hpp"
 #include "tests/host/ui/ui_driver.hpp"
 #include "tests/host/ui/widget_steps.hpp"
 
@@ -41,65 +42,29 @@ namespace ids = xml::exportids;
 
 const char* kWindow = "XMLExport";
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
-QStringList rows(WindowView& v, const char* name, int column = 0) {
-  QStringList out;
-  if (auto* t = widget<QTreeWidget>(v, name)) {
-    for (int i = 0; i < t->topLevelItemCount(); ++i) out << t->topLevelItem(i)->text(column);
-  }
-  return out;
-}
-
+using test::q;
+using test::rows;
 QStringList fileLines(int id) {
   return {"<Faktura>", QString("<Id>%1</Id>").arg(id), q("<Odbiorca>Hurtownia „Łódź” sp. z o.o.</Odbiorca>"),
           "</Faktura>"};
 }
 
-class QtXmlExportWindowTest : public ::testing::Test {
+class QtXmlExportWindowTest : public test::QtDatabaseTest {
  protected:
   void SetUp() override {
-    test::qtApp();
-    std::string pattern = (fs::temp_directory_path() / "travex_qt_xmlexport_XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    dir = pattern;
-    auto opened = host::SqliteGateway::open(dir + "/kronva.db");
-    ASSERT_TRUE(opened) << opened.status().message();
-    db = std::move(*opened);
-    host::db::registerHostObjects(*db);
-    ASSERT_TRUE(host::db::createHostDatabase(*db));
-    ASSERT_TRUE(host::db::fillDemoData(*db, {.scale = 1}));
+    makeFolder("travex_qt_xmlexport");
+    openDatabase();
     ASSERT_TRUE(db->executeNative("DELETE FROM ZAZNACZONE WHERE UZYCIE IN (4, 202)"));
     ASSERT_TRUE(
         db->executeNative("INSERT INTO ZAZNACZONE (ID, UZYCIE, ID_SESJI) SELECT ID_DOKUMENTU_HANDLOWEGO, "
                           "4, 1 FROM DOKUMENT_HANDLOWY ORDER BY 1 LIMIT 2"));
-    services = std::make_unique<host::HostServices>(*db, toolkit);
-    attachHost(services.get());
-    Session& s = session();
-    s = Session{};
-    s.GLO_ID_FIRMY = 1;
-    s.GLO_ID_MAGAZYNU = 1;
-    s.GLO_ID_UZYTKOWNIKA = 1;
-    s.GLO_CUTEMP = s.GLO_CUDOCUMENTS = s.GLO_LOCALPATH = s.GLO_PATH = dir;
-    s.GLO_PATH_INI = dir + "/kronva.ini";
     drivers.exportDocument = [](const xml::XmlDocumentExport& r) {
       std::ofstream out(r.path, std::ios::binary);
       for (const QString& line : fileLines(r.id)) out << line.toStdString() << "\r\n";
       return true;
     };
   }
-  void TearDown() override {
-    if (hostAttached()) attachHost(nullptr);
-    services.reset();
-    db.reset();
-    std::error_code ignored;
-    if (!std::getenv("TRAVEX_KEEP_TEST_DB")) fs::remove_all(dir, ignored);
-  }
 
-  std::string dir;
-  host::QtToolkit toolkit;
-  std::unique_ptr<host::SqliteGateway> db;
-  std::unique_ptr<host::HostServices> services;
   xml::XmlExportDrivers drivers;
 };
 

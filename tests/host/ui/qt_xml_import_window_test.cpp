@@ -26,6 +26,7 @@
 #include "module/frame/session.hpp"
 #include "module/xml/xml_import_window.hpp"
 #include "module/xml/xml_import_window_texts.hpp"
+#include "tests/host/ui/qt_database_test.hpp"
 #include "tests/host/ui/ui_driver.hpp"
 #include "tests/host/ui/widget_steps.hpp"
 
@@ -43,38 +44,13 @@ namespace texts = xml::importtexts;
 
 const char* kWindow = "XMLImport";
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
-QStringList rows(WindowView& v, const char* name) {
-  QStringList out;
-  if (auto* t = widget<QTreeWidget>(v, name)) {
-    for (int i = 0; i < t->topLevelItemCount(); ++i) out << t->topLevelItem(i)->text(0);
-  }
-  return out;
-}
-
-class QtXmlImportWindowTest : public ::testing::Test {
+using test::q;
+using test::rows;
+class QtXmlImportWindowTest : public test::QtDatabaseTest {
  protected:
   void SetUp() override {
-    test::qtApp();
-    std::string pattern = (fs::temp_directory_path() / "travex_qt_xmlimport_XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    dir = pattern;
-    auto opened = host::SqliteGateway::open(dir + "/kronva.db");
-    ASSERT_TRUE(opened) << opened.status().message();
-    db = std::move(*opened);
-    host::db::registerHostObjects(*db);
-    ASSERT_TRUE(host::db::createHostDatabase(*db));
-    ASSERT_TRUE(host::db::fillDemoData(*db, {.scale = 1}));
-    services = std::make_unique<host::HostServices>(*db, toolkit);
-    attachHost(services.get());
-    Session& s = session();
-    s = Session{};
-    s.GLO_ID_FIRMY = 1;
-    s.GLO_ID_MAGAZYNU = 1;
-    s.GLO_ID_UZYTKOWNIKA = 1;
-    s.GLO_CUTEMP = s.GLO_CUDOCUMENTS = s.GLO_LOCALPATH = s.GLO_PATH = dir;
-    s.GLO_PATH_INI = dir + "/kronva.ini";
+    makeFolder("travex_qt_xmlimport");
+    openDatabase();
     drivers.importDocument = [this](xml::XmlDocumentKind, std::string_view text, const xml::XmlProfile* p) {
       imported = std::string(text);
       profile = p ? p->text : std::string();
@@ -85,13 +61,6 @@ class QtXmlImportWindowTest : public ::testing::Test {
     };
     drivers.clearContractorNotFound = [this] { ++cleared; };
   }
-  void TearDown() override {
-    if (hostAttached()) attachHost(nullptr);
-    services.reset();
-    db.reset();
-    std::error_code ignored;
-    if (!std::getenv("TRAVEX_KEEP_TEST_DB")) fs::remove_all(dir, ignored);
-  }
 
   std::string one(const std::string& sql) {
     auto cursor = db->query(sql);
@@ -100,10 +69,6 @@ class QtXmlImportWindowTest : public ::testing::Test {
     return *row[0];
   }
 
-  std::string dir;
-  host::QtToolkit toolkit;
-  std::unique_ptr<host::SqliteGateway> db;
-  std::unique_ptr<host::HostServices> services;
   xml::XmlImportDrivers drivers;
   std::string imported;
   std::string profile;
