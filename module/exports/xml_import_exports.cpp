@@ -52,11 +52,17 @@ extern "C" void travex_xml_import_job(const travex::XmlImportJobRequest* request
 
     xml::XmlProfile profile;
     if (request->contractorId) {
+      // Only a contractor of the session's company lends its profile.
+      const double company = travex::session().GLO_ID_FIRMY;
       auto name =
           travex::sql::firstValue(host.gateway(), Sql("SELECT NAZWA FROM KONTRAHENT WHERE ID_KONTRAHENTA=") +
-                                                      SqlId::of(*request->contractorId));
+                                                      SqlId::of(*request->contractorId) +
+                                                      Sql(" AND ID_FIRMY=") + SqlId::ofHost(company));
       if (!name) return refuse(name.status().message());
-      if (!*name) return refuse("no contractor " + std::to_string(*request->contractorId));
+      if (!*name) {
+        return refuse("no contractor " + std::to_string(*request->contractorId) + " in company " +
+                      std::to_string(static_cast<long long>(company)));
+      }
       if (!xml::loadContractorProfile(profile, static_cast<double>(*request->contractorId),
                                       travex::text::trim(**name))) {
         return refuse(std::string(xml::kNoContractorProfile));

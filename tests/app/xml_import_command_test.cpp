@@ -105,7 +105,10 @@ TEST_F(XmlImportCommandTest, ImportsOnceAndRefusesWhatItCannotRead) {
   const std::string withoutProfile = value(
       "SELECT min(ID_KONTRAHENTA) FROM KONTRAHENT WHERE ID_KONTRAHENTA NOT IN "
       "(SELECT ID_KONTRAHENTA FROM KONTRAHENT_PROFIL_XML)");
+  const std::string ofAnotherCompany =
+      value("SELECT min(ID_KONTRAHENTA) FROM KONTRAHENT WHERE ID_FIRMY <> 1");
   ASSERT_NE(withProfile, "NULL");
+  ASSERT_NE(ofAnotherCompany, "NULL");
   const std::vector<Case> cases = {
       {"the same file again", db + " --kind order --file " + good, 0, "nothing created", ""},
       {"an unknown ILN",
@@ -122,6 +125,9 @@ TEST_F(XmlImportCommandTest, ImportsOnceAndRefusesWhatItCannotRead) {
       {"a contractor without an XML profile",
        db + " --kind order --contractor " + withoutProfile + " --file " + good, 5, "",
        "Wybrany kontrahent nie posiada przypisanego domyślnego wariantu wymiany danych XML!"},
+      {"a contractor of another company",
+       db + " --kind order --contractor " + ofAnotherCompany + " --file " + good, 5, "",
+       "no contractor " + ofAnotherCompany + " in company 1"},
       {"an unknown kind", db + " --kind despatch --file " + good, 2, "", "unknown kind"},
   };
   for (const Case& c : cases) {
