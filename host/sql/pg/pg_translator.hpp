@@ -1,0 +1,65 @@
+// The dialect layer's second target: one parsed T-SQL statement into
+// PostgreSQL SQL with SQL Server's meaning. The same syntax tree and the
+// same SQL Server types as the SQLite target (parse/ast.hpp,
+// engine/sql_type.hpp); what differs is the text made from them:
+// - names are resolved case-insensitively against the server's catalogue
+//   and always quoted, so no text of the statement becomes SQL of its own;
+//   literals are quoted by the one literal helper;
+// - + joins texts with || (NULL stays NULL) and adds numbers, as the types
+//   of its operands decide; ISNULL is COALESCE in the first argument's type;
+// - texts compare under the collation of the host's text columns
+//   (case-insensitive, accent-sensitive ICU collation) with trailing blanks
+//   cut off both sides first (rtrim), which is how SQL Server compares
+//   them; a comparison of a column that way cannot use a plain index on
+//   the column;
+// - date literals are read on the client under the connection's
+//   DATEFORMAT and reach the server in the one ISO form;
+// - numeric(18,0) stays numeric: 18-digit ids never pass through a double.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/sql/engine/sql_type.hpp"
+#include "host/sql/functions/datetime.hpp"
+#include "host/sql/parse/ast.hpp"
+#include "host/sql/pg/pg_schema.hpp"
+#include "module/frame/status.hpp"
+
+namespace travex::host::sql {
+
+// The collation of text columns made through the gateway.
+inline constexpr std::string_view kPgCollation = "\"public\".\"polish_ci_as\"";
+
+struct PgTranslation {
+  std::vector<std::string> sql;  // run in order; the rows come from the last
+  std::vector<SqlType> types;    // result columns, where known
+  std::vector<std::string> columns;
+  bool returnsRows = false;
+  bool changesSchema = false;
+};
+
+class PgTranslator {
+ public:
+  // text: the batch the statement was parsed from (for positions).
+  PgTranslator(PgSchema& schema, DateFormat dateFormat, std::string_view text)
+      : schema_(schema), dateFormat_(dateFormat), text_(text) {}
+
+  Result<PgTranslation> statement(const Statement& s);
+  // "SELECT CASE WHEN condition THEN 1 ELSE 0 END" for IF.
+  Result<PgTranslation> condition(const Expr& e);
+
+ private:
+  PgSchema& schema_;
+  DateFormat dateFormat_;
+  std::string_view text_;
+};
+
+// A text as a PostgreSQL string literal ('it''s'); the one way a value
+// enters statement text.
+std::string pgLiteral(std::string_view text);
+// A name as a PostgreSQL quoted identifier.
+std::string pgIdentifier(std::string_view name);
+
+}  // namespace travex::host::sql
