@@ -95,18 +95,20 @@ Status PgGateway::Impl::serverFailure(const Status& raw) {
   const PgError& e = conn->lastError();
   const std::string state = sqlStateOf(raw);
   const std::string object = "dbo." + e.table;
-  if (state == "23505") {
-    if (e.message.rfind("could not create unique index", 0) == 0) {
+  if (state == "23P01" && e.message.rfind("could not create exclusion constraint", 0) != 0) {
+    // The unique constraints of text columns (pg_translator.cpp).
+    return serverError(kDuplicateKey, "Violation of UNIQUE KEY constraint '" + e.constraint +
+                                          "'. Cannot insert duplicate key in object '" + object + "'.");
+  }
+  if (state == "23505" || state == "23P01") {
+    if (e.message.rfind("could not create", 0) == 0) {
       return serverError(1505, "The CREATE UNIQUE INDEX statement terminated because a duplicate key was found for "
                                "the object name '" + object + "' and the index name '" + e.constraint + "'.");
     }
     auto kind = conn->exec("SELECT contype FROM pg_constraint WHERE conname = $1", {e.constraint});
     const bool primary = kind && !kind->rows.empty() && kind->rows[0][0] == std::string("p");
-    const bool constraint = kind && !kind->rows.empty();
-    if (!constraint) {
-      return serverError(kDuplicateIndexKey, "Cannot insert duplicate key row in object '" + object +
-                                                 "' with unique index '" + e.constraint + "'.");
-    }
+    // A unique index reads as a unique key too: the module looks for
+    // this one text.
     return serverError(kDuplicateKey, std::string("Violation of ") + (primary ? "PRIMARY KEY" : "UNIQUE KEY") +
                                           " constraint '" + e.constraint +
                                           "'. Cannot insert duplicate key in object '" + object + "'.");

@@ -75,6 +75,36 @@ std::string upper(std::string s) {
   return s;
 }
 
+// A LIKE pattern with SQL Server's wildcards (% _ [abc] [a-z] [^a]) as an
+// anchored regular expression.
+std::string likeToRegex(const std::string& p) {
+  std::string out = "^";
+  bool inClass = false;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const char c = p[i];
+    if (inClass) {
+      if (c == ']') inClass = false;
+      if (c == '\\') out += '\\';
+      out += c;
+      continue;
+    }
+    if (c == '%') {
+      out += ".*";
+    } else if (c == '_') {
+      out += '.';
+    } else if (c == '[') {
+      inClass = true;
+      out += '[';
+    } else if (std::string_view(".^$*+?(){}|\\]").find(c) != std::string_view::npos) {
+      out += '\\';
+      out += c;
+    } else {
+      out += c;
+    }
+  }
+  return out + "$";
+}
+
 bool textual(const Val& v) { return v.type.isText() || v.stringLiteral; }
 
 // The server's type for a SQL Server type of a column or a CAST.
@@ -175,12 +205,128 @@ class Builder {
     if (v.type.kind == SqlType::Kind::DateTime) {
       return "to_char(" + v.sql + ", 'YYYY-MM-DD HH24:MI:SS.MS')";
     }
+    if (v.type.kind == SqlType::Kind::FixedText) return v.sql;
+    if (v.type.kind == SqlType::Kind::Binary) return "('0x' || upper(encode(" + v.sql + ", 'hex')))";
     return "CAST(" + v.sql + " AS text)";
   }
-  std::string asNumber(const Val& v) const {
+  // The value as a number; a text converts to the type of the number it
+  // meets (like), so that a failure names that type as the server does.
+  // A char(n) value keeps its blanks where texts are joined.
+  std::string padded(const Val& v) const {
+    if (v.type.kind == SqlType::Kind::FixedText && v.type.length > 0) {
+      return "rpad(CAST(" + v.sql + " AS text), " + std::to_string(v.type.length) + ")";
+    }
+    return asText(v);
+  }
+  // A date as text in a CONVERT style (or the default of CAST).
+  std::string dateText(const Val& a, const Expr& e) const {
+    int style = 121;  // CAST gives the one delivered form
+    if (e.args.size() > 1) {
+      if (e.args[1]->kind != ExprKind::Number) unsupported(e.args[1]->pos, "a CONVERT style that is not a number");
+      style = std::atoi(e.args[1]->text.c_str());
+    }
+    const char* format = nullptr;
+    switch (style) {
+      case 23: format = "YYYY-MM-DD"; break;
+      case 102: format = "YYYY.MM.DD"; break;
+      case 104: format = "DD.MM.YYYY"; break;
+      case 108: format = "HH24:MI:SS"; break;
+      case 112: format = "YYYYMMDD"; break;
+      case 120: format = "YYYY-MM-DD HH24:MI:SS"; break;
+      case 121: case 126: format = style == 121 ? "YYYY-MM-DD HH24:MI:SS.MS" : "YYYY-MM-DD\"T\"HH24:MI:SS.MS"; break;
+      case 0: case 100: format = "Mon DD YYYY HH12:MIAM"; break;
+      default: unsupported(e.pos, "CONVERT style " + std::to_string(style));
+    }
+    std::string out = "to_char(" + a.sql + ", " + pgLiteral(format) + ")";
+    // Style 0 writes the day without a leading zero, padded with a blank.
+    if (style == 0 || style == 100) out = "regexp_replace(" + out + ", '^(...) 0', '\\1  ')";
+    if (style == 0 || style == 100) out = "regexp_replace(" + out + ", ' 0([0-9]:)', '  \\1')";
+    return out;
+  }
+  // A date argument: a text literal read under DATEFORMAT, a number as days
+  // since 1900-01-01.
+  std::string dateArg(const Val& v) const {
+    if (v.stringLiteral) return dateLiteral(v);
+    if (v.type.isNumeric()) return "(timestamp '1900-01-01' + " + v.sql + " * interval '1 day')";
+    if (v.type.isText()) return "CAST(" + v.sql + " AS timestamp(3))";
+    return v.sql;
+  }
+  Val datePartFunction(const Expr& e, const std::string& name, const Scope& scope) {
+    const std::size_t want = name == "DATEPART" ? 2 : 3;
+    if (e.args.size() != want) {
+      fail(174, "The " + name + " function requires " + std::to_string(want) + " argument(s).");
+    }
+    if (e.args[0]->kind != ExprKind::Column || e.args[0]->name.size() != 1) {
+      unsupported(e.args[0]->pos, "a date part that is not a name");
+    }
+    const std::string written = upper(e.args[0]->name[0]);
+    static const std::pair<const char*, const char*> kParts[] = {
+        {"YEAR", "year"}, {"YY", "year"},     {"YYYY", "year"},  {"QUARTER", "quarter"}, {"QQ", "quarter"},
+        {"MONTH", "month"}, {"MM", "month"},  {"M", "month"},    {"DAY", "day"},         {"DD", "day"},
+        {"D", "day"},     {"DAYOFYEAR", "doy"}, {"DY", "doy"},   {"Y", "doy"},           {"WEEKDAY", "dow"},
+        {"DW", "dow"},    {"HOUR", "hour"},   {"HH", "hour"},    {"MINUTE", "minute"},   {"MI", "minute"},
+        {"N", "minute"},  {"SECOND", "second"}, {"SS", "second"}, {"S", "second"},       {"MILLISECOND", "ms"},
+        {"MS", "ms"},     {"WEEK", "week"},   {"WK", "week"},    {"WW", "week"}};
+    std::string part;
+    for (const auto& [k, p] : kParts) {
+      if (written == k) part = p;
+    }
+    if (part.empty()) fail(155, "'" + e.args[0]->name[0] + "' is not a recognized " + name + " option.");
+    Val v;
+    if (name == "DATEPART") {
+      const std::string d = dateArg(expr(*e.args[1], scope));
+      v.type = SqlType::of(SqlType::Kind::Integer);
+      // Weekdays count from Sunday = 1 (the server's DATEFIRST 7).
+      if (part == "dow") v.sql = "(CAST(extract(dow FROM " + d + ") AS integer) + 1)";
+      else if (part == "ms") v.sql = "(CAST(extract(milliseconds FROM " + d + ") AS integer) % 1000)";
+      else if (part == "second") v.sql = "CAST(floor(extract(second FROM " + d + ")) AS integer)";
+      else v.sql = "CAST(extract(" + part + " FROM " + d + ") AS integer)";
+      return v;
+    }
+    const Val n = expr(*e.args[1], scope);
+    if (name == "DATEADD") {
+      const std::string d = dateArg(expr(*e.args[2], scope));
+      std::string unit = part == "doy" || part == "dow" ? "day" : part == "ms" ? "millisecond" : part;
+      std::string count = "CAST(trunc(" + asNumber(n) + ") AS integer)";
+      if (unit == "quarter") {
+        unit = "month";
+        count = "(3 * " + count + ")";
+      }
+      v.sql = "CAST(" + d + " + " + count + " * interval '1 " + unit + "' AS timestamp(3))";
+      v.type = SqlType::of(SqlType::Kind::DateTime);
+      return v;
+    }
+    // DATEDIFF counts the boundaries crossed between the two dates.
+    const std::string a = dateArg(n);
+    const std::string b = dateArg(expr(*e.args[2], scope));
+    auto trunc = [&](const std::string& unit, const std::string& d) { return "date_trunc('" + unit + "', " + d + ")"; };
+    auto epoch = [](const std::string& x) { return "extract(epoch FROM " + x + ")"; };
+    if (part == "year") v.sql = "(extract(year FROM " + b + ") - extract(year FROM " + a + "))";
+    else if (part == "quarter")
+      v.sql = "((extract(year FROM " + b + ") - extract(year FROM " + a + ")) * 4 + extract(quarter FROM " + b +
+              ") - extract(quarter FROM " + a + "))";
+    else if (part == "month")
+      v.sql = "((extract(year FROM " + b + ") - extract(year FROM " + a + ")) * 12 + extract(month FROM " + b +
+              ") - extract(month FROM " + a + "))";
+    else if (part == "day" || part == "doy" || part == "dow") v.sql = "(CAST(" + b + " AS date) - CAST(" + a + " AS date))";
+    else if (part == "week")
+      v.sql = "((CAST(" + b + " AS date) - CAST(extract(dow FROM " + b + ") AS integer)) - (CAST(" + a +
+              " AS date) - CAST(extract(dow FROM " + a + ") AS integer))) / 7";
+    else if (part == "hour") v.sql = "(" + epoch(trunc("hour", b)) + " - " + epoch(trunc("hour", a)) + ") / 3600";
+    else if (part == "minute") v.sql = "(" + epoch(trunc("minute", b)) + " - " + epoch(trunc("minute", a)) + ") / 60";
+    else if (part == "second") v.sql = "(" + epoch(trunc("second", b)) + " - " + epoch(trunc("second", a)) + ")";
+    else v.sql = "((" + epoch(b) + " - " + epoch(a) + ") * 1000)";
+    v.sql = "CAST(" + v.sql + " AS integer)";
+    v.type = SqlType::of(SqlType::Kind::Integer);
+    return v;
+  }
+  std::string asNumber(const Val& v, const SqlType& like = SqlType()) const {
     if (v.type.isNumeric()) return v.sql;
     if (v.null) return "CAST(NULL AS numeric)";
-    return "CAST(" + v.sql + " AS numeric)";
+    std::string type = "numeric";
+    if (like.kind == SqlType::Kind::Integer) type = like.exact ? "bigint" : "integer";
+    if (like.kind == SqlType::Kind::Float) type = "double precision";
+    return "CAST(btrim(" + v.sql + ") AS " + type + ")";
   }
   std::string dateLiteral(const Val& v) const {
     const auto d = parseDateTime(v.text, format_);
@@ -211,6 +357,12 @@ class Builder {
   // checkScope_, the columns of the table being made or changed.
   bool bareColumns_ = false;
   Scope checkScope_;
+  SqlType columnType(const std::string& name) const {
+    for (const Slot& c : checkScope_.sources.front().columns) {
+      if (sameName(c.name, name)) return c.type;
+    }
+    return {};
+  }
 };
 
 Val Builder::column(const Expr& e, const Scope& scope) {
@@ -262,7 +414,7 @@ std::string Builder::compare(const std::string& op, const Val& l, const Val& r) 
   }
   if (textual(l) || textual(r)) {
     // A text meets a number: the text converts to the number's type.
-    return "(" + asNumber(l) + " " + o + " " + asNumber(r) + ")";
+    return "(" + asNumber(l, r.type) + " " + o + " " + asNumber(r, l.type) + ")";
   }
   return "(" + l.sql + " " + o + " " + r.sql + ")";
 }
@@ -297,20 +449,34 @@ Val Builder::binary(const Expr& e, const Scope& scope) {
     const bool join = (textual(l) && textual(r)) || l.stringLiteral || r.stringLiteral ||
                       (l.null && textual(r)) || (r.null && textual(l));
     if (join) {
-      v.sql = "(" + asText(l) + " || " + asText(r) + ")";
+      v.sql = "(" + padded(l) + " || " + padded(r) + ")";
       v.type = SqlType::text();
       return v;
     }
   }
   if (op == "+" || op == "-" || op == "*" || op == "/" || op == "%") {
-    std::string a = asNumber(l);
-    std::string b = asNumber(r);
+    std::string a = asNumber(l, r.type);
+    std::string b = asNumber(r, l.type);
     if (l.null || r.null) {
       v.sql = "CAST(NULL AS numeric)";
       v.type = SqlType::of(SqlType::Kind::Integer);
       return v;
     }
     v.sql = "(" + a + " " + op + " " + b + ")";
+    if (op == "/" && (l.type.kind == SqlType::Kind::Decimal || r.type.kind == SqlType::Kind::Decimal)) {
+      // The server's scale of a decimal quotient.
+      auto precision = [](const SqlType& t) { return t.precision > 0 ? t.precision : 10; };
+      const int p1 = precision(l.type);
+      const int s1 = l.type.scale;
+      const int p2 = precision(r.type);
+      const int s2 = r.type.scale;
+      int scale = std::max(6, s1 + p2 + 1);
+      const int p = p1 - s1 + s2 + scale;
+      if (p > 38) scale = std::max(std::min(scale, 6), scale - (p - 38));
+      v.sql = "round(" + v.sql + ", " + std::to_string(scale) + ")";
+      v.type = SqlType::decimal(38, scale);
+      return v;
+    }
     const SqlType& lt = l.type;
     const SqlType& rt = r.type;
     v.type = typeRank(lt) >= typeRank(rt) ? lt : rt;
@@ -457,9 +623,16 @@ Val Builder::expr(const Expr& e, const Scope& scope) {
     case ExprKind::Like: {
       Val a = expr(*e.args[0], scope);
       Val p = expr(*e.args[1], scope);
+      if (p.stringLiteral && e.args.size() == 2 && p.text.find('[') != std::string::npos) {
+        // Character classes: the pattern as an anchored regular expression.
+        v.sql = "(CAST(" + asText(a) + " AS text) COLLATE \"und-x-icu\"" + (e.negated ? " !~* " : " ~* ") +
+                pgLiteral(likeToRegex(p.text)) + ")";
+        v.type = SqlType::of(SqlType::Kind::Bit);
+        return v;
+      }
       // LIKE is not defined for a nondeterministic collation: ILIKE under
       // a deterministic one ignores case the same way.
-      std::string out = "(CAST(" + asText(a) + " AS text) COLLATE \"default\"" +
+      std::string out = "(CAST(" + asText(a) + " AS text) COLLATE \"und-x-icu\"" +
                         (e.negated ? " NOT ILIKE " : " ILIKE ") + "CAST(" + asText(p) + " AS text)";
       if (e.args.size() > 2) out += " ESCAPE " + asText(expr(*e.args[2], scope));
       v.sql = out + ")";
@@ -483,12 +656,11 @@ Val Builder::expr(const Expr& e, const Scope& scope) {
 
 Val Builder::cast(const Expr& e, const Scope& scope) {
   Val a = expr(*e.args[0], scope);
-  const SqlType t = parseSqlType(e.type.text);
+  SqlType t = parseSqlType(e.type.text);
+  // CAST and CONVERT to a text type without a length give 30 characters.
+  if (t.isText() && e.type.text.find('(') == std::string::npos) t.length = 30;
   if (!t.known()) {
     fail(243, "Type " + e.type.text + " is not a defined system type.");
-  }
-  if (e.args.size() > 1 && t.isText() && a.type.kind == SqlType::Kind::DateTime) {
-    unsupported(e.pos, "a CONVERT style");
   }
   Val v;
   v.type = t;
@@ -502,7 +674,16 @@ Val Builder::cast(const Expr& e, const Scope& scope) {
     return v;
   }
   if (t.isText()) {
-    v.sql = "CAST(" + asText(a) + " AS " + storageType(t, e.type.text) + ")";
+    std::string src = asText(a);
+    if (a.type.kind == SqlType::Kind::DateTime || a.type.kind == SqlType::Kind::Date) src = dateText(a, e);
+    v.sql = "CAST(" + src + " AS " + storageType(t, e.type.text) + ")";
+    return v;
+  }
+  if (a.type.kind == SqlType::Kind::DateTime && t.isNumeric()) {
+    // Days since 1900-01-01, the time as a fraction; int rounds to the day.
+    const std::string days = "(extract(epoch FROM (" + a.sql + " - timestamp '1900-01-01')) / 86400)";
+    v.sql = t.kind == SqlType::Kind::Float ? "CAST(" + days + " AS double precision)"
+                                            : "CAST(round(" + days + ") AS " + storageType(t, e.type.text) + ")";
     return v;
   }
   if (t.kind == SqlType::Kind::Integer && !t.exact && a.type.isNumeric()) {
@@ -612,7 +793,7 @@ Val Builder::function(const Expr& e, const Scope& scope) {
   if (name == "REPLACE") {
     args(3);
     // The server's REPLACE ignores case under a case-insensitive collation.
-    v.sql = "regexp_replace(" + asText(expr(*e.args[0], scope)) + ", regexp_replace(" +
+    v.sql = "regexp_replace(CAST(" + asText(expr(*e.args[0], scope)) + " AS text) COLLATE \"und-x-icu\", regexp_replace(" +
             asText(expr(*e.args[1], scope)) + ", '([.^$*+?()\\[\\]{}|\\\\-])', '\\\\\\1', 'g'), replace(" +
             asText(expr(*e.args[2], scope)) + ", '\\', '\\\\'), 'gi')";
     v.type = SqlType::text();
@@ -635,6 +816,9 @@ Val Builder::function(const Expr& e, const Scope& scope) {
     v.sql = (name == "CEILING" ? std::string("ceil") : name) + "(" + asNumber(a) + ")";
     v.type = a.type;
     v.type.literal = false;
+    if ((name == "FLOOR" || name == "CEILING") && a.type.kind == SqlType::Kind::Decimal) {
+      v.type = SqlType::decimal(a.type.precision > 0 ? a.type.precision : 38, 0);
+    }
     return v;
   }
   if (name == "ROUND") {
@@ -675,6 +859,68 @@ Val Builder::function(const Expr& e, const Scope& scope) {
     v.type = SqlType::of(SqlType::Kind::Integer);
     return v;
   }
+  if (name == "STR") {
+    if (e.args.empty() || e.args.size() > 3) args(3);
+    const std::string length = e.args.size() > 1 ? asNumber(expr(*e.args[1], scope)) : "10";
+    const std::string decimals = e.args.size() > 2 ? asNumber(expr(*e.args[2], scope)) : "0";
+    const std::string text = "CAST(round(CAST(" + asNumber(expr(*e.args[0], scope)) + " AS numeric), CAST(" + decimals +
+                             " AS integer)) AS text)";
+    // Too long for the length: the server writes asterisks.
+    v.sql = "(CASE WHEN length(" + text + ") > " + length + " THEN repeat('*', CAST(" + length +
+            " AS integer)) ELSE lpad(" + text + ", CAST(" + length + " AS integer)) END)";
+    v.type = SqlType::text();
+    return v;
+  }
+  if (name == "NULLIF") {
+    args(2);
+    Val a = expr(*e.args[0], scope);
+    Val b = expr(*e.args[1], scope);
+    v.type = a.type;
+    v.type.literal = false;
+    v.sql = a.type.isText() || a.stringLiteral ? "NULLIF(" + asText(a) + ", " + asText(b) + ")"
+                                               : "NULLIF(" + asNumber(a) + ", " + asNumber(b, a.type) + ")";
+    return v;
+  }
+  if (name == "IIF") {
+    args(3);
+    Val a = expr(*e.args[1], scope);
+    Val b = expr(*e.args[2], scope);
+    const bool text = textual(a) || textual(b);
+    v.type = text ? SqlType::text() : (typeRank(a.type) >= typeRank(b.type) ? a.type : b.type);
+    v.type.literal = false;
+    v.sql = "(CASE WHEN " + predicate(*e.args[0], scope) + " THEN " + (text ? asText(a) : a.sql) + " ELSE " +
+            (text ? asText(b) : b.sql) + " END)";
+    return v;
+  }
+  if (name == "POWER") {
+    args(2);
+    Val a = expr(*e.args[0], scope);
+    v.sql = "power(" + asNumber(a) + ", " + asNumber(expr(*e.args[1], scope)) + ")";
+    v.type = a.type;
+    v.type.literal = false;
+    if (a.type.kind == SqlType::Kind::Integer) v.sql = "CAST(" + v.sql + " AS bigint)";
+    return v;
+  }
+  if (name == "CHAR" || name == "NCHAR") {
+    args(1);
+    // CHAR takes a code of the Windows-1250 code page, the host's 8-bit text.
+    const std::string code = "CAST(" + asNumber(expr(*e.args[0], scope)) + " AS integer)";
+    v.sql = name == "NCHAR" ? "chr(" + code + ")"
+                            : "(CASE WHEN " + code + " BETWEEN 1 AND 255 THEN convert_from(set_byte('\\x00'::bytea, 0, " +
+                                  code + "), 'WIN1250') END)";
+    v.type = SqlType::text(1);
+    return v;
+  }
+  if (name == "ASCII") {
+    args(1);
+    v.sql = "get_byte(convert_to(substr(" + asText(expr(*e.args[0], scope)) + ", 1, 1), 'WIN1250'), 0)";
+    v.sql = "(CASE WHEN length(" + asText(expr(*e.args[0], scope)) + ") > 0 THEN " + v.sql + " END)";
+    v.type = SqlType::of(SqlType::Kind::Integer);
+    return v;
+  }
+  if (name == "DATEADD" || name == "DATEDIFF" || name == "DATEPART") {
+    return datePartFunction(e, name, scope);
+  }
   if (name == "NEWID") {
     v.sql = "upper(CAST(gen_random_uuid() AS text))";
     v.type = SqlType::of(SqlType::Kind::Guid);
@@ -699,8 +945,8 @@ std::string Builder::catalogView(const std::string& name, Source& src) const {
            "CAST(CASE c.relkind WHEN 'v' THEN 'V' ELSE 'U' END AS text) AS type FROM pg_class c "
            "WHERE c.relnamespace = " + std::string(kCurrentSchema) + " AND c.relkind IN ('r', 'v', 'p') "
            "UNION ALL SELECT CAST(k.conname AS text), CAST(k.oid AS bigint), "
-           "CAST(CASE k.contype WHEN 'p' THEN 'PK' WHEN 'u' THEN 'UQ' WHEN 'f' THEN 'F' ELSE 'C' END AS text), "
-           "CAST(CASE k.contype WHEN 'p' THEN 'K' WHEN 'u' THEN 'K' WHEN 'f' THEN 'F' ELSE 'C' END AS text) "
+           "CAST(CASE k.contype WHEN 'p' THEN 'PK' WHEN 'u' THEN 'UQ' WHEN 'x' THEN 'UQ' WHEN 'f' THEN 'F' ELSE 'C' END AS text), "
+           "CAST(CASE k.contype WHEN 'p' THEN 'K' WHEN 'u' THEN 'K' WHEN 'x' THEN 'K' WHEN 'f' THEN 'F' ELSE 'C' END AS text) "
            "FROM pg_constraint k WHERE k.connamespace = " + std::string(kCurrentSchema) + ")";
   }
   if (key == "SYSINDEXES") {
@@ -755,8 +1001,21 @@ std::string Builder::core(const SelectCore& c, const Scope* parent, std::vector<
   scope.parent = parent;
   std::string from;
   for (const TableRefPtr& ref : c.from) from += (from.empty() ? "" : ", ") + tableRef(*ref, scope);
+  // Texts group with trailing blanks cut off, as they compare; a grouped
+  // text in the select list then shows the group's least value.
+  std::vector<std::string> grouped;
+  std::string group;
+  for (const ExprPtr& e : c.groupBy) {
+    Val v = expr(*e, scope);
+    if (v.type.isText() && !v.stringLiteral) {
+      grouped.push_back(v.sql);
+      v.sql = "rtrim(" + v.sql + ")";
+    }
+    group += (group.empty() ? "" : ", ") + v.sql;
+  }
   std::string items;
-  auto add = [&](const std::string& sql, const std::string& name, const SqlType& type) {
+  auto add = [&](std::string sql, const std::string& name, const SqlType& type) {
+    if (std::find(grouped.begin(), grouped.end(), sql) != grouped.end()) sql = "min(" + sql + ")";
     items += (items.empty() ? "" : ", ") + sql + (name.empty() ? "" : " AS " + pgIdentifier(name));
     if (out != nullptr) out->push_back({name, type});
   };
@@ -786,14 +1045,7 @@ std::string Builder::core(const SelectCore& c, const Scope* parent, std::vector<
   std::string out_sql = std::string("SELECT ") + (c.distinct ? "DISTINCT " : "") + items;
   if (!from.empty()) out_sql += " FROM " + from;
   if (c.where) out_sql += " WHERE " + predicate(*c.where, scope);
-  if (!c.groupBy.empty()) {
-    std::string g;
-    for (const ExprPtr& e : c.groupBy) {
-      Val v = expr(*e, scope);
-      g += (g.empty() ? "" : ", ") + v.sql;
-    }
-    out_sql += " GROUP BY " + g;
-  }
+  if (!group.empty()) out_sql += " GROUP BY " + group;
   if (c.having) out_sql += " HAVING " + predicate(*c.having, scope);
   return out_sql;
 }
@@ -842,7 +1094,8 @@ std::string Builder::select(const Select& s, const Scope* parent, std::vector<Sl
         if (s.cores.size() > 1) unsupported(e.pos, "ORDER BY an expression of a UNION");
         term = expr(e, first).sql;
       }
-      o += (o.empty() ? "" : ", ") + term + (item.descending ? " DESC" : "");
+      // NULL sorts before every value, as on the server.
+      o += (o.empty() ? "" : ", ") + term + (item.descending ? " DESC NULLS LAST" : " NULLS FIRST");
     }
     sql += " ORDER BY " + o;
   }
@@ -862,6 +1115,13 @@ std::string Builder::assigned(const Val& v, const SqlType& t, std::string_view d
   if (t.isText()) {
     if (v.stringLiteral) return pgLiteral(v.text);
     return asText(v);
+  }
+  if (t.kind == SqlType::Kind::Bit) {
+    // 'true'/'false' are bits; any other number than 0 is 1.
+    if (v.stringLiteral && (upper(v.text) == "TRUE" || upper(v.text) == "FALSE")) {
+      return upper(v.text) == "TRUE" ? "1" : "0";
+    }
+    return "CAST(CASE WHEN " + asNumber(v) + " <> 0 THEN 1 WHEN " + asNumber(v) + " = 0 THEN 0 END AS smallint)";
   }
   if (t.isNumeric()) {
     if (v.stringLiteral) return "CAST(btrim(" + pgLiteral(v.text) + ") AS " + type + ")";
@@ -948,8 +1208,8 @@ struct Unlinked {
 
 bool isTarget(const TableRef& ref, const std::string& target, const std::string& table) {
   if (ref.kind != TableKind::Named || ref.name.empty()) return false;
-  if (!ref.alias.empty()) return sameName(ref.alias, target);
-  return sameName(ref.name.back(), target) || sameName(ref.name.back(), table);
+  (void)table;
+  return sameName(ref.alias, target) || sameName(ref.name.back(), target);
 }
 
 PgTranslation Builder::update(const Statement& s) {
@@ -1019,6 +1279,12 @@ PgTranslation Builder::update(const Statement& s) {
   if (s.kind == StatementKind::Update) {
     std::string sets;
     for (const Assignment& a : s.assignments) {
+      if (a.column.size() >= 2 && !sameName(a.column[a.column.size() - 2], src.alias) &&
+          !sameName(a.column[a.column.size() - 2], info->name)) {
+        std::string n;
+        for (const std::string& part : a.column) n += (n.empty() ? "" : ".") + part;
+        fail(kUnbound, "The multi-part identifier \"" + n + "\" could not be bound.");
+      }
       const ColumnInfo* c = info->column(a.column.back());
       if (c == nullptr) fail(kInvalidColumn, "Invalid column name '" + a.column.back() + "'.");
       sets += (sets.empty() ? "" : ", ") + pgIdentifier(c->name) + " = " +
@@ -1043,6 +1309,12 @@ std::string Builder::columnDefinition(const ColumnDef& c, std::vector<std::strin
     def += "bigint GENERATED BY DEFAULT AS IDENTITY (START WITH " + std::to_string(c.identitySeed) + ")";
   } else {
     def += storageType(t, c.type.text);
+    if (!c.collation.empty()) {
+      const std::string key = upper(c.collation);
+      if (key != "DATABASE_DEFAULT" && key.find("_CI_") == std::string::npos) {
+        fail(448, "Invalid collation '" + c.collation + "' (position " + std::to_string(c.pos + 1) + ").");
+      }
+    }
     if (t.isText()) def += " COLLATE " + std::string(kPgCollation);
   }
   if (c.notNull || c.primaryKey) def += " NOT NULL";
@@ -1078,8 +1350,21 @@ std::string Builder::constraintDefinition(const TableConstraint& c) {
   switch (c.kind) {
     case TableConstraint::Kind::PrimaryKey:
       return def + "PRIMARY KEY (" + list(c.columns) + ")";
-    case TableConstraint::Kind::Unique:
-      return def + "UNIQUE (" + list(c.columns) + ")";
+    case TableConstraint::Kind::Unique: {
+      // Texts are unique under the collation with trailing blanks cut off,
+      // as the server compares them: an exclusion constraint on rtrim() of
+      // the text columns, which a plain UNIQUE cannot express.
+      std::string keys;
+      bool text = false;
+      for (const std::string& n : c.columns) {
+        const SqlType t = columnType(n);
+        text = text || t.isText();
+        keys += (keys.empty() ? "" : ", ") + (t.isText() ? "rtrim(" + pgIdentifier(n) + ")" : pgIdentifier(n)) +
+                " WITH =";
+      }
+      if (!text) return def + "UNIQUE (" + list(c.columns) + ")";
+      return def + "EXCLUDE USING btree (" + keys + ")";
+    }
     case TableConstraint::Kind::ForeignKey: {
       const TableInfo& ref = existing(c.references, c.pos);
       return def + "FOREIGN KEY (" + list(c.columns) + ") REFERENCES " + pgIdentifier(ref.name) +
@@ -1123,7 +1408,16 @@ PgTranslation Builder::createIndex(const Statement& s) {
   for (const IndexColumn& c : s.indexColumns) {
     const ColumnInfo* col = t.column(c.name);
     if (col == nullptr) fail(1911, "Column name '" + c.name + "' does not exist in the target table or view.");
-    cols += (cols.empty() ? "" : ", ") + pgIdentifier(col->name) + (c.descending ? " DESC" : "");
+    // A unique index compares texts as the server does (see UNIQUE).
+    const std::string key = s.unique && col->type.isText() ? "rtrim(" + pgIdentifier(col->name) + ")"
+                                                            : pgIdentifier(col->name);
+    cols += (cols.empty() ? "" : ", ") + key + (c.descending ? " DESC" : "");
+  }
+  if (const TableInfo* other = schema_.table(s.index); other != nullptr || !schema_.constraintName({}, s.index).empty() ||
+                                                       !schema_.indexName(t.name, s.index).empty()) {
+    (void)other;
+    fail(1913, "The operation failed because an index or statistics with name '" + s.index +
+                   "' already exists on table '" + t.name + "'.");
   }
   PgTranslation out;
   out.sql.push_back(std::string(s.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + pgIdentifier(s.index) +
@@ -1231,10 +1525,21 @@ PgTranslation Builder::statement(const Statement& s) {
       return out;
     }
     case StatementKind::DropIndex: {
-      const TableInfo& t = existing(s.table, s.pos);
-      const std::string name = schema_.indexName(t.name, s.index);
+      if (s.names.empty() || s.names[0].size() < 2) fail(kSyntaxError, "An index name is missing.");
+      const Name& spec = s.names[0];
+      const Name table(spec.begin(), spec.end() - 1);
+      const TableInfo* found = schema_.table(objectPart(table, s.pos));
+      if (found == nullptr) {
+        if (s.ifExists) return out;
+        fail(kCannotDropIndex, "Cannot drop the index '" + written(spec) +
+                                   "', because it does not exist or you do not have permission.");
+      }
+      const TableInfo& t = *found;
+      const std::string index = spec.back();
+      const std::string name = schema_.indexName(t.name, index);
       if (name.empty()) {
-        fail(kCannotDropIndex, "Cannot drop the index '" + written(s.table) + "." + s.index +
+        if (s.ifExists) return out;
+        fail(kCannotDropIndex, "Cannot drop the index '" + t.name + "." + index +
                                    "', because it does not exist or you do not have permission.");
       }
       out.sql.push_back("DROP INDEX " + pgIdentifier(name));
