@@ -224,6 +224,10 @@ Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::statement(const Statement& s
     case StatementKind::Call: {
       std::string written;
       for (const std::string& part : s.procedure) written += (written.empty() ? "" : ".") + part;
+      // The host's native procedures run on SQLite only so far.
+      if (sameName(s.procedure.back(), "sp_pkeys")) {
+        return serverError(kUnsupported, "sp_pkeys is not available on the PostgreSQL backend yet.");
+      }
       return serverError(kUnknownProcedure, "Could not find stored procedure '" + written + "'.");
     }
     case StatementKind::Begin: {
