@@ -3,6 +3,7 @@
 #include <deque>
 #include <utility>
 
+#include "host/sql/engine/connection_state.hpp"
 #include "host/sql/engine/cursors.hpp"
 #include "host/sql/engine/server_errors.hpp"
 #include "host/sql/engine/values.hpp"
@@ -80,7 +81,8 @@ SqlValue delivered(const std::optional<std::string>& v, unsigned oid, const SqlT
 struct PgGateway::Impl {
   std::unique_ptr<PgConnection> conn;
   std::unique_ptr<PgSchema> schema;
-  DateFormat dateFormat = DateFormat::Ymd;
+  ConnectionState state;  // DATEFORMAT and the registered routines
+  SqlGateway* self = nullptr;
   bool transaction = false;  // begun through the gateway or T-SQL
   unsigned savepoints = 0;
 
@@ -88,7 +90,59 @@ struct PgGateway::Impl {
   Result<PgRows> run(const std::vector<std::string>& sql);
   Result<std::unique_ptr<SqlCursor>> statement(const Statement& s, std::string_view text);
   Result<std::unique_ptr<SqlCursor>> batch(std::string_view text);
+  Result<SqlValue> evaluate(const Expr& e, std::string_view text);
+  Result<std::unique_ptr<SqlCursor>> call(const Statement& s, std::string_view text);
+  PgTranslator translator(std::string_view text) {
+    return PgTranslator(*schema, state, *self, [this, text](const Expr& e) { return evaluate(e, text); }, text);
+  }
 };
+
+Result<SqlValue> PgGateway::Impl::evaluate(const Expr& e, std::string_view text) {
+  switch (e.kind) {
+    case ExprKind::Null:
+      return SqlValue();
+    case ExprKind::String:
+    case ExprKind::Number:
+      return SqlValue(e.text);
+    default:
+      break;
+  }
+  auto t = translator(text).value(e);
+  if (!t) return t.status();
+  auto rows = run(t->sql);
+  if (!rows) return rows.status();
+  if (rows->rows.empty() || rows->rows[0].empty()) return SqlValue();
+  return delivered(rows->rows[0][0], rows->types.empty() ? 0 : rows->types[0], t->types.empty() ? SqlType() : t->types[0]);
+}
+
+Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::call(const Statement& s, std::string_view text) {
+  const Name& n = s.procedure;
+  std::string written;
+  for (const std::string& part : n) written += (written.empty() ? "" : ".") + part;
+  const bool owner = n.size() == 1 || (n.size() == 2 && (sameName(n[0], "dbo") || sameName(n[0], "sys")));
+  auto it = state.procedures.find(routineKey(n.back()));
+  if (!owner || it == state.procedures.end()) {
+    // The host's native procedures run on SQLite only so far.
+    if (sameName(n.back(), "sp_pkeys")) {
+      return serverError(kUnsupported, "sp_pkeys is not available on the PostgreSQL backend yet.");
+    }
+    return serverError(kUnknownProcedure, "Could not find stored procedure '" + written + "'.");
+  }
+  ProcedureCall c;
+  c.sql = self;
+  for (const ExprPtr& a : s.args) {
+    Result<SqlValue> v = evaluate(*a, text);
+    if (!v) return v.status();
+    c.args.push_back(std::move(*v));
+  }
+  ProcedureFn procedure = it->second;  // copied: the procedure may register others while it runs
+  Result<ProcedureResult> result = procedure(c);
+  if (!result) return result.status();
+  if (result->columns.empty()) return std::unique_ptr<SqlCursor>();
+  std::deque<SqlRow> rows(std::make_move_iterator(result->rows.begin()), std::make_move_iterator(result->rows.end()));
+  for (SqlRow& r : rows) r.resize(result->columns.size());
+  return std::unique_ptr<SqlCursor>(std::make_unique<RowsCursor>(std::move(result->columns), std::move(rows)));
+}
 
 // The server's failure in SQL Server's words and numbers.
 Status PgGateway::Impl::serverFailure(const Status& raw) {
@@ -194,7 +248,7 @@ Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::statement(const Statement& s
       return last;
     }
     case StatementKind::If: {
-      auto t = PgTranslator(*schema, dateFormat, text).condition(*s.condition);
+      auto t = translator(text).condition(*s.condition);
       if (!t) return t.status();
       auto rows = run(t->sql);
       if (!rows) return rows.status();
@@ -208,7 +262,7 @@ Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::statement(const Statement& s
       if (s.option == "DATEFORMAT") {
         auto format = parseDateFormat(s.value);
         if (!format) return serverError(2741, "SET DATEFORMAT date order '" + s.value + "' is invalid.");
-        dateFormat = *format;
+        state.dateFormat = *format;
         return std::unique_ptr<SqlCursor>();
       }
       if (s.option == "NOCOUNT" && (value == "ON" || value == "OFF")) return std::unique_ptr<SqlCursor>();
@@ -221,15 +275,8 @@ Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::statement(const Statement& s
       return serverError(kUnsupported, "Unsupported construct: SET " + s.option + " " + s.value + " (position " +
                                            std::to_string(s.pos + 1) + ").");
     }
-    case StatementKind::Call: {
-      std::string written;
-      for (const std::string& part : s.procedure) written += (written.empty() ? "" : ".") + part;
-      // The host's native procedures run on SQLite only so far.
-      if (sameName(s.procedure.back(), "sp_pkeys")) {
-        return serverError(kUnsupported, "sp_pkeys is not available on the PostgreSQL backend yet.");
-      }
-      return serverError(kUnknownProcedure, "Could not find stored procedure '" + written + "'.");
-    }
+    case StatementKind::Call:
+      return call(s, text);
     case StatementKind::Begin: {
       if (!conn->inTransaction()) {
         if (Status st = conn->begin(); !st) return serverFailure(st);
@@ -250,7 +297,7 @@ Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::statement(const Statement& s
     default:
       break;
   }
-  auto t = PgTranslator(*schema, dateFormat, text).statement(s);
+  auto t = translator(text).statement(s);
   if (!t) return t.status();
   auto rows = run(t->sql);
   if (t->changesSchema) schema->invalidate();
@@ -293,6 +340,7 @@ Result<std::unique_ptr<PgGateway>> PgGateway::open(const std::string& uri) {
   std::unique_ptr<PgGateway> g(new PgGateway());
   g->impl_->conn = std::move(*conn);
   g->impl_->schema = std::make_unique<PgSchema>(*g->impl_->conn);
+  g->impl_->self = g.get();
   // Case-insensitive, accent-sensitive: ICU's secondary strength. Made
   // once per database; two connections making it at once race harmlessly
   // (the loser finds it made).
@@ -345,5 +393,15 @@ Status PgGateway::executeNative(std::string_view sql) {
 }
 
 PgConnection& PgGateway::connection() { return *impl_->conn; }
+
+void PgGateway::registerProcedure(std::string_view name, ProcedureFn fn) {
+  impl_->state.procedures[routineKey(name)] = std::move(fn);
+}
+void PgGateway::registerScalarFunction(std::string_view name, ScalarFn fn) {
+  impl_->state.scalarFunctions[routineKey(name)] = std::move(fn);
+}
+void PgGateway::registerTableFunction(std::string_view name, TableFn fn) {
+  impl_->state.tableFunctions[routineKey(name)] = std::move(fn);
+}
 
 }  // namespace travex::host::sql

@@ -10,13 +10,15 @@
 // statement that fails inside a transaction leaves the transaction usable
 // (each statement runs in a savepoint), as on SQL Server. The host's
 // native procedures and catalogue views are not on this engine yet: a call
-// or a read of INFORMACJE_KOLUMNY is refused by name.
+// of sp_pkeys or a read of INFORMACJE_KOLUMNY is refused by name; routines
+// registered on the gateway run.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "host/sql/engine/sqlite_gateway.hpp"
 #include "module/frame/sql_gateway.hpp"
 
 namespace travex::host::sql {
@@ -41,6 +43,12 @@ class PgGateway : public SqlGateway {
   // test set-up). Never reached by module text.
   Status executeNative(std::string_view sql);
   PgConnection& connection();
+
+  // Routines of the host run as on SQLite (names case-insensitive, with or
+  // without "dbo."); the call's `sql` is this gateway, its `gateway` null.
+  void registerProcedure(std::string_view name, ProcedureFn fn);
+  void registerScalarFunction(std::string_view name, ScalarFn fn);
+  void registerTableFunction(std::string_view name, TableFn fn);
 
  private:
   PgGateway();

@@ -142,10 +142,45 @@ std::string storageType(const SqlType& t, std::string_view declared) {
   return "text";
 }
 
+bool mentionsColumn(const Expr& e) {
+  if (e.kind == ExprKind::Column || e.kind == ExprKind::Star || e.select) return true;
+  for (const ExprPtr& a : e.args) {
+    if (a && mentionsColumn(*a)) return true;
+  }
+  return false;
+}
+
 class Builder {
  public:
-  Builder(PgSchema& schema, DateFormat format, std::string_view text)
-      : schema_(schema), format_(format), text_(text) {}
+  Builder(PgSchema& schema, ConnectionState& state, SqlGateway& gateway, const PgEvaluator& evaluate,
+          std::string_view text)
+      : schema_(schema), format_(state.dateFormat), text_(text), state_(state), gateway_(gateway),
+        evaluate_(evaluate) {}
+
+  PgTranslation value(const Expr& e) {
+    PgTranslation t;
+    Scope none;
+    Val v = expr(e, none);
+    t.sql.push_back("SELECT " + (v.stringLiteral ? pgLiteral(v.text) : v.null ? std::string("NULL") : v.sql));
+    t.returnsRows = true;
+    t.types.push_back(v.type);
+    t.columns.emplace_back();
+    return t;
+  }
+  // A registered routine's call: the arguments evaluated, the routine run.
+  ProcedureCall routineCall(const std::vector<ExprPtr>& args, const std::string& name) {
+    ProcedureCall call;
+    call.sql = &gateway_;
+    for (const ExprPtr& a : args) {
+      if (mentionsColumn(*a)) {
+        unsupported(a->pos, "a column as an argument of " + name + " on this engine");
+      }
+      Result<SqlValue> v = evaluate_(*a);
+      if (!v) throw Fail{v.status()};
+      call.args.push_back(std::move(*v));
+    }
+    return call;
+  }
 
   [[noreturn]] void fail(int code, const std::string& message) const { throw Fail{serverError(code, message)}; }
   [[noreturn]] void unsupported(std::size_t pos, const std::string& what) const {
@@ -353,6 +388,9 @@ class Builder {
   PgSchema& schema_;
   DateFormat format_;
   std::string_view text_;
+  ConnectionState& state_;
+  SqlGateway& gateway_;
+  const PgEvaluator& evaluate_;
   // Column references without a table (CHECK constraints), resolved in
   // checkScope_, the columns of the table being made or changed.
   bool bareColumns_ = false;
@@ -926,6 +964,17 @@ Val Builder::function(const Expr& e, const Scope& scope) {
     v.type = SqlType::of(SqlType::Kind::Guid);
     return v;
   }
+  const bool owner = e.name.size() == 1 || (e.name.size() == 2 && sameName(e.name[0], "dbo"));
+  if (auto it = state_.scalarFunctions.find(routineKey(e.name.back()));
+      owner && it != state_.scalarFunctions.end()) {
+    ProcedureCall call = routineCall(e.args, written(e.name));
+    ScalarFn fn = it->second;  // copied: the function may register others
+    Result<SqlValue> r = fn(call);
+    if (!r) throw Fail{r.status()};
+    v.sql = *r ? "CAST(" + pgLiteral(**r) + " AS text)" : std::string("CAST(NULL AS text)");
+    v.null = !*r;
+    return v;
+  }
   if (e.name.size() >= 2) {
     fail(4121, "Cannot find either column \"" + e.name[0] + "\" or the user-defined function or aggregate \"" +
                    written(e.name) + "\", or the name is ambiguous.");
@@ -995,8 +1044,37 @@ std::string Builder::tableRef(const TableRef& ref, Scope& scope) {
       if (ref.join == "CROSS") return left + " CROSS JOIN " + right;
       return left + " " + ref.join + " JOIN " + right + " ON " + predicate(*ref.on, scope);
     }
-    case TableKind::Function:
-      unsupported(ref.pos, "table-valued functions on this engine");
+    case TableKind::Function: {
+      const bool owner = ref.name.size() == 1 || (ref.name.size() == 2 && sameName(ref.name[0], "dbo"));
+      auto it = state_.tableFunctions.find(routineKey(ref.name.back()));
+      if (!owner || it == state_.tableFunctions.end()) {
+        fail(kInvalidObject, "Invalid object name '" + written(ref.name) + "'.");
+      }
+      ProcedureCall call = routineCall(ref.args, written(ref.name));
+      TableFn fn = it->second;  // copied: the function may register others
+      Result<ProcedureResult> r = fn(call);
+      if (!r) throw Fail{r.status()};
+      Source src;
+      src.alias = ref.alias.empty() ? ref.name.back() : ref.alias;
+      std::string names;
+      std::string first;  // the first row, typed, so that no row is needed
+      for (const std::string& c : r->columns) {
+        src.columns.push_back({c, SqlType::text()});
+        names += (names.empty() ? "" : ", ") + pgIdentifier(c);
+        first += std::string(first.empty() ? "" : ", ") + "CAST(NULL AS text)";
+      }
+      std::string rows = "SELECT " + first + " WHERE false";
+      for (const SqlRow& row : r->rows) {
+        std::string values;
+        for (std::size_t i = 0; i < r->columns.size(); ++i) {
+          const SqlValue cell = i < row.size() ? row[i] : SqlValue();
+          values += (i ? ", " : "") + (cell ? pgLiteral(*cell) : std::string("NULL"));
+        }
+        rows += " UNION ALL SELECT " + values;
+      }
+      scope.sources.push_back(src);
+      return "(" + rows + ") AS " + pgIdentifier(src.alias) + " (" + names + ")";
+    }
   }
   unsupported(ref.pos, "this table source");
 }
@@ -1564,7 +1642,7 @@ PgTranslation Builder::statement(const Statement& s) {
 
 Result<PgTranslation> PgTranslator::statement(const Statement& s) {
   try {
-    return Builder(schema_, dateFormat_, text_).statement(s);
+    return Builder(schema_, state_, gateway_, evaluate_, text_).statement(s);
   } catch (const Fail& f) {
     return f.status;
   }
@@ -1572,7 +1650,15 @@ Result<PgTranslation> PgTranslator::statement(const Statement& s) {
 
 Result<PgTranslation> PgTranslator::condition(const Expr& e) {
   try {
-    return Builder(schema_, dateFormat_, text_).condition(e);
+    return Builder(schema_, state_, gateway_, evaluate_, text_).condition(e);
+  } catch (const Fail& f) {
+    return f.status;
+  }
+}
+
+Result<PgTranslation> PgTranslator::value(const Expr& e) {
+  try {
+    return Builder(schema_, state_, gateway_, evaluate_, text_).value(e);
   } catch (const Fail& f) {
     return f.status;
   }

@@ -17,10 +17,12 @@
 // - numeric(18,0) stays numeric: 18-digit ids never pass through a double.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/sql/engine/connection_state.hpp"
 #include "host/sql/engine/sql_type.hpp"
 #include "host/sql/functions/datetime.hpp"
 #include "host/sql/parse/ast.hpp"
@@ -40,19 +42,32 @@ struct PgTranslation {
   bool changesSchema = false;
 };
 
+// Evaluates a constant expression on the server (arguments of a routine).
+using PgEvaluator = std::function<Result<SqlValue>(const Expr&)>;
+
+// The state of the connection (DATEFORMAT, the registered routines) is the
+// same structure the SQLite target reads. Registered scalar and table
+// functions run on the client: their arguments must be constants, which are
+// evaluated first and the results put into the statement as values.
 class PgTranslator {
  public:
-  // text: the batch the statement was parsed from (for positions).
-  PgTranslator(PgSchema& schema, DateFormat dateFormat, std::string_view text)
-      : schema_(schema), dateFormat_(dateFormat), text_(text) {}
+  // text: the batch the statement was parsed from (for positions); every
+  // argument outlives the translator.
+  PgTranslator(PgSchema& schema, ConnectionState& state, SqlGateway& gateway, PgEvaluator evaluate,
+               std::string_view text)
+      : schema_(schema), state_(state), gateway_(gateway), evaluate_(std::move(evaluate)), text_(text) {}
 
   Result<PgTranslation> statement(const Statement& s);
   // "SELECT CASE WHEN condition THEN 1 ELSE 0 END" for IF.
   Result<PgTranslation> condition(const Expr& e);
+  // "SELECT expression" for a call's argument.
+  Result<PgTranslation> value(const Expr& e);
 
  private:
   PgSchema& schema_;
-  DateFormat dateFormat_;
+  ConnectionState& state_;
+  SqlGateway& gateway_;
+  PgEvaluator evaluate_;
   std::string_view text_;
 };
 

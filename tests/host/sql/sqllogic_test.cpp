@@ -231,6 +231,7 @@ TEST_P(PgSqlLogicTest, CasesHold) {
   auto opened = PgGateway::open(uri);
   ASSERT_TRUE(opened) << opened.status().message();
   std::unique_ptr<PgGateway> gateway = std::move(*opened);
+  testing::registerTestRoutines(*gateway);
   // A schema of the file's own, made afresh.
   std::string schema = "logic_" + std::filesystem::path(GetParam()).stem().string();
   for (char& ch : schema) {
