@@ -57,7 +57,8 @@ Result<PgRows> rowsOf(PGresult* raw, pg_conn* conn, PgError& error) {
       if (PQgetisnull(raw, t, f)) {
         row.emplace_back(std::nullopt);
       } else {
-        row.emplace_back(std::string(PQgetvalue(raw, t, f), static_cast<std::size_t>(PQgetlength(raw, t, f))));
+        row.emplace_back(
+            std::string(PQgetvalue(raw, t, f), static_cast<std::size_t>(PQgetlength(raw, t, f))));
       }
     }
     out.rows.push_back(std::move(row));
@@ -106,7 +107,8 @@ Result<std::unique_ptr<PgConnection>> PgConnection::connect(const std::string& u
     return Status::error(std::string(kStatePrefix) + "08001: " + why);
   }
   // Notices (e.g. of DROP ... IF EXISTS) are no business of the caller.
-  PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+  PQsetNoticeProcessor(
+      conn, [](void*, const char*) {}, nullptr);
   std::unique_ptr<PgConnection> c(new PgConnection(conn));
   // Texts travel as UTF-8 whatever the server's default is; the server's
   // own messages stay in English so that they can be matched.
@@ -132,7 +134,8 @@ bool PgConnection::isPrepared(const std::string& name) const {
   return std::find(prepared_.begin(), prepared_.end(), name) != prepared_.end();
 }
 
-Result<PgRows> PgConnection::execPrepared(const std::string& name, std::string_view sql, const PgParams& params) {
+Result<PgRows> PgConnection::execPrepared(const std::string& name, std::string_view sql,
+                                          const PgParams& params) {
   if (!isPrepared(name)) {
     const std::string text(sql);
     auto made = rowsOf(PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr), conn_, error_);
@@ -140,9 +143,9 @@ Result<PgRows> PgConnection::execPrepared(const std::string& name, std::string_v
     prepared_.push_back(name);
   }
   const std::vector<const char*> values = pointers(params);
-  return rowsOf(
-      PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0),
-      conn_, error_);
+  return rowsOf(PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
+                               nullptr, 0),
+                conn_, error_);
 }
 
 Status PgConnection::deallocateAll() {

@@ -37,7 +37,9 @@ std::string withScale(const std::string& v, int scale) {
   const std::size_t dot = v.find('.');
   const int have = dot == std::string::npos ? 0 : static_cast<int>(v.size() - dot - 1);
   if (have == scale) return v;
-  if (have < scale) return v + (dot == std::string::npos ? "." : "") + std::string(static_cast<std::size_t>(scale - have), '0');
+  if (have < scale)
+    return v + (dot == std::string::npos ? "." : "") +
+           std::string(static_cast<std::size_t>(scale - have), '0');
   // Round half away from zero at the last kept place, in the digits.
   std::string digits = v.substr(0, dot) + v.substr(dot + 1, static_cast<std::size_t>(scale));
   const bool up = v[dot + 1 + static_cast<std::size_t>(scale)] >= '5';
@@ -46,8 +48,10 @@ std::string withScale(const std::string& v, int scale) {
   if (up) {
     int i = static_cast<int>(digits.size()) - 1;
     while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
-    if (i < 0) digits.insert(digits.begin(), '1');
-    else ++digits[static_cast<std::size_t>(i)];
+    if (i < 0)
+      digits.insert(digits.begin(), '1');
+    else
+      ++digits[static_cast<std::size_t>(i)];
   }
   std::string out = scale > 0 ? digits.substr(0, digits.size() - static_cast<std::size_t>(scale)) + "." +
                                     digits.substr(digits.size() - static_cast<std::size_t>(scale))
@@ -93,7 +97,8 @@ struct PgGateway::Impl {
   Result<SqlValue> evaluate(const Expr& e, std::string_view text);
   Result<std::unique_ptr<SqlCursor>> call(const Statement& s, std::string_view text);
   PgTranslator translator(std::string_view text) {
-    return PgTranslator(*schema, state, *self, [this, text](const Expr& e) { return evaluate(e, text); }, text);
+    return PgTranslator(
+        *schema, state, *self, [this, text](const Expr& e) { return evaluate(e, text); }, text);
   }
 };
 
@@ -112,7 +117,8 @@ Result<SqlValue> PgGateway::Impl::evaluate(const Expr& e, std::string_view text)
   auto rows = run(t->sql);
   if (!rows) return rows.status();
   if (rows->rows.empty() || rows->rows[0].empty()) return SqlValue();
-  return delivered(rows->rows[0][0], rows->types.empty() ? 0 : rows->types[0], t->types.empty() ? SqlType() : t->types[0]);
+  return delivered(rows->rows[0][0], rows->types.empty() ? 0 : rows->types[0],
+                   t->types.empty() ? SqlType() : t->types[0]);
 }
 
 Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::call(const Statement& s, std::string_view text) {
@@ -139,9 +145,11 @@ Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::call(const Statement& s, std
   Result<ProcedureResult> result = procedure(c);
   if (!result) return result.status();
   if (result->columns.empty()) return std::unique_ptr<SqlCursor>();
-  std::deque<SqlRow> rows(std::make_move_iterator(result->rows.begin()), std::make_move_iterator(result->rows.end()));
+  std::deque<SqlRow> rows(std::make_move_iterator(result->rows.begin()),
+                          std::make_move_iterator(result->rows.end()));
   for (SqlRow& r : rows) r.resize(result->columns.size());
-  return std::unique_ptr<SqlCursor>(std::make_unique<RowsCursor>(std::move(result->columns), std::move(rows)));
+  return std::unique_ptr<SqlCursor>(
+      std::make_unique<RowsCursor>(std::move(result->columns), std::move(rows)));
 }
 
 // The server's failure in SQL Server's words and numbers.
@@ -156,20 +164,23 @@ Status PgGateway::Impl::serverFailure(const Status& raw) {
   }
   if (state == "23505" || state == "23P01") {
     if (e.message.rfind("could not create", 0) == 0) {
-      return serverError(1505, "The CREATE UNIQUE INDEX statement terminated because a duplicate key was found for "
-                               "the object name '" + object + "' and the index name '" + e.constraint + "'.");
+      return serverError(1505,
+                         "The CREATE UNIQUE INDEX statement terminated because a duplicate key was found for "
+                         "the object name '" +
+                             object + "' and the index name '" + e.constraint + "'.");
     }
     auto kind = conn->exec("SELECT contype FROM pg_constraint WHERE conname = $1", {e.constraint});
     const bool primary = kind && !kind->rows.empty() && kind->rows[0][0] == std::string("p");
     // A unique index reads as a unique key too: the module looks for
     // this one text.
-    return serverError(kDuplicateKey, std::string("Violation of ") + (primary ? "PRIMARY KEY" : "UNIQUE KEY") +
-                                          " constraint '" + e.constraint +
-                                          "'. Cannot insert duplicate key in object '" + object + "'.");
+    return serverError(kDuplicateKey, std::string("Violation of ") +
+                                          (primary ? "PRIMARY KEY" : "UNIQUE KEY") + " constraint '" +
+                                          e.constraint + "'. Cannot insert duplicate key in object '" +
+                                          object + "'.");
   }
   if (state == "23502") {
-    return serverError(kNotNull, "Cannot insert the value NULL into column '" + e.column + "', table '" + object +
-                                     "'; column does not allow nulls.");
+    return serverError(kNotNull, "Cannot insert the value NULL into column '" + e.column + "', table '" +
+                                     object + "'; column does not allow nulls.");
   }
   if (state == "23514") {
     return serverError(kConstraintConflict,
@@ -181,7 +192,8 @@ Status PgGateway::Impl::serverFailure(const Status& raw) {
   }
   if (state == "22001") return serverError(kTruncation, "String or binary data would be truncated.");
   if (state == "22012") return serverError(kDivideByZero, "Divide by zero error encountered.");
-  if (state == "22003") return serverError(kArithmeticOverflow, "Arithmetic overflow error converting expression.");
+  if (state == "22003")
+    return serverError(kArithmeticOverflow, "Arithmetic overflow error converting expression.");
   if (state == "22P02") {
     // 'invalid input syntax for type integer: "abc"'
     const std::string& m = e.message;
@@ -189,23 +201,27 @@ Status PgGateway::Impl::serverFailure(const Status& raw) {
     const std::string value = q == std::string::npos ? std::string() : m.substr(q + 1, m.rfind('"') - q - 1);
     if (m.find("type integer") != std::string::npos || m.find("type smallint") != std::string::npos ||
         m.find("type bigint") != std::string::npos) {
-      return serverError(kConversionFailed,
-                         "Conversion failed when converting the varchar value '" + value + "' to data type int.");
+      return serverError(kConversionFailed, "Conversion failed when converting the varchar value '" + value +
+                                                "' to data type int.");
     }
     if (m.find("timestamp") != std::string::npos || m.find("date") != std::string::npos) {
-      return serverError(kDateConversion, "Conversion failed when converting date and/or time from character string.");
+      return serverError(kDateConversion,
+                         "Conversion failed when converting date and/or time from character string.");
     }
     return serverError(8114, "Error converting data type varchar to numeric.");
   }
   if (state == "22007" || state == "22008") {
-    return serverError(kDateConversion, "Conversion failed when converting date and/or time from character string.");
+    return serverError(kDateConversion,
+                       "Conversion failed when converting date and/or time from character string.");
   }
   if (state == "42P07") {
     const std::size_t q = e.message.find('"');
-    const std::string name = q == std::string::npos ? e.message : e.message.substr(q + 1, e.message.rfind('"') - q - 1);
+    const std::string name =
+        q == std::string::npos ? e.message : e.message.substr(q + 1, e.message.rfind('"') - q - 1);
     return serverError(kObjectExists, "There is already an object named '" + name + "' in the database.");
   }
-  if (state == "55P03" || state == "40P01") return serverError(kLockTimeout, "Lock request time out period exceeded.");
+  if (state == "55P03" || state == "40P01")
+    return serverError(kLockTimeout, "Lock request time out period exceeded.");
   if (state == "25006") return serverError(kReadOnlyDatabase, "The database is read-only.");
   return serverError(kEngine, e.message.empty() ? raw.message() : e.message);
 }
@@ -272,8 +288,8 @@ Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::statement(const Statement& s
       for (const char* option : kOnOnly) {
         if (s.option == option && value == "ON") return std::unique_ptr<SqlCursor>();
       }
-      return serverError(kUnsupported, "Unsupported construct: SET " + s.option + " " + s.value + " (position " +
-                                           std::to_string(s.pos + 1) + ").");
+      return serverError(kUnsupported, "Unsupported construct: SET " + s.option + " " + s.value +
+                                           " (position " + std::to_string(s.pos + 1) + ").");
     }
     case StatementKind::Call:
       return call(s, text);
@@ -286,7 +302,8 @@ Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::statement(const Statement& s
     case StatementKind::Commit:
     case StatementKind::Rollback: {
       if (!conn->inTransaction()) {
-        return serverError(kTransaction, std::string("The ") + (s.kind == StatementKind::Commit ? "COMMIT" : "ROLLBACK") +
+        return serverError(kTransaction, std::string("The ") +
+                                             (s.kind == StatementKind::Commit ? "COMMIT" : "ROLLBACK") +
                                              " TRANSACTION request has no corresponding BEGIN TRANSACTION.");
       }
       Status st = s.kind == StatementKind::Commit ? conn->commit() : conn->rollback();

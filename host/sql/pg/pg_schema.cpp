@@ -22,7 +22,8 @@ SqlType sqlTypeOfServerType(std::string_view f) {
     const int n = firstArgument(f);
     return parseSqlType(n > 0 ? "varchar(" + std::to_string(n) + ")" : std::string("varchar(max)"));
   }
-  if (starts(f, "character")) return parseSqlType("char(" + std::to_string(std::max(1, firstArgument(f))) + ")");
+  if (starts(f, "character"))
+    return parseSqlType("char(" + std::to_string(std::max(1, firstArgument(f))) + ")");
   if (f == "text") return parseSqlType("varchar(max)");
   if (starts(f, "timestamp")) return parseSqlType("datetime");
   if (starts(f, "time")) return parseSqlType("time");
@@ -48,6 +49,7 @@ const TableInfo* PgSchema::table(std::string_view name) {
       "ORDER BY array_position(current_schemas(false), n.nspname::text), c.relname, a.attnum",
       {std::string(name)});
   std::unique_ptr<TableInfo> info;
+  std::vector<std::string> names;
   if (rows && !rows->rows.empty()) {
     info = std::make_unique<TableInfo>();
     const std::string first = *rows->rows.front()[0];
@@ -57,17 +59,32 @@ const TableInfo* PgSchema::table(std::string_view name) {
       if (*r[0] != first) break;
       ColumnInfo c;
       c.name = *r[2];
-      c.declared = r[4] ? *r[4] : *r[3];
-      c.type = r[4] ? parseSqlType(*r[4]) : SqlType();
+      std::string comment = r[4] ? *r[4] : std::string();
+      std::string shown = c.name;
+      if (const std::size_t blank = comment.find(' ');
+          blank != std::string::npos && sameName(comment.substr(0, blank), c.name)) {
+        shown = comment.substr(0, blank);
+        comment = comment.substr(blank + 1);
+      }
+      c.declared = comment.empty() ? *r[3] : comment;
+      c.type = comment.empty() ? SqlType() : parseSqlType(comment);
       if (!c.type.known()) c.type = sqlTypeOfServerType(*r[3]);
       c.notNull = *r[5] == "t";
       info->columns.push_back(std::move(c));
+      names.push_back(std::move(shown));
     }
   }
   const TableInfo* out = info.get();
+  if (out != nullptr) shown_[out] = std::move(names);
   // Failures are not remembered: the next look-up asks again.
   if (rows) tables_[key] = std::move(info);
   return out;
+}
+
+const std::string& PgSchema::shownName(const TableInfo& table, std::size_t column) const {
+  auto it = shown_.find(&table);
+  if (it == shown_.end() || column >= it->second.size()) return table.columns.at(column).name;
+  return it->second[column];
 }
 
 std::string PgSchema::constraintName(std::string_view table, std::string_view name) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <utility>
 
 #include "host/sql/engine/server_errors.hpp"
 
@@ -35,8 +36,10 @@ struct Fail {
 };
 
 struct Slot {
-  std::string name;
+  Slot(std::string n, SqlType t, std::string s = {}) : name(std::move(n)), type(t), shown(std::move(s)) {}
+  std::string name;  // the server's
   SqlType type;
+  std::string shown;  // as declared, where it differs
 };
 
 struct Source {
@@ -59,12 +62,14 @@ struct Val {
 };
 
 // The schema the statements work in: the first of the search path.
-constexpr const char* kCurrentSchema = "(SELECT n.oid FROM pg_namespace n WHERE n.nspname = current_schema())";
+constexpr const char* kCurrentSchema =
+    "(SELECT n.oid FROM pg_namespace n WHERE n.nspname = current_schema())";
 
 // The id of a table, view or constraint of the current schema by its name
 // (a SQL text expression), as SQL Server's object_id gives it.
 std::string objectIdOf(const std::string& name) {
-  return std::string("SELECT CAST(o.oid AS bigint) FROM (SELECT c.oid, c.relname AS n FROM pg_class c WHERE ") +
+  return std::string(
+             "SELECT CAST(o.oid AS bigint) FROM (SELECT c.oid, c.relname AS n FROM pg_class c WHERE ") +
          "c.relkind IN ('r', 'v', 'p') AND c.relnamespace = " + kCurrentSchema +
          " UNION ALL SELECT k.oid, k.conname FROM pg_constraint k WHERE k.connamespace = " + kCurrentSchema +
          ") AS o WHERE upper(o.n) = upper(" + name + ") LIMIT 1";
@@ -117,7 +122,8 @@ std::string storageType(const SqlType& t, std::string_view declared) {
       if (base == "bigint") return "bigint";
       return "numeric(" + std::to_string(t.precision > 0 ? t.precision : 18) + ",0)";
     case SqlType::Kind::Decimal:
-      return "numeric(" + std::to_string(t.precision > 0 ? t.precision : 18) + "," + std::to_string(t.scale) + ")";
+      return "numeric(" + std::to_string(t.precision > 0 ? t.precision : 18) + "," + std::to_string(t.scale) +
+             ")";
     case SqlType::Kind::Float:
       return base == "real" ? "real" : "double precision";
     case SqlType::Kind::Bit:
@@ -154,7 +160,11 @@ class Builder {
  public:
   Builder(PgSchema& schema, ConnectionState& state, SqlGateway& gateway, const PgEvaluator& evaluate,
           std::string_view text)
-      : schema_(schema), format_(state.dateFormat), text_(text), state_(state), gateway_(gateway),
+      : schema_(schema),
+        format_(state.dateFormat),
+        text_(text),
+        state_(state),
+        gateway_(gateway),
         evaluate_(evaluate) {}
 
   PgTranslation value(const Expr& e) {
@@ -182,7 +192,9 @@ class Builder {
     return call;
   }
 
-  [[noreturn]] void fail(int code, const std::string& message) const { throw Fail{serverError(code, message)}; }
+  [[noreturn]] void fail(int code, const std::string& message) const {
+    throw Fail{serverError(code, message)};
+  }
   [[noreturn]] void unsupported(std::size_t pos, const std::string& what) const {
     fail(kUnsupported, "Unsupported construct: " + what + " (position " + std::to_string(pos + 1) + ").");
   }
@@ -257,20 +269,40 @@ class Builder {
   std::string dateText(const Val& a, const Expr& e) const {
     int style = 121;  // CAST gives the one delivered form
     if (e.args.size() > 1) {
-      if (e.args[1]->kind != ExprKind::Number) unsupported(e.args[1]->pos, "a CONVERT style that is not a number");
+      if (e.args[1]->kind != ExprKind::Number)
+        unsupported(e.args[1]->pos, "a CONVERT style that is not a number");
       style = std::atoi(e.args[1]->text.c_str());
     }
     const char* format = nullptr;
     switch (style) {
-      case 23: format = "YYYY-MM-DD"; break;
-      case 102: format = "YYYY.MM.DD"; break;
-      case 104: format = "DD.MM.YYYY"; break;
-      case 108: format = "HH24:MI:SS"; break;
-      case 112: format = "YYYYMMDD"; break;
-      case 120: format = "YYYY-MM-DD HH24:MI:SS"; break;
-      case 121: case 126: format = style == 121 ? "YYYY-MM-DD HH24:MI:SS.MS" : "YYYY-MM-DD\"T\"HH24:MI:SS.MS"; break;
-      case 0: case 100: format = "Mon DD YYYY HH12:MIAM"; break;
-      default: unsupported(e.pos, "CONVERT style " + std::to_string(style));
+      case 23:
+        format = "YYYY-MM-DD";
+        break;
+      case 102:
+        format = "YYYY.MM.DD";
+        break;
+      case 104:
+        format = "DD.MM.YYYY";
+        break;
+      case 108:
+        format = "HH24:MI:SS";
+        break;
+      case 112:
+        format = "YYYYMMDD";
+        break;
+      case 120:
+        format = "YYYY-MM-DD HH24:MI:SS";
+        break;
+      case 121:
+      case 126:
+        format = style == 121 ? "YYYY-MM-DD HH24:MI:SS.MS" : "YYYY-MM-DD\"T\"HH24:MI:SS.MS";
+        break;
+      case 0:
+      case 100:
+        format = "Mon DD YYYY HH12:MIAM";
+        break;
+      default:
+        unsupported(e.pos, "CONVERT style " + std::to_string(style));
     }
     std::string out = "to_char(" + a.sql + ", " + pgLiteral(format) + ")";
     // Style 0 writes the day without a leading zero, padded with a blank.
@@ -296,12 +328,14 @@ class Builder {
     }
     const std::string written = upper(e.args[0]->name[0]);
     static const std::pair<const char*, const char*> kParts[] = {
-        {"YEAR", "year"}, {"YY", "year"},     {"YYYY", "year"},  {"QUARTER", "quarter"}, {"QQ", "quarter"},
-        {"MONTH", "month"}, {"MM", "month"},  {"M", "month"},    {"DAY", "day"},         {"DD", "day"},
-        {"D", "day"},     {"DAYOFYEAR", "doy"}, {"DY", "doy"},   {"Y", "doy"},           {"WEEKDAY", "dow"},
-        {"DW", "dow"},    {"HOUR", "hour"},   {"HH", "hour"},    {"MINUTE", "minute"},   {"MI", "minute"},
-        {"N", "minute"},  {"SECOND", "second"}, {"SS", "second"}, {"S", "second"},       {"MILLISECOND", "ms"},
-        {"MS", "ms"},     {"WEEK", "week"},   {"WK", "week"},    {"WW", "week"}};
+        {"YEAR", "year"},      {"YY", "year"},       {"YYYY", "year"},     {"QUARTER", "quarter"},
+        {"QQ", "quarter"},     {"MONTH", "month"},   {"MM", "month"},      {"M", "month"},
+        {"DAY", "day"},        {"DD", "day"},        {"D", "day"},         {"DAYOFYEAR", "doy"},
+        {"DY", "doy"},         {"Y", "doy"},         {"WEEKDAY", "dow"},   {"DW", "dow"},
+        {"HOUR", "hour"},      {"HH", "hour"},       {"MINUTE", "minute"}, {"MI", "minute"},
+        {"N", "minute"},       {"SECOND", "second"}, {"SS", "second"},     {"S", "second"},
+        {"MILLISECOND", "ms"}, {"MS", "ms"},         {"WEEK", "week"},     {"WK", "week"},
+        {"WW", "week"}};
     std::string part;
     for (const auto& [k, p] : kParts) {
       if (written == k) part = p;
@@ -312,10 +346,14 @@ class Builder {
       const std::string d = dateArg(expr(*e.args[1], scope));
       v.type = SqlType::of(SqlType::Kind::Integer);
       // Weekdays count from Sunday = 1 (the server's DATEFIRST 7).
-      if (part == "dow") v.sql = "(CAST(extract(dow FROM " + d + ") AS integer) + 1)";
-      else if (part == "ms") v.sql = "(CAST(extract(milliseconds FROM " + d + ") AS integer) % 1000)";
-      else if (part == "second") v.sql = "CAST(floor(extract(second FROM " + d + ")) AS integer)";
-      else v.sql = "CAST(extract(" + part + " FROM " + d + ") AS integer)";
+      if (part == "dow")
+        v.sql = "(CAST(extract(dow FROM " + d + ") AS integer) + 1)";
+      else if (part == "ms")
+        v.sql = "(CAST(extract(milliseconds FROM " + d + ") AS integer) % 1000)";
+      else if (part == "second")
+        v.sql = "CAST(floor(extract(second FROM " + d + ")) AS integer)";
+      else
+        v.sql = "CAST(extract(" + part + " FROM " + d + ") AS integer)";
       return v;
     }
     const Val n = expr(*e.args[1], scope);
@@ -334,23 +372,31 @@ class Builder {
     // DATEDIFF counts the boundaries crossed between the two dates.
     const std::string a = dateArg(n);
     const std::string b = dateArg(expr(*e.args[2], scope));
-    auto trunc = [&](const std::string& unit, const std::string& d) { return "date_trunc('" + unit + "', " + d + ")"; };
+    auto trunc = [&](const std::string& unit, const std::string& d) {
+      return "date_trunc('" + unit + "', " + d + ")";
+    };
     auto epoch = [](const std::string& x) { return "extract(epoch FROM " + x + ")"; };
-    if (part == "year") v.sql = "(extract(year FROM " + b + ") - extract(year FROM " + a + "))";
+    if (part == "year")
+      v.sql = "(extract(year FROM " + b + ") - extract(year FROM " + a + "))";
     else if (part == "quarter")
-      v.sql = "((extract(year FROM " + b + ") - extract(year FROM " + a + ")) * 4 + extract(quarter FROM " + b +
-              ") - extract(quarter FROM " + a + "))";
+      v.sql = "((extract(year FROM " + b + ") - extract(year FROM " + a + ")) * 4 + extract(quarter FROM " +
+              b + ") - extract(quarter FROM " + a + "))";
     else if (part == "month")
-      v.sql = "((extract(year FROM " + b + ") - extract(year FROM " + a + ")) * 12 + extract(month FROM " + b +
-              ") - extract(month FROM " + a + "))";
-    else if (part == "day" || part == "doy" || part == "dow") v.sql = "(CAST(" + b + " AS date) - CAST(" + a + " AS date))";
+      v.sql = "((extract(year FROM " + b + ") - extract(year FROM " + a + ")) * 12 + extract(month FROM " +
+              b + ") - extract(month FROM " + a + "))";
+    else if (part == "day" || part == "doy" || part == "dow")
+      v.sql = "(CAST(" + b + " AS date) - CAST(" + a + " AS date))";
     else if (part == "week")
       v.sql = "((CAST(" + b + " AS date) - CAST(extract(dow FROM " + b + ") AS integer)) - (CAST(" + a +
               " AS date) - CAST(extract(dow FROM " + a + ") AS integer))) / 7";
-    else if (part == "hour") v.sql = "(" + epoch(trunc("hour", b)) + " - " + epoch(trunc("hour", a)) + ") / 3600";
-    else if (part == "minute") v.sql = "(" + epoch(trunc("minute", b)) + " - " + epoch(trunc("minute", a)) + ") / 60";
-    else if (part == "second") v.sql = "(" + epoch(trunc("second", b)) + " - " + epoch(trunc("second", a)) + ")";
-    else v.sql = "((" + epoch(b) + " - " + epoch(a) + ") * 1000)";
+    else if (part == "hour")
+      v.sql = "(" + epoch(trunc("hour", b)) + " - " + epoch(trunc("hour", a)) + ") / 3600";
+    else if (part == "minute")
+      v.sql = "(" + epoch(trunc("minute", b)) + " - " + epoch(trunc("minute", a)) + ") / 60";
+    else if (part == "second")
+      v.sql = "(" + epoch(trunc("second", b)) + " - " + epoch(trunc("second", a)) + ")";
+    else
+      v.sql = "((" + epoch(b) + " - " + epoch(a) + ") * 1000)";
     v.sql = "CAST(" + v.sql + " AS integer)";
     v.type = SqlType::of(SqlType::Kind::Integer);
     return v;
@@ -365,7 +411,8 @@ class Builder {
   }
   std::string dateLiteral(const Val& v) const {
     const auto d = parseDateTime(v.text, format_);
-    if (!d) fail(kDateConversion, "Conversion failed when converting date and/or time from character string.");
+    if (!d)
+      fail(kDateConversion, "Conversion failed when converting date and/or time from character string.");
     return "CAST(" + pgLiteral(formatDateTime(*d)) + " AS timestamp(3))";
   }
   // The value converted for storing into a column of type t.
@@ -427,9 +474,10 @@ Val Builder::column(const Expr& e, const Scope& scope) {
     }
     if (slot != nullptr) {
       Val v;
-      v.sql = bareColumns_ ? pgIdentifier(slot->name)
-                           : (found->alias.empty() ? pgIdentifier(found->table) : pgIdentifier(found->alias)) + "." +
-                                 pgIdentifier(slot->name);
+      v.sql = bareColumns_
+                  ? pgIdentifier(slot->name)
+                  : (found->alias.empty() ? pgIdentifier(found->table) : pgIdentifier(found->alias)) + "." +
+                        pgIdentifier(slot->name);
       v.type = slot->type;
       return v;
     }
@@ -441,8 +489,8 @@ Val Builder::column(const Expr& e, const Scope& scope) {
 std::string Builder::compare(const std::string& op, const Val& l, const Val& r) {
   std::string o = op == "!=" ? "<>" : op;
   if (textual(l) && textual(r)) {
-    return "(rtrim(" + asText(l) + ") COLLATE " + std::string(kPgCollation) + " " + o + " rtrim(" + asText(r) +
-           "))";
+    return "(rtrim(" + asText(l) + ") COLLATE " + std::string(kPgCollation) + " " + o + " rtrim(" +
+           asText(r) + "))";
   }
   if (l.type.kind == SqlType::Kind::DateTime || r.type.kind == SqlType::Kind::DateTime ||
       l.type.kind == SqlType::Kind::Date || r.type.kind == SqlType::Kind::Date) {
@@ -594,7 +642,8 @@ Val Builder::expr(const Expr& e, const Scope& scope) {
       std::vector<std::string> whens;
       std::vector<Val> results;
       for (; i + 1 < end + 1 && i < end; i += 2) {
-        whens.push_back(e.hasOperand ? compare("=", operand, expr(*e.args[i], scope)) : predicate(*e.args[i], scope));
+        whens.push_back(e.hasOperand ? compare("=", operand, expr(*e.args[i], scope))
+                                     : predicate(*e.args[i], scope));
         results.push_back(expr(*e.args[i + 1], scope));
       }
       if (e.hasElse) results.push_back(expr(*e.args.back(), scope));
@@ -611,7 +660,8 @@ Val Builder::expr(const Expr& e, const Scope& scope) {
         return r.sql;
       };
       std::string out = "(CASE";
-      for (std::size_t k = 0; k < whens.size(); ++k) out += " WHEN " + whens[k] + " THEN " + branch(results[k]);
+      for (std::size_t k = 0; k < whens.size(); ++k)
+        out += " WHEN " + whens[k] + " THEN " + branch(results[k]);
       if (e.hasElse) out += " ELSE " + branch(results.back());
       v.sql = out + " END)";
       v.type = type;
@@ -625,7 +675,8 @@ Val Builder::expr(const Expr& e, const Scope& scope) {
       return v;
     }
     case ExprKind::Exists:
-      v.sql = std::string(e.negated ? "(NOT EXISTS (" : "(EXISTS (") + select(*e.select, &scope, nullptr) + "))";
+      v.sql =
+          std::string(e.negated ? "(NOT EXISTS (" : "(EXISTS (") + select(*e.select, &scope, nullptr) + "))";
       v.type = SqlType::of(SqlType::Kind::Bit);
       return v;
     case ExprKind::InList: {
@@ -643,8 +694,9 @@ Val Builder::expr(const Expr& e, const Scope& scope) {
       std::vector<Slot> cols;
       const std::string sub = select(*e.select, &scope, &cols);
       if (textual(a) && !cols.empty() && cols[0].type.isText()) {
-        v.sql = "(rtrim(" + asText(a) + ") COLLATE " + std::string(kPgCollation) + (e.negated ? " NOT IN " : " IN ") +
-                "(SELECT rtrim(tsql_in.c) FROM (" + sub + ") AS tsql_in(c)))";
+        v.sql = "(rtrim(" + asText(a) + ") COLLATE " + std::string(kPgCollation) +
+                (e.negated ? " NOT IN " : " IN ") + "(SELECT rtrim(tsql_in.c) FROM (" + sub +
+                ") AS tsql_in(c)))";
       } else {
         v.sql = "(" + a.sql + (e.negated ? " NOT IN (" : " IN (") + sub + "))";
       }
@@ -720,8 +772,9 @@ Val Builder::cast(const Expr& e, const Scope& scope) {
   if (a.type.kind == SqlType::Kind::DateTime && t.isNumeric()) {
     // Days since 1900-01-01, the time as a fraction; int rounds to the day.
     const std::string days = "(extract(epoch FROM (" + a.sql + " - timestamp '1900-01-01')) / 86400)";
-    v.sql = t.kind == SqlType::Kind::Float ? "CAST(" + days + " AS double precision)"
-                                            : "CAST(round(" + days + ") AS " + storageType(t, e.type.text) + ")";
+    v.sql = t.kind == SqlType::Kind::Float
+                ? "CAST(" + days + " AS double precision)"
+                : "CAST(round(" + days + ") AS " + storageType(t, e.type.text) + ")";
     return v;
   }
   if (t.kind == SqlType::Kind::Integer && !t.exact && a.type.isNumeric()) {
@@ -775,9 +828,12 @@ Val Builder::function(const Expr& e, const Scope& scope) {
     v.type = a.null ? b.type : a.type;
     v.type.literal = false;
     std::string second = b.sql;
-    if (a.type.isText()) second = asText(b);
-    else if (a.type.isNumeric()) second = asNumber(b);
-    else if (a.type.kind == SqlType::Kind::DateTime && b.stringLiteral) second = dateLiteral(b);
+    if (a.type.isText())
+      second = asText(b);
+    else if (a.type.isNumeric())
+      second = asNumber(b);
+    else if (a.type.kind == SqlType::Kind::DateTime && b.stringLiteral)
+      second = dateLiteral(b);
     v.sql = "COALESCE(" + (a.null ? std::string("NULL") : a.sql) + ", " + second + ")";
     if (a.type.isText() && a.type.length > 0) {
       v.sql = "CAST(" + v.sql + " AS varchar(" + std::to_string(a.type.length) + "))";
@@ -831,15 +887,17 @@ Val Builder::function(const Expr& e, const Scope& scope) {
   if (name == "REPLACE") {
     args(3);
     // The server's REPLACE ignores case under a case-insensitive collation.
-    v.sql = "regexp_replace(CAST(" + asText(expr(*e.args[0], scope)) + " AS text) COLLATE \"und-x-icu\", regexp_replace(" +
-            asText(expr(*e.args[1], scope)) + ", '([.^$*+?()\\[\\]{}|\\\\-])', '\\\\\\1', 'g'), replace(" +
-            asText(expr(*e.args[2], scope)) + ", '\\', '\\\\'), 'gi')";
+    v.sql = "regexp_replace(CAST(" + asText(expr(*e.args[0], scope)) +
+            " AS text) COLLATE \"und-x-icu\", regexp_replace(" + asText(expr(*e.args[1], scope)) +
+            ", '([.^$*+?()\\[\\]{}|\\\\-])', '\\\\\\1', 'g'), replace(" + asText(expr(*e.args[2], scope)) +
+            ", '\\', '\\\\'), 'gi')";
     v.type = SqlType::text();
     return v;
   }
   if (name == "CHARINDEX") {
     if (e.args.size() != 2) args(2);
-    v.sql = "strpos(lower(" + asText(expr(*e.args[1], scope)) + "), lower(" + asText(expr(*e.args[0], scope)) + "))";
+    v.sql = "strpos(lower(" + asText(expr(*e.args[1], scope)) + "), lower(" +
+            asText(expr(*e.args[0], scope)) + "))";
     v.type = SqlType::of(SqlType::Kind::Integer);
     return v;
   }
@@ -877,7 +935,8 @@ Val Builder::function(const Expr& e, const Scope& scope) {
   }
   if (name == "OBJECT_ID") {
     if (e.args.empty()) args(1);
-    if (e.args[0]->kind != ExprKind::String) unsupported(e.args[0]->pos, "an OBJECT_ID of a name that is not a literal");
+    if (e.args[0]->kind != ExprKind::String)
+      unsupported(e.args[0]->pos, "an OBJECT_ID of a name that is not a literal");
     // The name is read here, as the catalogue reads it; it reaches the
     // server as a value.
     const std::string object = bareObjectName(e.args[0]->text);
@@ -888,12 +947,13 @@ Val Builder::function(const Expr& e, const Scope& scope) {
   if (name == "OBJECTPROPERTY") {
     args(2);
     Val id = expr(*e.args[0], scope);
-    if (e.args[1]->kind != ExprKind::String) unsupported(e.args[1]->pos, "an OBJECTPROPERTY property that is not a literal");
+    if (e.args[1]->kind != ExprKind::String)
+      unsupported(e.args[1]->pos, "an OBJECTPROPERTY property that is not a literal");
     const std::string prop = upper(e.args[1]->text);
     std::string kind = prop == "ISUSERTABLE" ? "'r'" : prop == "ISVIEW" ? "'v'" : "";
     if (kind.empty()) unsupported(e.args[1]->pos, "OBJECTPROPERTY " + e.args[1]->text);
-    v.sql = "(SELECT CASE WHEN c.relkind = " + kind + " THEN 1 ELSE 0 END FROM pg_class c WHERE c.oid = CAST(" +
-            asNumber(id) + " AS bigint))";
+    v.sql = "(SELECT CASE WHEN c.relkind = " + kind +
+            " THEN 1 ELSE 0 END FROM pg_class c WHERE c.oid = CAST(" + asNumber(id) + " AS bigint))";
     v.type = SqlType::of(SqlType::Kind::Integer);
     return v;
   }
@@ -901,8 +961,8 @@ Val Builder::function(const Expr& e, const Scope& scope) {
     if (e.args.empty() || e.args.size() > 3) args(3);
     const std::string length = e.args.size() > 1 ? asNumber(expr(*e.args[1], scope)) : "10";
     const std::string decimals = e.args.size() > 2 ? asNumber(expr(*e.args[2], scope)) : "0";
-    const std::string text = "CAST(round(CAST(" + asNumber(expr(*e.args[0], scope)) + " AS numeric), CAST(" + decimals +
-                             " AS integer)) AS text)";
+    const std::string text = "CAST(round(CAST(" + asNumber(expr(*e.args[0], scope)) + " AS numeric), CAST(" +
+                             decimals + " AS integer)) AS text)";
     // Too long for the length: the server writes asterisks.
     v.sql = "(CASE WHEN length(" + text + ") > " + length + " THEN repeat('*', CAST(" + length +
             " AS integer)) ELSE lpad(" + text + ", CAST(" + length + " AS integer)) END)";
@@ -943,9 +1003,10 @@ Val Builder::function(const Expr& e, const Scope& scope) {
     args(1);
     // CHAR takes a code of the Windows-1250 code page, the host's 8-bit text.
     const std::string code = "CAST(" + asNumber(expr(*e.args[0], scope)) + " AS integer)";
-    v.sql = name == "NCHAR" ? "chr(" + code + ")"
-                            : "(CASE WHEN " + code + " BETWEEN 1 AND 255 THEN convert_from(set_byte('\\x00'::bytea, 0, " +
-                                  code + "), 'WIN1250') END)";
+    v.sql = name == "NCHAR"
+                ? "chr(" + code + ")"
+                : "(CASE WHEN " + code + " BETWEEN 1 AND 255 THEN convert_from(set_byte('\\x00'::bytea, 0, " +
+                      code + "), 'WIN1250') END)";
     v.type = SqlType::text(1);
     return v;
   }
@@ -976,8 +1037,9 @@ Val Builder::function(const Expr& e, const Scope& scope) {
     return v;
   }
   if (e.name.size() >= 2) {
-    fail(4121, "Cannot find either column \"" + e.name[0] + "\" or the user-defined function or aggregate \"" +
-                   written(e.name) + "\", or the name is ambiguous.");
+    fail(4121, "Cannot find either column \"" + e.name[0] +
+                   "\" or the user-defined function or aggregate \"" + written(e.name) +
+                   "\", or the name is ambiguous.");
   }
   fail(kUnknownFunction, "'" + e.name.back() + "' is not a recognized built-in function name.");
 }
@@ -992,17 +1054,24 @@ std::string Builder::catalogView(const std::string& name, Source& src) const {
            " AS name, CAST(c.oid AS bigint) AS id, "
            "CAST(CASE c.relkind WHEN 'v' THEN 'V' ELSE 'U' END AS text) AS xtype, "
            "CAST(CASE c.relkind WHEN 'v' THEN 'V' ELSE 'U' END AS text) AS type FROM pg_class c "
-           "WHERE c.relnamespace = " + std::string(kCurrentSchema) + " AND c.relkind IN ('r', 'v', 'p') "
+           "WHERE c.relnamespace = " +
+           std::string(kCurrentSchema) +
+           " AND c.relkind IN ('r', 'v', 'p') "
            "UNION ALL SELECT CAST(k.conname AS text), CAST(k.oid AS bigint), "
-           "CAST(CASE k.contype WHEN 'p' THEN 'PK' WHEN 'u' THEN 'UQ' WHEN 'x' THEN 'UQ' WHEN 'f' THEN 'F' ELSE 'C' END AS text), "
-           "CAST(CASE k.contype WHEN 'p' THEN 'K' WHEN 'u' THEN 'K' WHEN 'x' THEN 'K' WHEN 'f' THEN 'F' ELSE 'C' END AS text) "
-           "FROM pg_constraint k WHERE k.connamespace = " + std::string(kCurrentSchema) + ")";
+           "CAST(CASE k.contype WHEN 'p' THEN 'PK' WHEN 'u' THEN 'UQ' WHEN 'x' THEN 'UQ' WHEN 'f' THEN 'F' "
+           "ELSE 'C' END AS text), "
+           "CAST(CASE k.contype WHEN 'p' THEN 'K' WHEN 'u' THEN 'K' WHEN 'x' THEN 'K' WHEN 'f' THEN 'F' ELSE "
+           "'C' END AS text) "
+           "FROM pg_constraint k WHERE k.connamespace = " +
+           std::string(kCurrentSchema) + ")";
   }
   if (key == "SYSINDEXES") {
     src.columns = {slot("name", SqlType::text(128)), slot("id", SqlType::of(SqlType::Kind::Integer))};
     return "(SELECT CAST(i.relname AS text) COLLATE " + std::string(kPgCollation) +
-           " AS name, CAST(x.indrelid AS bigint) AS id FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
-           "WHERE i.relnamespace = " + std::string(kCurrentSchema) + ")";
+           " AS name, CAST(x.indrelid AS bigint) AS id FROM pg_index x JOIN pg_class i ON i.oid = "
+           "x.indexrelid "
+           "WHERE i.relnamespace = " +
+           std::string(kCurrentSchema) + ")";
   }
   return {};
 }
@@ -1025,7 +1094,9 @@ std::string Builder::tableRef(const TableRef& ref, Scope& scope) {
       const TableInfo& t = existing(ref.name, ref.pos);
       src.table = t.name;
       src.alias = ref.alias.empty() ? t.name : ref.alias;
-      for (const ColumnInfo& c : t.columns) src.columns.push_back({c.name, c.type});
+      for (std::size_t i = 0; i < t.columns.size(); ++i) {
+        src.columns.push_back({t.columns[i].name, t.columns[i].type, schema_.shownName(t, i)});
+      }
       scope.sources.push_back(src);
       return pgIdentifier(t.name) + (ref.alias.empty() ? "" : " AS " + pgIdentifier(ref.alias));
     }
@@ -1107,16 +1178,19 @@ std::string Builder::core(const SelectCore& c, const Scope* parent, std::vector<
       for (const Source& src : scope.sources) {
         if (!item.expr->name.empty() && !sameName(item.expr->name.back(), src.alias)) continue;
         for (const Slot& col : src.columns) {
-          add(pgIdentifier(src.alias.empty() ? src.table : src.alias) + "." + pgIdentifier(col.name), col.name,
-              col.type);
+          add(pgIdentifier(src.alias.empty() ? src.table : src.alias) + "." + pgIdentifier(col.name),
+              col.shown.empty() ? col.name : col.shown, col.type);
           any = true;
         }
       }
-      if (!any) fail(kUnbound, "The multi-part identifier \"" + written(item.expr->name) + "\" could not be bound.");
+      if (!any)
+        fail(kUnbound, "The multi-part identifier \"" + written(item.expr->name) + "\" could not be bound.");
       continue;
     }
     Val v = expr(*item.expr, scope);
-    std::string name = item.hasAlias ? item.alias : item.expr->kind == ExprKind::Column ? item.expr->name.back() : "";
+    std::string name = item.hasAlias                         ? item.alias
+                       : item.expr->kind == ExprKind::Column ? item.expr->name.back()
+                                                             : "";
     std::string sql = v.sql;
     if (v.stringLiteral) sql = pgLiteral(v.text);
     if (v.null) sql = "CAST(NULL AS text)";
@@ -1203,7 +1277,8 @@ std::string Builder::assigned(const Val& v, const SqlType& t, std::string_view d
     if (v.stringLiteral && (upper(v.text) == "TRUE" || upper(v.text) == "FALSE")) {
       return upper(v.text) == "TRUE" ? "1" : "0";
     }
-    return "CAST(CASE WHEN " + asNumber(v) + " <> 0 THEN 1 WHEN " + asNumber(v) + " = 0 THEN 0 END AS smallint)";
+    return "CAST(CASE WHEN " + asNumber(v) + " <> 0 THEN 1 WHEN " + asNumber(v) +
+           " = 0 THEN 0 END AS smallint)";
   }
   if (t.isNumeric()) {
     if (v.stringLiteral) return "CAST(btrim(" + pgLiteral(v.text) + ") AS " + type + ")";
@@ -1243,7 +1318,8 @@ PgTranslation Builder::insert(const Statement& s) {
     if (slots.size() != targets.size()) {
       fail(120, "The select list for the INSERT statement contains " +
                     std::string(slots.size() < targets.size() ? "fewer" : "more") +
-                    " items than the insert list. The number of SELECT values must match the number of INSERT columns.");
+                    " items than the insert list. The number of SELECT values must match the number of "
+                    "INSERT columns.");
     }
     std::string items;
     for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -1261,14 +1337,16 @@ PgTranslation Builder::insert(const Statement& s) {
   Scope none;
   for (const auto& row : s.rows) {
     if (row.size() > targets.size()) {
-      fail(110, "There are fewer columns in the INSERT statement than values specified in the VALUES clause. The "
-                "number of values in the VALUES clause must match the number of columns specified in the INSERT "
-                "statement.");
+      fail(110,
+           "There are fewer columns in the INSERT statement than values specified in the VALUES clause. The "
+           "number of values in the VALUES clause must match the number of columns specified in the INSERT "
+           "statement.");
     }
     if (row.size() < targets.size()) {
-      fail(109, "There are more columns in the INSERT statement than values specified in the VALUES clause. The "
-                "number of values in the VALUES clause must match the number of columns specified in the INSERT "
-                "statement.");
+      fail(109,
+           "There are more columns in the INSERT statement than values specified in the VALUES clause. The "
+           "number of values in the VALUES clause must match the number of columns specified in the INSERT "
+           "statement.");
     }
     std::string r;
     for (std::size_t i = 0; i < row.size(); ++i) {
@@ -1355,7 +1433,8 @@ PgTranslation Builder::update(const Statement& s) {
   std::string where;
   for (const Expr* on : joins) where += (where.empty() ? "" : " AND ") + predicate(*on, scope);
   if (s.where) where += (where.empty() ? "" : " AND ") + predicate(*s.where, scope);
-  const std::string head = (s.kind == StatementKind::Update ? "UPDATE " : "DELETE FROM ") + pgIdentifier(info->name) +
+  const std::string head = (s.kind == StatementKind::Update ? "UPDATE " : "DELETE FROM ") +
+                           pgIdentifier(info->name) +
                            (tableAlias.empty() ? "" : " AS " + pgIdentifier(tableAlias));
   std::string sql = head;
   if (s.kind == StatementKind::Update) {
@@ -1382,8 +1461,8 @@ PgTranslation Builder::update(const Statement& s) {
   return out;
 }
 
-
-std::string Builder::columnDefinition(const ColumnDef& c, std::vector<std::string>& after, const std::string& table) {
+std::string Builder::columnDefinition(const ColumnDef& c, std::vector<std::string>& after,
+                                      const std::string& table) {
   const SqlType t = parseSqlType(c.type.text);
   if (!t.known()) fail(2715, "Column, parameter, or variable #1: Cannot find data type " + c.type.text + ".");
   std::string def = pgIdentifier(c.name) + " ";
@@ -1441,8 +1520,8 @@ std::string Builder::constraintDefinition(const TableConstraint& c) {
       for (const std::string& n : c.columns) {
         const SqlType t = columnType(n);
         text = text || t.isText();
-        keys += (keys.empty() ? "" : ", ") + (t.isText() ? "rtrim(" + pgIdentifier(n) + ")" : pgIdentifier(n)) +
-                " WITH =";
+        keys += (keys.empty() ? "" : ", ") +
+                (t.isText() ? "rtrim(" + pgIdentifier(n) + ")" : pgIdentifier(n)) + " WITH =";
       }
       if (!text) return def + "UNIQUE (" + list(c.columns) + ")";
       return def + "EXCLUDE USING btree (" + keys + ")";
@@ -1476,7 +1555,8 @@ PgTranslation Builder::createTable(const Statement& s) {
   self.table = name;
   for (const ColumnDef& c : s.columnDefs) self.columns.push_back({c.name, parseSqlType(c.type.text)});
   checkScope_.sources.push_back(self);
-  for (const ColumnDef& c : s.columnDefs) defs += (defs.empty() ? "" : ", ") + columnDefinition(c, after, name);
+  for (const ColumnDef& c : s.columnDefs)
+    defs += (defs.empty() ? "" : ", ") + columnDefinition(c, after, name);
   for (const TableConstraint& c : s.constraints) defs += ", " + constraintDefinition(c);
   out.sql.push_back("CREATE TABLE " + pgIdentifier(name) + " (" + defs + ")");
   for (std::string& a : after) out.sql.push_back(std::move(a));
@@ -1489,13 +1569,15 @@ PgTranslation Builder::createIndex(const Statement& s) {
   std::string cols;
   for (const IndexColumn& c : s.indexColumns) {
     const ColumnInfo* col = t.column(c.name);
-    if (col == nullptr) fail(1911, "Column name '" + c.name + "' does not exist in the target table or view.");
+    if (col == nullptr)
+      fail(1911, "Column name '" + c.name + "' does not exist in the target table or view.");
     // A unique index compares texts as the server does (see UNIQUE).
-    const std::string key = s.unique && col->type.isText() ? "rtrim(" + pgIdentifier(col->name) + ")"
-                                                            : pgIdentifier(col->name);
+    const std::string key =
+        s.unique && col->type.isText() ? "rtrim(" + pgIdentifier(col->name) + ")" : pgIdentifier(col->name);
     cols += (cols.empty() ? "" : ", ") + key + (c.descending ? " DESC" : "");
   }
-  if (const TableInfo* other = schema_.table(s.index); other != nullptr || !schema_.constraintName({}, s.index).empty() ||
+  if (const TableInfo* other = schema_.table(s.index); other != nullptr ||
+                                                       !schema_.constraintName({}, s.index).empty() ||
                                                        !schema_.indexName(t.name, s.index).empty()) {
     (void)other;
     fail(1913, "The operation failed because an index or statistics with name '" + s.index +
@@ -1521,20 +1603,22 @@ PgTranslation Builder::alterTable(const Statement& s) {
   switch (s.alter) {
     case AlterAction::AddConstraint:
       for (const TableConstraint& c : s.constraints) {
-        if (c.kind == TableConstraint::Kind::PrimaryKey) unsupported(c.pos, "adding a PRIMARY KEY to an existing table");
+        if (c.kind == TableConstraint::Kind::PrimaryKey)
+          unsupported(c.pos, "adding a PRIMARY KEY to an existing table");
         out.sql.push_back(head + "ADD " + constraintDefinition(c));
       }
       return out;
     case AlterAction::DropConstraint:
       // The constraint's own spelling comes from the catalogue at run time.
-    {
-      const std::string name = schema_.constraintName(t.name, s.constraint);
-      if (name.empty()) {
-        fail(kNotAConstraint, "'" + s.constraint + "' is not a constraint. Could not drop constraint. See previous errors.");
+      {
+        const std::string name = schema_.constraintName(t.name, s.constraint);
+        if (name.empty()) {
+          fail(kNotAConstraint,
+               "'" + s.constraint + "' is not a constraint. Could not drop constraint. See previous errors.");
+        }
+        out.sql.push_back(head + "DROP CONSTRAINT " + pgIdentifier(name));
+        return out;
       }
-      out.sql.push_back(head + "DROP CONSTRAINT " + pgIdentifier(name));
-      return out;
-    }
     case AlterAction::AddColumns: {
       std::vector<std::string> after;
       for (const ColumnDef& c : s.columnDefs) {
@@ -1548,7 +1632,9 @@ PgTranslation Builder::alterTable(const Statement& s) {
     }
     case AlterAction::DropColumn: {
       const ColumnInfo* c = t.column(s.constraint);
-      if (c == nullptr) fail(4924, "ALTER TABLE DROP COLUMN failed because column '" + s.constraint + "' does not exist in table '" + t.name + "'.");
+      if (c == nullptr)
+        fail(4924, "ALTER TABLE DROP COLUMN failed because column '" + s.constraint +
+                       "' does not exist in table '" + t.name + "'.");
       out.sql.push_back(head + "DROP COLUMN " + pgIdentifier(c->name));
       return out;
     }
@@ -1597,7 +1683,8 @@ PgTranslation Builder::statement(const Statement& s) {
         const TableInfo* t = schema_.table(objectPart(n, s.pos));
         if (t == nullptr) {
           if (s.ifExists) continue;
-          fail(kCannotDropTable, "Cannot drop the " + std::string(view ? "view" : "table") + " '" + written(n) +
+          fail(kCannotDropTable, "Cannot drop the " + std::string(view ? "view" : "table") + " '" +
+                                     written(n) +
                                      "', because it does not exist or you do not have permission.");
         }
         names += (names.empty() ? "" : ", ") + pgIdentifier(t->name);

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "host/db/schema_pg.hpp"
 #include "host/sql/pg/pg_connection.hpp"
 #include "host/sql/pg/pg_gateway.hpp"
+#include "tests/host/pg/pg_fixture.hpp"
 #include "tests/support/pg_server.hpp"
 
 namespace travex::host::sql {
@@ -49,11 +51,11 @@ TEST_F(PgConnectionTest, ParametersTravelAsValuesAndComeBackAsText) {
     std::optional<std::string> id, name;
   };
   const std::vector<Row> rows = {
-      {"123456789012345678", "O'Brien"},          // a quote inside a value
-      {"2", "x'); DROP TABLE t; --"},             // a statement inside a value stays text
-      {"3", std::nullopt},                        // NULL
-      {"4", ""},                                  // an empty text is no NULL
-      {"5", "Żółć"},                              // UTF-8 both ways
+      {"123456789012345678", "O'Brien"},  // a quote inside a value
+      {"2", "x'); DROP TABLE t; --"},     // a statement inside a value stays text
+      {"3", std::nullopt},                // NULL
+      {"4", ""},                          // an empty text is no NULL
+      {"5", "Żółć"},                      // UTF-8 both ways
   };
   for (const Row& r : rows) {
     auto done = conn->execPrepared("ins", "INSERT INTO t VALUES ($1, $2)", {r.id, r.name});
@@ -135,12 +137,14 @@ class PgGatewayTest : public ::testing::Test {
     ASSERT_TRUE(g) << g.status().message();
     gateway = std::move(*g);
     const std::string schema = testSchema();
-    const Status made = gateway->executeNative("DROP SCHEMA IF EXISTS " + schema + " CASCADE; CREATE SCHEMA " +
-                                               schema + "; SET search_path TO " + schema);
+    const Status made =
+        gateway->executeNative("DROP SCHEMA IF EXISTS " + schema + " CASCADE; CREATE SCHEMA " + schema +
+                               "; SET search_path TO " + schema);
     ASSERT_TRUE(made) << made.message();
   }
   void TearDown() override {
-    if (gateway) (void)gateway->executeNative("DROP SCHEMA IF EXISTS " + testSchema() + " CASCADE");  // best effort
+    if (gateway)
+      (void)gateway->executeNative("DROP SCHEMA IF EXISTS " + testSchema() + " CASCADE");  // best effort
   }
   std::vector<SqlRow> rows(const std::string& tsql) {
     std::vector<SqlRow> out;
@@ -180,6 +184,60 @@ TEST_F(PgGatewayTest, HostObjectsNotOnThisEngineAreRefusedByName) {
     ASSERT_FALSE(s) << t;
     EXPECT_NE(s.message().find("not available on the PostgreSQL backend"), std::string::npos) << s.message();
   }
+}
+
+// The server's URI with another database name.
+std::string withDatabase(const std::string& uri, const std::string& name) {
+  const std::size_t scheme = uri.find("://");
+  if (scheme == std::string::npos) return "dbname=" + name + " " + uri;
+  const std::size_t slash = uri.find('/', scheme + 3);
+  const std::size_t query = uri.find('?', scheme + 3);
+  const std::string head = uri.substr(0, std::min(slash, query));
+  return head + "/" + name + (query == std::string::npos ? "" : uri.substr(query));
+}
+
+// The host schema as the server backend makes it, and module statements on
+// it through the gateway: names as declared although the server keeps them
+// in lower case, texts compared under the collation with trailing blanks
+// ignored, ids exact, numbered columns filled by the database.
+TEST(PgGatewayHostSchemaTest, ModuleStatementsRunOnTheHostSchema) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  host::pg::testing::PgTestDatabase db(uri);
+  {
+    auto conn = PgConnection::connect(withDatabase(uri, db.name()));
+    ASSERT_TRUE(conn) << conn.status().message();
+    std::string all;
+    for (const std::string& s : db::pgSchemaStatements()) all += s + ";\n";
+    auto made = (*conn)->exec(all);
+    ASSERT_TRUE(made) << made.status().message();
+  }
+  auto opened = PgGateway::open(withDatabase(uri, db.name()));
+  ASSERT_TRUE(opened) << opened.status().message();
+  PgGateway& g = **opened;
+  ASSERT_TRUE(
+      g.execute("INSERT INTO KONTRAHENT (ID_KONTRAHENTA, ID_FIRMY, NAZWA, NIP) VALUES "
+                "(123456789012345678, 1, 'Żółw ', '') INSERT INTO KONTRAHENT (ID_KONTRAHENTA, ID_FIRMY, "
+                "NAZWA, NIP) VALUES (2, 1, 'zolw', NULL)"));
+  auto c = g.query(
+      "select k.ID_KONTRAHENTA, k.NAZWA + '|', * from dbo.KONTRAHENT k where k.NAZWA = 'ŻÓŁW' and "
+      "NIP = ' '");
+  ASSERT_TRUE(c) << c.status().message();
+  SqlRow row;
+  ASSERT_TRUE((*c)->next(row)) << (*c)->status().message();
+  EXPECT_EQ(row[0], SqlValue("123456789012345678"));
+  EXPECT_EQ(row[1], SqlValue("Żółw |"));
+  const std::vector<std::string>& names = (*c)->columnNames();
+  ASSERT_GE(names.size(), 4u);
+  EXPECT_EQ(names[0], "ID_KONTRAHENTA");
+  EXPECT_EQ(names[2], "ID_KONTRAHENTA");  // the * columns as declared
+  EXPECT_EQ(names[3], "ID_FIRMY");
+  EXPECT_FALSE((*c)->next(row));
+  ASSERT_TRUE(g.execute("UPDATE k SET NAZWA = k.NAZWA + ' 2' FROM KONTRAHENT k WHERE k.ID_KONTRAHENTA = 2"));
+  auto kod = g.query("select NAZWA, KOD_KONTRAHENTA from KONTRAHENT where ID_KONTRAHENTA = 2");
+  ASSERT_TRUE(kod) << kod.status().message();
+  ASSERT_TRUE((*kod)->next(row));
+  EXPECT_EQ(row[0], SqlValue("zolw 2"));
+  EXPECT_TRUE(row[1].has_value());  // numbered by the database
 }
 
 }  // namespace
