@@ -243,7 +243,7 @@ Result<PgRows> PgGateway::Impl::run(const std::vector<std::string>& sql) {
   if (!rows) {
     // The report of the failure stays on the connection: only failures
     // replace it, and these two do not fail on a sound connection.
-    const Status failed = rows.status();
+    const Status& failed = rows.status();
     (void)conn->rollbackToSavepoint("tsql_statement");  // what matters is the statement's failure
     (void)conn->releaseSavepoint("tsql_statement");
     return serverFailure(failed);
