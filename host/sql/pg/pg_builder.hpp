@@ -43,7 +43,8 @@ struct Val {
   SqlType type;
   bool stringLiteral = false;
   bool null = false;
-  std::string text;  // a literal's value
+  bool column = false;  // a plain column reference
+  std::string text;     // a literal's value
 };
 
 // The schema the statements work in: the first of the search path.

@@ -31,6 +31,7 @@ Val Builder::column(const Expr& e, const Scope& scope) {
                   : (found->alias.empty() ? pgIdentifier(found->table) : pgIdentifier(found->alias)) + "." +
                         pgIdentifier(slot->name);
       v.type = slot->type;
+      v.column = true;
       return v;
     }
   }
@@ -40,6 +41,23 @@ Val Builder::column(const Expr& e, const Scope& scope) {
 
 std::string Builder::compare(const std::string& op, const Val& l, const Val& r) {
   std::string o = op == "!=" ? "<>" : op;
+  if (o == "=" && (l.column || r.column) && (l.stringLiteral || r.stringLiteral)) {
+    const Val& col = l.column ? l : r;
+    const Val& lit = l.column ? r : l;
+    if (col.type.kind == SqlType::Kind::Text) {
+      // A column equal to a literal keeps the column's index: every value
+      // equal to the literal up to trailing blanks lies in the range from
+      // the literal to the literal followed by U+FFFF (the highest primary
+      // weight; the Polish alphabet has no contractions); rtrim() then
+      // takes out the longer values of the range.
+      std::string text = lit.text;
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      const std::string value = pgLiteral(text);
+      const std::string collation = " COLLATE " + std::string(kPgCollation);
+      return "(" + col.sql + " >= " + value + collation + " AND " + col.sql + " < (" + value +
+             " || U&'\\FFFF')" + collation + " AND rtrim(" + col.sql + ") = " + value + collation + ")";
+    }
+  }
   if (textual(l) && textual(r)) {
     return "(rtrim(" + asText(l) + ") COLLATE " + std::string(kPgCollation) + " " + o + " rtrim(" +
            asText(r) + "))";

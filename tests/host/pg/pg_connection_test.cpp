@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "host/db/schema_pg.hpp"
+#include "host/sql/parse/parser.hpp"
 #include "host/sql/pg/pg_connection.hpp"
 #include "host/sql/pg/pg_gateway.hpp"
+#include "host/sql/pg/pg_translator.hpp"
 #include "tests/host/pg/pg_fixture.hpp"
 #include "tests/support/pg_server.hpp"
 
@@ -183,6 +185,54 @@ TEST_F(PgGatewayTest, HostObjectsNotOnThisEngineAreRefusedByName) {
     const Status s = gateway->execute(t);
     ASSERT_FALSE(s) << t;
     EXPECT_NE(s.message().find("not available on the PostgreSQL backend"), std::string::npos) << s.message();
+  }
+}
+
+// A text column equal to a literal is found through the column's index
+// although trailing blanks are ignored; the other comparisons of texts are
+// the same with or without blanks.
+TEST_F(PgGatewayTest, EqualityWithALiteralKeepsTheIndex) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  open(uri);
+  ASSERT_TRUE(gateway->execute("CREATE TABLE K (ID int, NAZWA varchar(50)) CREATE INDEX IX_K ON K (NAZWA)"));
+  ASSERT_TRUE(
+      gateway->execute("INSERT INTO K VALUES (1, 'Kowalski  ') INSERT INTO K VALUES (2, 'kowalskI') "
+                       "INSERT INTO K VALUES (3, 'Kowalska') INSERT INTO K VALUES (4, 'Kowalski x')"));
+  auto parsed = parseBatch("select ID from K where NAZWA = 'KOWALSKI '");
+  ASSERT_TRUE(parsed) << parsed.status().message();
+  PgSchema schema(gateway->connection());
+  ConnectionState state;
+  PgTranslator translator(
+      schema, state, *gateway, [](const Expr&) { return Result<SqlValue>(SqlValue()); },
+      "select ID from K where NAZWA = 'KOWALSKI '");
+  auto t = translator.statement(*parsed->front());
+  ASSERT_TRUE(t) << t.status().message();
+  ASSERT_EQ(t->sql.size(), 1u);
+  ASSERT_TRUE(gateway->connection().exec("SET enable_seqscan = off"));
+  auto plan = gateway->connection().exec("EXPLAIN " + t->sql[0]);
+  ASSERT_TRUE(plan) << plan.status().message();
+  std::string text;
+  for (const auto& r : plan->rows) text += *r[0] + "\n";
+  EXPECT_NE(text.find("Index Cond"), std::string::npos) << text;
+  ASSERT_TRUE(gateway->connection().exec("RESET enable_seqscan"));
+  struct Case {
+    const char* where;
+    const char* ids;
+  };
+  const Case cases[] = {
+      {"NAZWA = 'KOWALSKI '", "1,2"},
+      {"'kowalski' = NAZWA", "1,2"},
+      {"NAZWA <> 'kowalski'", "3,4"},
+      {"NAZWA > 'kowalski'", "4"},
+      {"NAZWA = ''", ""},
+      {"NAZWA in ('kowalska ', 'x')", "3"},
+  };
+  for (const Case& c : cases) {
+    std::string ids;
+    for (const SqlRow& r : rows(std::string("select ID from K where ") + c.where + " order by ID")) {
+      ids += (ids.empty() ? "" : ",") + r[0].value_or("NULL");
+    }
+    EXPECT_EQ(ids, c.ids) << c.where;
   }
 }
 
