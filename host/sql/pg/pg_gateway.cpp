@@ -336,6 +336,11 @@ Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::statement(const Statement& s
 }
 
 Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::batch(std::string_view text) {
+  // libpq ends a statement text at a NUL, and the server stores no NUL in
+  // a text: refused whole rather than cut.
+  if (text.find('\0') != std::string_view::npos) {
+    return serverError(kSyntaxError, "The statement holds a NUL character, which the server cannot take.");
+  }
   auto parsed = parseBatch(text);
   if (!parsed) return parsed.status();
   std::unique_ptr<SqlCursor> last;

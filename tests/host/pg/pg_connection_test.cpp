@@ -180,6 +180,11 @@ TEST_F(PgGatewayTest, AFailedStatementLeavesTheTransactionUsable) {
 TEST_F(PgGatewayTest, HostObjectsNotOnThisEngineAreRefusedByName) {
   TRAVEX_PG_URI_OR_SKIP(uri);
   open(uri);
+  // A NUL would end the text libpq sends: the statement is refused, not cut.
+  ASSERT_TRUE(gateway->execute("CREATE TABLE T (A varchar(10))"));
+  const Status nul = gateway->execute(std::string("INSERT INTO T VALUES ('a\0'); DROP TABLE T; --')", 47));
+  EXPECT_NE(nul.message().find("NUL"), std::string::npos) << nul.message();
+  EXPECT_TRUE(gateway->execute("select count(*) from T"));
   const char* const texts[] = {"call sp_pkeys('T')", "select name from INFORMACJE_KOLUMNY"};
   for (const char* t : texts) {
     const Status s = gateway->execute(t);
