@@ -8,10 +8,17 @@
 // - + joins texts with || (NULL stays NULL) and adds numbers, as the types
 //   of its operands decide; ISNULL is COALESCE in the first argument's type;
 // - texts compare under the collation of the host's text columns
-//   (case-insensitive, accent-sensitive ICU collation) with trailing blanks
-//   cut off both sides first (rtrim), which is how SQL Server compares
-//   them; a comparison of a column that way cannot use a plain index on
-//   the column;
+//   (Polish_CI_AS: an ICU collation at secondary strength, case-insensitive
+//   and accent-sensitive) with trailing blanks cut off both sides (rtrim),
+//   which is how SQL Server compares them: the collation cannot ignore
+//   them. A column equal to a literal keeps the column's index (a range of
+//   the literal's prefix, then rtrim); other comparisons of a text column
+//   (<, joins, IN, GROUP BY) cut it with rtrim and use no plain index on
+//   it; unique constraints and unique indexes on texts are on rtrim() of
+//   the column, so 'a' and 'a ' are one key;
+// - LIKE runs as ILIKE under a deterministic collation (PostgreSQL has no
+//   LIKE under a nondeterministic one), a pattern with [...] classes as a
+//   regular expression;
 // - date literals are read on the client under the connection's
 //   DATEFORMAT and reach the server in the one ISO form;
 // - numeric(18,0) stays numeric: 18-digit ids never pass through a double.
