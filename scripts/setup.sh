@@ -8,9 +8,12 @@ set -euo pipefail
 # runtimes) builds the fuzz targets; clang-format and clang-tidy check the
 # sources; valgrind (callgrind) counts instructions for the benchmarks'
 # --instructions mode; libxml2-dev is the host's XML parser, libxml2-utils
-# (xmllint) checks the XML files the tests write.
+# (xmllint) checks the XML files the tests write; postgresql-15 gives the
+# test run its throwaway server (scripts/pg_server.sh) and libpq-dev the
+# client library of the server backend.
 packages=(g++ cmake ninja-build libsqlite3-dev sqlite3 libgtest-dev libcli11-dev qt6-base-dev
-          fonts-dejavu-core clang libclang-rt-dev clang-format clang-tidy valgrind libxml2-dev libxml2-utils)
+          fonts-dejavu-core clang libclang-rt-dev clang-format clang-tidy valgrind libxml2-dev libxml2-utils
+          postgresql-15 libpq-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -53,7 +53,16 @@ stage() {
   current=
 }
 
-run_ctest() { ctest --test-dir "$1" --output-on-failure -j"$JOBS" --timeout 600; }
+# The tests of the server backend run against a throwaway PostgreSQL server
+# that ctest starts into <build>/pg (a fixture); here a missing server fails
+# them instead of skipping them. The server is stopped however ctest ends.
+export TRAVEX_REQUIRE_PG=1
+run_ctest() {
+  local rc=0
+  ctest --test-dir "$1" --output-on-failure -j"$JOBS" --timeout 600 || rc=$?
+  scripts/pg_server.sh stop "$1/pg" || true
+  return "$rc"
+}
 
 stage setup scripts/setup.sh
 stage format scripts/format.sh --check

@@ -36,6 +36,9 @@ struct IndexDef {
   const char* table;
   const char* columns;  // "A, B"
   bool unique = false;
+  // A UNIQUE constraint of the table under this name (statements drop it
+  // with ALTER TABLE ... DROP CONSTRAINT); SQLite keeps it as the unique index.
+  bool constraint = false;
 };
 
 struct ViewDef {

@@ -108,7 +108,8 @@ SchemaArea contractorSchema() {
   };
   area.indexes = {
       // The import drops and re-adds both under exactly these names.
-      {"AK_RACHKONTR_IDKONTR__RACHUNEK", "RACHUNEK_KONTRAHENTA", "ID_KONTRAHENTA, NUMER_RACHUNKU", true},
+      {"AK_RACHKONTR_IDKONTR__RACHUNEK", "RACHUNEK_KONTRAHENTA", "ID_KONTRAHENTA, NUMER_RACHUNKU", true,
+       true},
       {"SOBA_POWIAZANA_NAZWA", "OSOBA_POWIAZANA", "ID_KONTRAHENTA, FUNKCJA, DOKUMENT, NAZWA", true},
       {"IX_ADRESY_FIRMY_FIRMA", "ADRESY_FIRMY", "ID_FIRMY, DATA_OD"},
       {"IX_KONTRAHENT_NAZWA", "KONTRAHENT", "ID_FIRMY, NAZWA"},

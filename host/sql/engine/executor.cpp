@@ -369,6 +369,7 @@ Executor::CursorResult Executor::call(const Statement& s, std::string_view text)
   }
   ProcedureCall call;
   call.gateway = state_.gateway;
+  call.sql = state_.gateway;
   for (const ExprPtr& a : s.args) {
     Result<SqlValue> v = evaluate(*a, text);
     if (!v) return v.status();

@@ -44,7 +44,8 @@ class SqliteGateway;
 // evaluated; NULL as nullopt) and the rows it returns.
 struct ProcedureCall {
   std::vector<SqlValue> args;
-  SqliteGateway* gateway = nullptr;
+  SqliteGateway* gateway = nullptr;  // set on SQLite only
+  SqlGateway* sql = nullptr;         // the gateway the routine runs on, whatever its engine
 };
 struct ProcedureResult {
   std::vector<std::string> columns;

@@ -141,6 +141,7 @@ void udfFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   }
   ProcedureCall call;
   call.gateway = s.gateway;
+  call.sql = s.gateway;
   for (int i = 1; i < argc; ++i) call.args.push_back(formatValue(argv[i], SqlType()));
   // Copied: the function may register others while it runs.
   ScalarFn f = it->second;

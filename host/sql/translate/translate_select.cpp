@@ -259,6 +259,7 @@ std::string Rewriter::tableFunction(const TableRef& ref, Scope& scope) {
 
   ProcedureCall call;
   call.gateway = state_.gateway;
+  call.sql = state_.gateway;
   for (const ExprPtr& a : ref.args) {
     Result<SqlValue> value = evaluate_(*a);
     if (!value) throw TranslateError{value.status()};

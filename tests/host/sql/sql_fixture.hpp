@@ -60,7 +60,10 @@ inline Result<ProcedureResult> echo(ProcedureCall& call) {
   return r;
 }
 
-inline void registerTestRoutines(SqliteGateway& g) {
+// On either engine's gateway: the routines use only the SQL gateway they
+// were called on.
+template <typename Gateway>
+void registerTestRoutines(Gateway& g) {
   for (const char* name : {"AL_ZATWIERDZ_ARTYKUL", "RM_SynchroKategorie", "AL_XMLObliczNazwePliku"}) {
     g.registerProcedure(name, echo);
   }
@@ -100,7 +103,7 @@ inline void registerTestRoutines(SqliteGateway& g) {
   });
   g.registerProcedure("dbo.TEST_USER_TABLES", [](ProcedureCall& call) -> Result<ProcedureResult> {
     // A procedure that queries the database through the gateway it was called on.
-    auto count = call.gateway->query("select count(*) from dbo.sysobjects where xtype = 'U'");
+    auto count = call.sql->query("select count(*) from dbo.sysobjects where xtype = 'U'");
     if (!count) return count.status();
     ProcedureResult r;
     r.columns = {"TABLES"};

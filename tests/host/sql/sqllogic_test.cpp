@@ -20,15 +20,24 @@
 // A query expects exactly the rows given, in order (no rows: nothing after
 // the ---- line). The text runs through SqliteGateway::query as the module
 // sends it; the test routines of sql_fixture.hpp are registered.
+//
+// Every file runs a second time on the PostgreSQL server of the test run,
+// in a schema of its own, through PgGateway. The cases that do not hold
+// there yet are listed in pg_skip.txt next to this file ("file:line
+// reason"); such a case still runs, and one that holds fails the test so
+// that the list only ever shrinks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "host/sql/pg/pg_gateway.hpp"
 #include "tests/host/sql/sql_fixture.hpp"
+#include "tests/support/pg_server.hpp"
 
 namespace travex::host::sql {
 namespace {
@@ -134,86 +143,116 @@ std::string joined(const std::vector<std::string>& rows) {
   return out.empty() ? "  (no rows)\n" : out;
 }
 
-class SqlLogicTest : public ::testing::TestWithParam<std::string> {};
+// "file.test:12" of every case pg_skip.txt lists.
+std::set<std::string> pgSkipList() {
+  std::set<std::string> out;
+  std::ifstream in(std::string(TRAVEX_SOURCE_DIR) + "/tests/host/sql/pg_skip.txt");
+  for (std::string l; std::getline(in, l);) {
+    if (l.empty() || l[0] == '#') continue;
+    out.insert(l.substr(0, l.find(' ')));
+  }
+  return out;
+}
 
-TEST_P(SqlLogicTest, CasesHold) {
-  const std::string path = GetParam();
+// Runs the cases of one file on a gateway; skipped: the cases expected not
+// to hold (they must fail).
+void runCases(SqlGateway& gateway, const std::string& path, const std::set<std::string>& skipped = {}) {
   std::string problem;
   const std::vector<Case> cases = readCases(path, problem);
   ASSERT_TRUE(problem.empty()) << problem;
   ASSERT_FALSE(cases.empty()) << path << ": no cases";
 
+  const std::string file = std::filesystem::path(path).filename().string();
+  for (const Case& c : cases) {
+    const std::string where = file + ":" + std::to_string(c.line);
+    const bool skip = skipped.count(where) != 0;
+    std::string failure;
+    switch (c.kind) {
+      case Case::Kind::Begin:
+        if (!gateway.begin()) failure = "begin failed";
+        break;
+      case Case::Kind::BeginWrite:
+        if (!gateway.begin(TransactionKind::Write)) failure = "begin write failed";
+        break;
+      case Case::Kind::Commit:
+        if (!gateway.commit()) failure = "commit failed";
+        break;
+      case Case::Kind::Rollback:
+        if (!gateway.rollback()) failure = "rollback failed";
+        break;
+      default: {
+        auto cursor = gateway.query(c.text);
+        std::vector<std::string> got;
+        Status status = cursor ? Status::ok() : cursor.status();
+        if (cursor) {
+          SqlRow row;
+          while ((*cursor)->next(row)) got.push_back(show(row));
+          status = (*cursor)->status();
+        }
+        if (c.kind == Case::Kind::Ok && !status) {
+          failure = c.text + "\nfailed: " + status.message();
+        } else if (c.kind == Case::Kind::Error && status) {
+          failure = c.text + "\nsucceeded, expected an error containing '" + c.error + "'";
+        } else if (c.kind == Case::Kind::Error && status.message().find(c.error) == std::string::npos) {
+          failure = c.text + "\nerror: " + status.message() + "\nexpected a part: " + c.error;
+        } else if (c.kind == Case::Kind::Error && status.code() == 0) {
+          failure = c.text + "\nan error without a code";
+        } else if (c.kind == Case::Kind::Query && !status) {
+          failure = c.text + "\nfailed: " + status.message();
+        } else if (c.kind == Case::Kind::Query && got != c.rows) {
+          failure = c.text + "\ngot:\n" + joined(got) + "expected:\n" + joined(c.rows);
+        }
+        break;
+      }
+    }
+    if (skip && failure.empty()) {
+      ADD_FAILURE() << where << ": holds now; take it off pg_skip.txt";
+    } else if (!skip && !failure.empty()) {
+      ADD_FAILURE() << where << ": " << failure;
+    }
+  }
+}
+
+class SqlLogicTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SqlLogicTest, CasesHold) {
   testing::TempDir dir;
   auto opened = SqliteGateway::open(dir.file("logic.db"));
   ASSERT_TRUE(opened) << opened.status().message();
   std::unique_ptr<SqliteGateway> gateway = std::move(*opened);
   testing::registerTestRoutines(*gateway);
-
-  const std::string file = std::filesystem::path(path).filename().string();
-  for (const Case& c : cases) {
-    const std::string where = file + ":" + std::to_string(c.line);
-    switch (c.kind) {
-      case Case::Kind::Begin:
-        EXPECT_TRUE(gateway->begin()) << where;
-        continue;
-      case Case::Kind::BeginWrite:
-        EXPECT_TRUE(gateway->begin(TransactionKind::Write)) << where;
-        continue;
-      case Case::Kind::Commit:
-        EXPECT_TRUE(gateway->commit()) << where;
-        continue;
-      case Case::Kind::Rollback:
-        EXPECT_TRUE(gateway->rollback()) << where;
-        continue;
-      default:
-        break;
-    }
-    auto cursor = gateway->query(c.text);
-    std::vector<std::string> got;
-    Status status = cursor ? Status::ok() : cursor.status();
-    if (cursor) {
-      SqlRow row;
-      while ((*cursor)->next(row)) got.push_back(show(row));
-      status = (*cursor)->status();
-    }
-    switch (c.kind) {
-      case Case::Kind::Ok:
-        EXPECT_TRUE(status) << where << ": " << c.text << "\nfailed: " << status.message();
-        break;
-      case Case::Kind::Error:
-        if (status) {
-          ADD_FAILURE() << where << ": " << c.text << "\nsucceeded, expected an error containing '" << c.error
-                        << "'";
-        } else {
-          EXPECT_NE(status.message().find(c.error), std::string::npos)
-              << where << ": " << c.text << "\nerror: " << status.message()
-              << "\nexpected a part: " << c.error;
-          EXPECT_NE(status.code(), 0) << where;
-        }
-        break;
-      case Case::Kind::Query:
-        if (!status) {
-          ADD_FAILURE() << where << ": " << c.text << "\nfailed: " << status.message();
-        } else {
-          EXPECT_EQ(got, c.rows) << where << ": " << c.text << "\ngot:\n"
-                                 << joined(got) << "expected:\n"
-                                 << joined(c.rows);
-        }
-        break;
-      default:
-        break;
-    }
-  }
+  runCases(*gateway, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SqlLogicTest, ::testing::ValuesIn(testFiles()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string name = std::filesystem::path(info.param).stem().string();
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+class PgSqlLogicTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PgSqlLogicTest, CasesHold) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  auto opened = PgGateway::open(uri);
+  ASSERT_TRUE(opened) << opened.status().message();
+  std::unique_ptr<PgGateway> gateway = std::move(*opened);
+  testing::registerTestRoutines(*gateway);
+  // A schema of the file's own, made afresh.
+  std::string schema = "logic_" + std::filesystem::path(GetParam()).stem().string();
+  for (char& ch : schema) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  ASSERT_TRUE(gateway->executeNative("DROP SCHEMA IF EXISTS " + schema + " CASCADE; CREATE SCHEMA " + schema +
+                                     "; SET search_path TO " + schema));
+  runCases(*gateway, GetParam(), pgSkipList());
+  EXPECT_TRUE(gateway->executeNative("SET search_path TO public; DROP SCHEMA " + schema + " CASCADE"));
+}
+
+auto fileName = [](const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = std::filesystem::path(info.param).stem().string();
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, SqlLogicTest, ::testing::ValuesIn(testFiles()), fileName);
+INSTANTIATE_TEST_SUITE_P(Files, PgSqlLogicTest, ::testing::ValuesIn(testFiles()), fileName);
 
 }  // namespace
 }  // namespace travex::host::sql

@@ -1,0 +1,178 @@
+#include "host/sql/pg/pg_connection.hpp"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace travex::host::sql {
+namespace {
+
+constexpr std::string_view kStatePrefix = "SQLSTATE ";
+
+// The failure of a result in the form sqlStateOf() reads back. libpq's own
+// failures (connection lost) carry no SQLSTATE; they get 08006.
+std::string field(PGresult* res, int code) {
+  const char* v = res != nullptr ? PQresultErrorField(res, code) : nullptr;
+  return v != nullptr ? std::string(v) : std::string();
+}
+
+Status failureOf(PGresult* res, pg_conn* conn, PgError& error) {
+  std::string state = field(res, PG_DIAG_SQLSTATE);
+  std::string message = field(res, PG_DIAG_MESSAGE_PRIMARY);
+  error.detail = field(res, PG_DIAG_MESSAGE_DETAIL);
+  error.table = field(res, PG_DIAG_TABLE_NAME);
+  error.column = field(res, PG_DIAG_COLUMN_NAME);
+  error.constraint = field(res, PG_DIAG_CONSTRAINT_NAME);
+  if (message.empty()) {
+    message = res != nullptr ? PQresultErrorMessage(res) : PQerrorMessage(conn);
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+  }
+  if (state.empty()) state = "08006";
+  error.state = state;
+  error.message = message;
+  return Status::error(std::string(kStatePrefix) + state + ": " + message, 1);
+}
+
+using ResultPtr = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+Result<PgRows> rowsOf(PGresult* raw, pg_conn* conn, PgError& error) {
+  ResultPtr res(raw, &PQclear);
+  if (raw == nullptr) return failureOf(nullptr, conn, error);
+  const ExecStatusType st = PQresultStatus(raw);
+  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) return failureOf(raw, conn, error);
+  PgRows out;
+  const int nf = PQnfields(raw);
+  const int nt = PQntuples(raw);
+  out.columns.reserve(static_cast<std::size_t>(nf));
+  for (int f = 0; f < nf; ++f) {
+    out.columns.emplace_back(PQfname(raw, f));
+    out.types.push_back(PQftype(raw, f));
+  }
+  out.rows.reserve(static_cast<std::size_t>(nt));
+  for (int t = 0; t < nt; ++t) {
+    std::vector<std::optional<std::string>> row;
+    row.reserve(static_cast<std::size_t>(nf));
+    for (int f = 0; f < nf; ++f) {
+      if (PQgetisnull(raw, t, f)) {
+        row.emplace_back(std::nullopt);
+      } else {
+        row.emplace_back(
+            std::string(PQgetvalue(raw, t, f), static_cast<std::size_t>(PQgetlength(raw, t, f))));
+      }
+    }
+    out.rows.push_back(std::move(row));
+  }
+  const char* tuples = PQcmdTuples(raw);
+  if (tuples != nullptr && *tuples != '\0') out.affected = std::strtoll(tuples, nullptr, 10);
+  return out;
+}
+
+std::vector<const char*> pointers(const PgParams& params) {
+  std::vector<const char*> values;
+  values.reserve(params.size());
+  for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
+  return values;
+}
+
+// Savepoint names come from the gateway's own code, never from SQL text;
+// anything but letters, digits and '_' is refused rather than quoted.
+bool plainName(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+}  // namespace
+
+std::string sqlStateOf(const Status& status) {
+  const std::string& m = status.message();
+  if (status || m.rfind(kStatePrefix, 0) != 0 || m.size() < kStatePrefix.size() + 5) return {};
+  return m.substr(kStatePrefix.size(), 5);
+}
+
+std::string serverMessageOf(const Status& status) {
+  if (sqlStateOf(status).empty()) return status.message();
+  const std::size_t start = kStatePrefix.size() + 7;  // "SQLSTATE xxxxx: "
+  return status.message().size() > start ? status.message().substr(start) : std::string();
+}
+
+Result<std::unique_ptr<PgConnection>> PgConnection::connect(const std::string& uri) {
+  pg_conn* conn = PQconnectdb(uri.c_str());
+  if (conn == nullptr) return Status::error(std::string(kStatePrefix) + "08001: out of memory");
+  if (PQstatus(conn) != CONNECTION_OK) {
+    std::string why = PQerrorMessage(conn);
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    PQfinish(conn);
+    return Status::error(std::string(kStatePrefix) + "08001: " + why);
+  }
+  // Notices (e.g. of DROP ... IF EXISTS) are no business of the caller.
+  PQsetNoticeProcessor(
+      conn, [](void*, const char*) {}, nullptr);
+  std::unique_ptr<PgConnection> c(new PgConnection(conn));
+  // Texts travel as UTF-8 whatever the server's default is; the server's
+  // own messages stay in English so that they can be matched.
+  if (Status s = c->exec("SET client_encoding = 'UTF8'; SET lc_messages = 'C'").status(); !s) {
+    // lc_messages needs a superuser: the encoding alone is enough.
+    if (Status e = c->exec("SET client_encoding = 'UTF8'").status(); !e) return e;
+  }
+  return c;
+}
+
+PgConnection::~PgConnection() { PQfinish(conn_); }
+
+Result<PgRows> PgConnection::exec(std::string_view sql, const PgParams& params) {
+  const std::string text(sql);
+  if (params.empty()) return rowsOf(PQexec(conn_, text.c_str()), conn_, error_);
+  const std::vector<const char*> values = pointers(params);
+  return rowsOf(PQexecParams(conn_, text.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                             nullptr, nullptr, 0),
+                conn_, error_);
+}
+
+bool PgConnection::isPrepared(const std::string& name) const {
+  return std::find(prepared_.begin(), prepared_.end(), name) != prepared_.end();
+}
+
+Result<PgRows> PgConnection::execPrepared(const std::string& name, std::string_view sql,
+                                          const PgParams& params) {
+  if (!isPrepared(name)) {
+    const std::string text(sql);
+    auto made = rowsOf(PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr), conn_, error_);
+    if (!made) return made.status();
+    prepared_.push_back(name);
+  }
+  const std::vector<const char*> values = pointers(params);
+  return rowsOf(PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
+                               nullptr, 0),
+                conn_, error_);
+}
+
+Status PgConnection::deallocateAll() {
+  if (prepared_.empty()) return Status::ok();
+  prepared_.clear();
+  return exec("DEALLOCATE ALL").status();
+}
+
+Status PgConnection::begin() { return exec("BEGIN").status(); }
+Status PgConnection::commit() { return exec("COMMIT").status(); }
+Status PgConnection::rollback() { return exec("ROLLBACK").status(); }
+
+bool PgConnection::inTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+
+Status PgConnection::savepoint(std::string_view name) {
+  if (!plainName(name)) return Status::error("invalid savepoint name");
+  return exec("SAVEPOINT " + std::string(name)).status();
+}
+
+Status PgConnection::releaseSavepoint(std::string_view name) {
+  if (!plainName(name)) return Status::error("invalid savepoint name");
+  return exec("RELEASE SAVEPOINT " + std::string(name)).status();
+}
+
+Status PgConnection::rollbackToSavepoint(std::string_view name) {
+  if (!plainName(name)) return Status::error("invalid savepoint name");
+  return exec("ROLLBACK TO SAVEPOINT " + std::string(name)).status();
+}
+
+}  // namespace travex::host::sql

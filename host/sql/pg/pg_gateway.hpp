@@ -1,0 +1,59 @@
+// The SQL gateway on a PostgreSQL server: T-SQL in, translated by the
+// dialect layer's PostgreSQL target (pg_translator.hpp) and run on one
+// libpq connection. One gateway is one connection, not shared between
+// threads.
+//
+// What it promises beyond the frame's SqlGateway contract, as the SQLite
+// gateway does: values in SQL Server's text forms, widths enforced with the
+// server's truncation error, SET DATEFORMAT as state of the connection
+// (starting ymd), error texts and numbers in SQL Server's words. A
+// statement that fails inside a transaction leaves the transaction usable
+// (each statement runs in a savepoint), as on SQL Server. The host's
+// native procedures and catalogue views are not on this engine yet: a call
+// of sp_pkeys or a read of INFORMACJE_KOLUMNY is refused by name; routines
+// registered on the gateway run.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/sql/engine/sqlite_gateway.hpp"
+#include "module/frame/sql_gateway.hpp"
+
+namespace travex::host::sql {
+
+class PgConnection;
+
+class PgGateway : public SqlGateway {
+ public:
+  // uri: a libpq connection URI ("postgresql://user@host:port/db"). Makes
+  // the collation of text columns when the database has none.
+  static Result<std::unique_ptr<PgGateway>> open(const std::string& uri);
+  ~PgGateway() override;
+
+  Result<std::unique_ptr<SqlCursor>> query(std::string_view tsql) override;
+  Status execute(std::string_view tsql) override;
+  Status begin(TransactionKind kind = TransactionKind::Deferred) override;
+  Status commit() override;
+  Status rollback() override;
+  bool inTransaction() const override;
+
+  // Native SQL on the server itself, for host code only (schema creation,
+  // test set-up). Never reached by module text.
+  Status executeNative(std::string_view sql);
+  PgConnection& connection();
+
+  // Routines of the host run as on SQLite (names case-insensitive, with or
+  // without "dbo."); the call's `sql` is this gateway, its `gateway` null.
+  void registerProcedure(std::string_view name, ProcedureFn fn);
+  void registerScalarFunction(std::string_view name, ScalarFn fn);
+  void registerTableFunction(std::string_view name, TableFn fn);
+
+ private:
+  PgGateway();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace travex::host::sql

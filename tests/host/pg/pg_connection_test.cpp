@@ -1,0 +1,299 @@
+// PgConnection and PgGateway against the run's PostgreSQL server: values
+// as parameters (never pasted), NULLs, the server's SQLSTATE, prepared
+// statements, transactions and savepoints; and what the gateway adds on
+// top: a failed statement leaves the transaction usable, 18-digit ids stay
+// exact, host objects not on this engine are refused by name.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "host/db/schema_pg.hpp"
+#include "host/sql/parse/parser.hpp"
+#include "host/sql/pg/pg_connection.hpp"
+#include "host/sql/pg/pg_gateway.hpp"
+#include "host/sql/pg/pg_translator.hpp"
+#include "tests/host/pg/pg_fixture.hpp"
+#include "tests/support/pg_server.hpp"
+
+namespace travex::host::sql {
+namespace {
+
+// A schema of the running test's own: ctest runs the tests at once.
+std::string testSchema() {
+  std::string name = std::string("travex_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+// A connection working in a schema of its own, dropped afterwards.
+class PgConnectionTest : public ::testing::Test {
+ protected:
+  void open(const std::string& uri) {
+    auto c = PgConnection::connect(uri);
+    ASSERT_TRUE(c) << c.status().message();
+    conn = std::move(*c);
+    const std::string schema = testSchema();
+    auto made = conn->exec("DROP SCHEMA IF EXISTS " + schema + " CASCADE; CREATE SCHEMA " + schema +
+                           "; SET search_path TO " + schema);
+    ASSERT_TRUE(made) << made.status().message();
+  }
+  void TearDown() override {
+    if (conn) (void)conn->exec("DROP SCHEMA IF EXISTS " + testSchema() + " CASCADE");  // best effort
+  }
+  std::unique_ptr<PgConnection> conn;
+};
+
+TEST_F(PgConnectionTest, ParametersTravelAsValuesAndComeBackAsText) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  open(uri);
+  ASSERT_TRUE(conn->exec("CREATE TABLE t (id numeric(18,0), name varchar(40))"));
+  struct Row {
+    std::optional<std::string> id, name;
+  };
+  const std::vector<Row> rows = {
+      {"123456789012345678", "O'Brien"},  // a quote inside a value
+      {"2", "x'); DROP TABLE t; --"},     // a statement inside a value stays text
+      {"3", std::nullopt},                // NULL
+      {"4", ""},                          // an empty text is no NULL
+      {"5", "Żółć"},                      // UTF-8 both ways
+  };
+  for (const Row& r : rows) {
+    auto done = conn->execPrepared("ins", "INSERT INTO t VALUES ($1, $2)", {r.id, r.name});
+    ASSERT_TRUE(done) << done.status().message();
+    EXPECT_EQ(done->affected, 1);
+  }
+  EXPECT_TRUE(conn->isPrepared("ins"));
+  auto got = conn->exec("SELECT id, name FROM t ORDER BY id");
+  ASSERT_TRUE(got) << got.status().message();
+  ASSERT_EQ(got->rows.size(), rows.size());
+  EXPECT_EQ(got->columns, (std::vector<std::string>{"id", "name"}));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::size_t k = i == 0 ? rows.size() - 1 : i - 1;  // the 18-digit id sorts last
+    EXPECT_EQ(got->rows[k][0], rows[i].id) << i;
+    EXPECT_EQ(got->rows[k][1], rows[i].name) << i;
+  }
+}
+
+TEST_F(PgConnectionTest, FailuresCarryTheServersStateAndFields) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  open(uri);
+  ASSERT_TRUE(conn->exec("CREATE TABLE t (id int CONSTRAINT t_pk PRIMARY KEY, v varchar(3) NOT NULL)"));
+  ASSERT_TRUE(conn->exec("INSERT INTO t VALUES (1, 'a')"));
+  struct Case {
+    const char* sql;
+    const char* state;
+    const char* constraint;
+    const char* column;
+  };
+  const Case cases[] = {
+      {"INSERT INTO t VALUES (1, 'b')", "23505", "t_pk", ""},
+      {"INSERT INTO t VALUES (2, NULL)", "23502", "", "v"},
+      {"INSERT INTO t VALUES (3, 'abcd')", "22001", "", ""},
+      {"SELECT * FROM nie_ma", "42P01", "", ""},
+      {"SELEC 1", "42601", "", ""},
+  };
+  for (const Case& c : cases) {
+    auto r = conn->exec(c.sql);
+    ASSERT_FALSE(r) << c.sql;
+    EXPECT_EQ(sqlStateOf(r.status()), c.state) << c.sql << ": " << r.status().message();
+    EXPECT_FALSE(serverMessageOf(r.status()).empty()) << c.sql;
+    EXPECT_EQ(conn->lastError().state, c.state) << c.sql;
+    EXPECT_EQ(conn->lastError().constraint, c.constraint) << c.sql;
+    EXPECT_EQ(conn->lastError().column, c.column) << c.sql;
+  }
+  EXPECT_EQ(sqlStateOf(Status::error("not from the server")), "");
+  auto bad = PgConnection::connect("postgresql://nobody@127.0.0.1:1/none?connect_timeout=2");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(sqlStateOf(bad.status()), "08001");
+}
+
+TEST_F(PgConnectionTest, SavepointsKeepATransactionAliveAfterAFailure) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  open(uri);
+  ASSERT_TRUE(conn->exec("CREATE TABLE t (id int PRIMARY KEY)"));
+  ASSERT_TRUE(conn->begin());
+  EXPECT_TRUE(conn->inTransaction());
+  ASSERT_TRUE(conn->exec("INSERT INTO t VALUES (1)"));
+  ASSERT_TRUE(conn->savepoint("s1"));
+  EXPECT_FALSE(conn->exec("INSERT INTO t VALUES (1)"));
+  ASSERT_TRUE(conn->rollbackToSavepoint("s1"));
+  ASSERT_TRUE(conn->exec("INSERT INTO t VALUES (2)"));
+  ASSERT_TRUE(conn->releaseSavepoint("s1"));
+  EXPECT_FALSE(conn->savepoint("s1; DROP TABLE t"));  // names are the gateway's own, never text
+  ASSERT_TRUE(conn->commit());
+  EXPECT_FALSE(conn->inTransaction());
+  ASSERT_TRUE(conn->begin());
+  ASSERT_TRUE(conn->exec("INSERT INTO t VALUES (3)"));
+  ASSERT_TRUE(conn->rollback());
+  auto got = conn->exec("SELECT string_agg(id::text, ',' ORDER BY id) FROM t");
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->rows[0][0], std::optional<std::string>("1,2"));
+}
+
+class PgGatewayTest : public ::testing::Test {
+ protected:
+  void open(const std::string& uri) {
+    auto g = PgGateway::open(uri);
+    ASSERT_TRUE(g) << g.status().message();
+    gateway = std::move(*g);
+    const std::string schema = testSchema();
+    const Status made =
+        gateway->executeNative("DROP SCHEMA IF EXISTS " + schema + " CASCADE; CREATE SCHEMA " + schema +
+                               "; SET search_path TO " + schema);
+    ASSERT_TRUE(made) << made.message();
+  }
+  void TearDown() override {
+    if (gateway)
+      (void)gateway->executeNative("DROP SCHEMA IF EXISTS " + testSchema() + " CASCADE");  // best effort
+  }
+  std::vector<SqlRow> rows(const std::string& tsql) {
+    std::vector<SqlRow> out;
+    auto c = gateway->query(tsql);
+    EXPECT_TRUE(c) << tsql << ": " << c.status().message();
+    if (!c) return out;
+    for (SqlRow r; (*c)->next(r);) out.push_back(r);
+    return out;
+  }
+  std::unique_ptr<PgGateway> gateway;
+};
+
+TEST_F(PgGatewayTest, AFailedStatementLeavesTheTransactionUsable) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  open(uri);
+  ASSERT_TRUE(gateway->execute("CREATE TABLE T (ID numeric(18,0) NOT NULL PRIMARY KEY, N varchar(5))"));
+  ASSERT_TRUE(gateway->begin(TransactionKind::Write));
+  ASSERT_TRUE(gateway->execute("INSERT INTO T VALUES (999999999999999999, 'a')"));
+  const Status dup = gateway->execute("INSERT INTO T VALUES (999999999999999999, 'b')");
+  EXPECT_EQ(dup.code(), 2627) << dup.message();
+  const Status wide = gateway->execute("INSERT INTO T VALUES (2, 'abcdef')");
+  EXPECT_EQ(wide.message(), "String or binary data would be truncated.");
+  ASSERT_TRUE(gateway->execute("INSERT INTO T VALUES (2, 'b    ')"));  // blanks beyond the width are cut
+  ASSERT_TRUE(gateway->commit());
+  const std::vector<SqlRow> got = rows("select ID, N + '|', ID + 1 from T order by ID desc");
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], (SqlRow{"999999999999999999", "a|", "1000000000000000000"}));
+  EXPECT_EQ(got[1], (SqlRow{"2", "b    |", "3"}));
+}
+
+TEST_F(PgGatewayTest, HostObjectsNotOnThisEngineAreRefusedByName) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  open(uri);
+  // A NUL would end the text libpq sends: the statement is refused, not cut.
+  ASSERT_TRUE(gateway->execute("CREATE TABLE T (A varchar(10))"));
+  const Status nul = gateway->execute(std::string("INSERT INTO T VALUES ('a\0'); DROP TABLE T; --')", 47));
+  EXPECT_NE(nul.message().find("NUL"), std::string::npos) << nul.message();
+  EXPECT_TRUE(gateway->execute("select count(*) from T"));
+  const char* const texts[] = {"call sp_pkeys('T')", "select name from INFORMACJE_KOLUMNY"};
+  for (const char* t : texts) {
+    const Status s = gateway->execute(t);
+    ASSERT_FALSE(s) << t;
+    EXPECT_NE(s.message().find("not available on the PostgreSQL backend"), std::string::npos) << s.message();
+  }
+}
+
+// A text column equal to a literal is found through the column's index
+// although trailing blanks are ignored; the other comparisons of texts are
+// the same with or without blanks.
+TEST_F(PgGatewayTest, EqualityWithALiteralKeepsTheIndex) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  open(uri);
+  ASSERT_TRUE(gateway->execute("CREATE TABLE K (ID int, NAZWA varchar(50)) CREATE INDEX IX_K ON K (NAZWA)"));
+  ASSERT_TRUE(
+      gateway->execute("INSERT INTO K VALUES (1, 'Kowalski  ') INSERT INTO K VALUES (2, 'kowalskI') "
+                       "INSERT INTO K VALUES (3, 'Kowalska') INSERT INTO K VALUES (4, 'Kowalski x')"));
+  auto parsed = parseBatch("select ID from K where NAZWA = 'KOWALSKI '");
+  ASSERT_TRUE(parsed) << parsed.status().message();
+  PgSchema schema(gateway->connection());
+  ConnectionState state;
+  PgTranslator translator(
+      schema, state, *gateway, [](const Expr&) { return Result<SqlValue>(SqlValue()); },
+      "select ID from K where NAZWA = 'KOWALSKI '");
+  auto t = translator.statement(*parsed->front());
+  ASSERT_TRUE(t) << t.status().message();
+  ASSERT_EQ(t->sql.size(), 1u);
+  ASSERT_TRUE(gateway->connection().exec("SET enable_seqscan = off"));
+  auto plan = gateway->connection().exec("EXPLAIN " + t->sql[0]);
+  ASSERT_TRUE(plan) << plan.status().message();
+  std::string text;
+  for (const auto& r : plan->rows) text += *r[0] + "\n";
+  EXPECT_NE(text.find("Index Cond"), std::string::npos) << text;
+  ASSERT_TRUE(gateway->connection().exec("RESET enable_seqscan"));
+  struct Case {
+    const char* where;
+    const char* ids;
+  };
+  const Case cases[] = {
+      {"NAZWA = 'KOWALSKI '", "1,2"},
+      {"'kowalski' = NAZWA", "1,2"},
+      {"NAZWA <> 'kowalski'", "3,4"},
+      {"NAZWA > 'kowalski'", "4"},
+      {"NAZWA = ''", ""},
+      {"NAZWA in ('kowalska ', 'x')", "3"},
+  };
+  for (const Case& c : cases) {
+    std::string ids;
+    for (const SqlRow& r : rows(std::string("select ID from K where ") + c.where + " order by ID")) {
+      ids += (ids.empty() ? "" : ",") + r[0].value_or("NULL");
+    }
+    EXPECT_EQ(ids, c.ids) << c.where;
+  }
+}
+
+// The server's URI with another database name.
+std::string withDatabase(const std::string& uri, const std::string& name) {
+  const std::size_t scheme = uri.find("://");
+  if (scheme == std::string::npos) return "dbname=" + name + " " + uri;
+  const std::size_t slash = uri.find('/', scheme + 3);
+  const std::size_t query = uri.find('?', scheme + 3);
+  const std::string head = uri.substr(0, std::min(slash, query));
+  return head + "/" + name + (query == std::string::npos ? "" : uri.substr(query));
+}
+
+// The host schema as the server backend makes it, and module statements on
+// it through the gateway: names as declared although the server keeps them
+// in lower case, texts compared under the collation with trailing blanks
+// ignored, ids exact, numbered columns filled by the database.
+TEST(PgGatewayHostSchemaTest, ModuleStatementsRunOnTheHostSchema) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  host::pg::testing::PgTestDatabase db(uri);
+  {
+    auto conn = PgConnection::connect(withDatabase(uri, db.name()));
+    ASSERT_TRUE(conn) << conn.status().message();
+    std::string all;
+    for (const std::string& s : db::pgSchemaStatements()) all += s + ";\n";
+    auto made = (*conn)->exec(all);
+    ASSERT_TRUE(made) << made.status().message();
+  }
+  auto opened = PgGateway::open(withDatabase(uri, db.name()));
+  ASSERT_TRUE(opened) << opened.status().message();
+  PgGateway& g = **opened;
+  ASSERT_TRUE(
+      g.execute("INSERT INTO KONTRAHENT (ID_KONTRAHENTA, ID_FIRMY, NAZWA, NIP) VALUES "
+                "(123456789012345678, 1, 'Żółw ', '') INSERT INTO KONTRAHENT (ID_KONTRAHENTA, ID_FIRMY, "
+                "NAZWA, NIP) VALUES (2, 1, 'zolw', NULL)"));
+  auto c = g.query(
+      "select k.ID_KONTRAHENTA, k.NAZWA + '|', * from dbo.KONTRAHENT k where k.NAZWA = 'ŻÓŁW' and "
+      "NIP = ' '");
+  ASSERT_TRUE(c) << c.status().message();
+  SqlRow row;
+  ASSERT_TRUE((*c)->next(row)) << (*c)->status().message();
+  EXPECT_EQ(row[0], SqlValue("123456789012345678"));
+  EXPECT_EQ(row[1], SqlValue("Żółw |"));
+  const std::vector<std::string>& names = (*c)->columnNames();
+  ASSERT_GE(names.size(), 4u);
+  EXPECT_EQ(names[0], "ID_KONTRAHENTA");
+  EXPECT_EQ(names[2], "ID_KONTRAHENTA");  // the * columns as declared
+  EXPECT_EQ(names[3], "ID_FIRMY");
+  EXPECT_FALSE((*c)->next(row));
+  ASSERT_TRUE(g.execute("UPDATE k SET NAZWA = k.NAZWA + ' 2' FROM KONTRAHENT k WHERE k.ID_KONTRAHENTA = 2"));
+  auto kod = g.query("select NAZWA, KOD_KONTRAHENTA from KONTRAHENT where ID_KONTRAHENTA = 2");
+  ASSERT_TRUE(kod) << kod.status().message();
+  ASSERT_TRUE((*kod)->next(row));
+  EXPECT_EQ(row[0], SqlValue("zolw 2"));
+  EXPECT_TRUE(row[1].has_value());  // numbered by the database
+}
+
+}  // namespace
+}  // namespace travex::host::sql
