@@ -1,7 +1,10 @@
 // Host database creation and opening on a PostgreSQL server, and the
 // connection URIs that name one.
+#include <algorithm>
 #include <cctype>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/db/base_data.hpp"
 #include "host/db/host_database.hpp"
@@ -176,7 +179,9 @@ Result<std::unique_ptr<sql::PgGateway>> openServerHostDatabase(const std::string
     return Status::error(withoutPassword("cannot open " + shown + ": " + gateway.status().message(), uri),
                          gateway.status().code());
   }
-  if (Status s = (*gateway)->executeNative("SET lock_timeout = " + std::to_string(lockTimeoutMs)); !s) {
+  // The server's 0 would wait for ever; a bound of 0 means not waiting.
+  const int bound = lockTimeoutMs > 0 ? lockTimeoutMs : 1;
+  if (Status s = (*gateway)->executeNative("SET lock_timeout = " + std::to_string(bound)); !s) {
     return Status::error(withoutPassword("cannot open " + shown + ": " + s.message(), uri));
   }
   return gateway;
