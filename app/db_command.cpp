@@ -8,6 +8,11 @@
 // its journal files); a directory is always refused. This is the only
 // command that makes a database: the others open an existing one.
 // Prints one line that says what was made.
+//
+// kronva db init postgresql://user@host:port/dbname (or postgres://...)
+// creates the same in an existing empty database on a PostgreSQL server;
+// one that holds the host schema already is refused, and --force never
+// replaces it. The URI's password is never shown.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +23,7 @@
 #include "host/db/host_database.hpp"
 #include "host/db/host_objects.hpp"
 #include "host/sql/engine/sqlite_gateway.hpp"
+#include "host/sql/pg/pg_gateway.hpp"
 
 namespace kronva {
 namespace {
@@ -39,8 +45,57 @@ std::string firstValue(travex::SqlGateway& gateway, const std::string& tsql) {
   return *row[0];
 }
 
+// The line that says what was made.
+std::string madeLine(travex::SqlGateway& db, const DbInitOptions& options, const std::string& shown,
+                     std::chrono::steady_clock::time_point started) {
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::string line = "created " + shown + ": host database " +
+                     firstValue(db, "SELECT DBWER FROM ZELTADBSTATE WHERE PRGKOD=3") + ", " +
+                     firstValue(db, "SELECT count(*) FROM FIRMA") + " companies, " +
+                     firstValue(db, "SELECT count(*) FROM MAGAZYN") + " warehouses, " +
+                     firstValue(db, "SELECT count(*) FROM ARTYKUL") + " articles, " +
+                     firstValue(db, "SELECT count(*) FROM KONTRAHENT") + " contractors";
+  if (options.demo) {
+    line += " (demo data, scale " + std::to_string(options.scale) + ", seed " + std::to_string(options.seed) +
+            ")";
+  }
+  char timing[32];
+  std::snprintf(timing, sizeof timing, " in %.1f s", seconds);
+  return line + timing;
+}
+
+int runServerInit(const DbInitOptions& options) {
+  namespace db = travex::host::db;
+  const auto started = std::chrono::steady_clock::now();
+  const std::string shown = db::maskedUri(options.path);
+  if (options.force) {
+    return fail("--force replaces database files only: a database on a server is never replaced (" + shown +
+                ")");
+  }
+  if (options.demo) {
+    return fail(
+        "--demo is not available on a PostgreSQL server yet: the demo data is made in a database "
+        "file only (" +
+        shown + ")");
+  }
+  auto gateway = travex::host::sql::PgGateway::open(options.path);
+  if (!gateway) {
+    return fail(
+        db::withoutPassword("cannot open " + shown + ": " + gateway.status().message(), options.path));
+  }
+  db::registerHostObjects(**gateway);
+  if (travex::Status s = db::createHostDatabase(**gateway, db::BaseRows::Installation); !s) {
+    return fail(
+        db::withoutPassword("cannot create a host database in " + shown + ": " + s.message(), options.path));
+  }
+  std::printf("%s\n", madeLine(**gateway, options, shown, started).c_str());
+  return 0;
+}
+
 int runInit(const DbInitOptions& options) {
   namespace fs = std::filesystem;
+  if (options.scale < 1) return fail("--scale must be 1 or more");
+  if (travex::host::db::isServerUri(options.path)) return runServerInit(options);
   const auto started = std::chrono::steady_clock::now();
   std::error_code error;
   // A directory is never a database, and --force replaces files only.
@@ -59,7 +114,6 @@ int runInit(const DbInitOptions& options) {
       }
     }
   }
-  if (options.scale < 1) return fail("--scale must be 1 or more");
 
   auto gateway = travex::host::SqliteGateway::open(options.path);
   if (!gateway) return fail(gateway.status().message());
@@ -72,21 +126,7 @@ int runInit(const DbInitOptions& options) {
       return fail(s.message());
     }
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  auto& db = **gateway;
-  std::string line = "created " + options.path + ": host database " +
-                     firstValue(db, "SELECT DBWER FROM ZELTADBSTATE WHERE PRGKOD=3") + ", " +
-                     firstValue(db, "SELECT count(*) FROM FIRMA") + " companies, " +
-                     firstValue(db, "SELECT count(*) FROM MAGAZYN") + " warehouses, " +
-                     firstValue(db, "SELECT count(*) FROM ARTYKUL") + " articles, " +
-                     firstValue(db, "SELECT count(*) FROM KONTRAHENT") + " contractors";
-  if (options.demo) {
-    line += " (demo data, scale " + std::to_string(options.scale) + ", seed " + std::to_string(options.seed) +
-            ")";
-  }
-  char timing[32];
-  std::snprintf(timing, sizeof timing, " in %.1f s", seconds);
-  std::printf("%s%s\n", line.c_str(), timing);
+  std::printf("%s\n", madeLine(**gateway, options, options.path, started).c_str());
   return 0;
 }
 
@@ -96,7 +136,7 @@ const RegisterCommand kDb{{[](CLI::App& app, int& exitCode) {
   db->require_subcommand(1);
   auto* init =
       db->add_subcommand("init", "create a host database file (schema, base rows, optional demo data)");
-  init->add_option("path", options->path, "the database file to create")->required();
+  init->add_option("path", options->path, "the database file to create, or a postgresql:// URI")->required();
   init->add_flag("--demo", options->demo, "fill it with demo master data");
   init->add_option("--scale", options->scale, "demo size: about 1000 articles and 500 contractors per unit")
       ->check(CLI::Range(1, 100000));

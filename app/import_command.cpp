@@ -111,8 +111,8 @@ int runImport(ImportCommandOptions& o) {
   HostSession& host = **opened;
   // A database that cannot be written is refused before the file is read
   // (a dry run writes too, and rolls back at the end).
-  if (std::string why = host.gateway->whyNotWritable(); !why.empty()) {
-    return fail("import refused: the database " + o.session.db + " cannot be written: " + why, kExitRefused);
+  if (std::string why = host.whyNotWritable(); !why.empty()) {
+    return fail("import refused: the database " + host.shownDb + " cannot be written: " + why, kExitRefused);
   }
   auto progress = travex::host::TerminalProgress::forStderr();
   host.services->setProgressSink(&progress);

@@ -127,8 +127,8 @@ int runImportDocuments(ImportDocumentsOptions& o) {
   auto opened = openSession(o.session, o.folders, std::move(owned));
   if (!opened) return fail(opened.status().message());
   HostSession& host = **opened;
-  if (std::string why = host.gateway->whyNotWritable(); !why.empty()) {
-    return fail("import refused: the database " + o.session.db + " cannot be written: " + why, kExitRefused);
+  if (std::string why = host.whyNotWritable(); !why.empty()) {
+    return fail("import refused: the database " + host.shownDb + " cannot be written: " + why, kExitRefused);
   }
   auto progress = travex::host::TerminalProgress::forStderr();
   host.services->setProgressSink(&progress);

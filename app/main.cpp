@@ -38,7 +38,9 @@ CLI::Validator idCheck() {
 }  // namespace
 
 void addSessionOptions(CLI::App& sub, SessionOptions& options, bool dbRequired) {
-  auto* db = sub.add_option("--db", options.db, "host database file (made by kronva db init)");
+  auto* db = sub.add_option("--db", options.db,
+                            "host database file, or a PostgreSQL connection URI "
+                            "postgresql://user@host:port/dbname (made by kronva db init)");
   if (dbRequired) db->required();
   sub.add_option("--company", options.company, "company id (default: the first company)")->check(idCheck());
   sub.add_option("--warehouse", options.warehouse, "warehouse id (default: the company's first warehouse)")

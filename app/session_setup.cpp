@@ -10,6 +10,9 @@
 #include "host/db/host_database.hpp"
 #include "host/db/host_objects.hpp"
 #include "host/runtime/temp_folder.hpp"
+#include "host/sql/engine/sqlite_gateway.hpp"
+#include "host/sql/pg/pg_connection.hpp"
+#include "host/sql/pg/pg_gateway.hpp"
 #include "host/ui/scripted_toolkit.hpp"
 #include "module/frame/session.hpp"
 #include "module/frame/text.hpp"
@@ -94,12 +97,28 @@ std::string findModuleLibrary(const std::string& given) {
   return {};
 }
 
-travex::Result<std::unique_ptr<travex::host::SqliteGateway>> openDatabase(const SessionOptions& options) {
+travex::Result<std::unique_ptr<travex::SqlGateway>> openDatabase(const SessionOptions& options) {
   if (options.db.empty()) return travex::Status::error("no host database given (--db)");
-  auto opened = travex::host::db::openHostDatabase(options.db, static_cast<int>(options.lockTimeout * 1000));
+  const int lockTimeoutMs = static_cast<int>(options.lockTimeout * 1000);
+  if (travex::host::db::isServerUri(options.db)) {
+    auto opened = travex::host::db::openServerHostDatabase(options.db, lockTimeoutMs);
+    if (!opened) return opened.status();
+    travex::host::db::registerHostObjects(**opened);
+    return std::unique_ptr<travex::SqlGateway>(std::move(*opened));
+  }
+  auto opened = travex::host::db::openHostDatabase(options.db, lockTimeoutMs);
   if (!opened) return opened.status();
   travex::host::db::registerHostObjects(**opened);
-  return opened;
+  return std::unique_ptr<travex::SqlGateway>(std::move(*opened));
+}
+
+std::string shownDatabase(const std::string& db) {
+  return travex::host::db::isServerUri(db) ? travex::host::db::maskedUri(db) : db;
+}
+
+std::string HostSession::whyNotWritable() const {
+  const auto* file = dynamic_cast<const travex::host::SqliteGateway*>(gateway.get());
+  return file ? file->whyNotWritable() : std::string();
 }
 
 HostSession::~HostSession() {
@@ -117,6 +136,7 @@ travex::Result<std::unique_ptr<HostSession>> openSession(const SessionOptions& o
   if (!opened) return opened.status();
   auto s = std::make_unique<HostSession>();
   s->gateway = std::move(*opened);
+  s->shownDb = shownDatabase(options.db);
   s->toolkit = std::move(toolkit);
   s->services = std::make_unique<travex::host::HostServices>(*s->gateway, *s->toolkit);
   travex::attachHost(s->services.get());
@@ -182,7 +202,6 @@ travex::Result<std::unique_ptr<HostSession>> openSession(const SessionOptions& o
   g.GLO_PATH_INI = pick(folders.ini, "KRONVA_INI", defaultIni());
   fs::create_directories(fs::path(g.GLO_PATH_INI).parent_path(), ec);
 
-  fs::path db = fs::absolute(options.db, ec);
   // A comma would shift the fields the module reads the database name from.
   auto noCommas = [](std::string t) {
     for (char& c : t) {
@@ -190,6 +209,15 @@ travex::Result<std::unique_ptr<HostSession>> openSession(const SessionOptions& o
     }
     return t;
   };
+  if (auto* server = dynamic_cast<travex::host::sql::PgGateway*>(s->gateway.get())) {
+    auto name = server->connection().exec("SELECT current_database()");
+    if (!name) return name.status();
+    const std::string database = name->rows.empty() ? std::string() : name->rows[0][0].value_or("");
+    g.GLO_OWNERNAME =
+        travex::text::left("postgresql," + noCommas(database) + "," + noCommas(s->shownDb), 255);
+    return s;
+  }
+  fs::path db = fs::absolute(options.db, ec);
   g.GLO_OWNERNAME =
       travex::text::left("sqlite," + noCommas(db.stem().string()) + "," + noCommas(db.string()), 255);
   return s;

@@ -14,8 +14,10 @@
 //   GLO_LOCALPATH    --program-dir    KRONVA_PROGRAM    (the folder of kronva)
 //   GLO_PATH_INI     --ini            KRONVA_INI
 //                    (~/.config/kronva/kronva.ini, $XDG_CONFIG_HOME honoured)
-// GLO_OWNERNAME is "sqlite,<database file stem>,<database path>": its
-// second comma-separated field is the database name.
+// GLO_OWNERNAME is "sqlite,<database file stem>,<database path>", or for a
+// database on a server (--db postgresql://...) "postgresql,<database
+// name>,<URI with its password masked>": its second comma-separated field
+// is the database name.
 #pragma once
 
 #include <memory>
@@ -23,7 +25,7 @@
 
 #include "app/command.hpp"
 #include "host/runtime/host_services.hpp"
-#include "host/sql/engine/sqlite_gateway.hpp"
+#include "module/frame/sql_gateway.hpp"
 #include "module/frame/status.hpp"
 #include "module/frame/toolkit.hpp"
 
@@ -41,16 +43,28 @@ void addFolderOptions(CLI::App& sub, FolderOptions& options);
 
 // Everything a running module needs from the host, in destruction order.
 struct HostSession {
-  std::unique_ptr<travex::host::SqliteGateway> gateway;
+  std::unique_ptr<travex::SqlGateway> gateway;
+  // The database as messages name it: the file, or the URI with its
+  // password masked.
+  std::string shownDb;
+  // Why the database cannot be written (its file, not a lock); empty when
+  // it can.
+  std::string whyNotWritable() const;
   std::unique_ptr<travex::Toolkit> toolkit;
   std::unique_ptr<travex::host::HostServices> services;
   ~HostSession();
 };
 
-// Opens the host database the options name for a command: it must exist
-// and be a host database (checked without writing anything); the
-// database's procedures are registered and the lock timeout set.
-travex::Result<std::unique_ptr<travex::host::SqliteGateway>> openDatabase(const SessionOptions& options);
+// Opens the host database the options name for a command: a file, or a
+// database on a server when --db is a libpq connection URI
+// (postgresql://... or postgres://...). It must exist and be a host
+// database (checked without writing anything); the database's procedures
+// are registered and the lock timeout set. Messages never show the URI's
+// password.
+travex::Result<std::unique_ptr<travex::SqlGateway>> openDatabase(const SessionOptions& options);
+
+// The database the options name as messages may show it.
+std::string shownDatabase(const std::string& db);
 
 // Opens the session; the runtime is attached to the calling thread until
 // the HostSession is destroyed. The database must exist.

@@ -58,8 +58,8 @@ int runXmlImport(XmlImportOptions& o) {
   auto opened = openSession(o.session, o.folders, std::move(owned));
   if (!opened) return fail(opened.status().message());
   HostSession& host = **opened;
-  if (std::string why = host.gateway->whyNotWritable(); !why.empty()) {
-    return fail("import refused: the database " + o.session.db + " cannot be written: " + why, kExitRefused);
+  if (std::string why = host.whyNotWritable(); !why.empty()) {
+    return fail("import refused: the database " + host.shownDb + " cannot be written: " + why, kExitRefused);
   }
   host.services->setEndProgram([](std::string_view reason) {
     std::fprintf(stderr, "kronva: the program was ended after: %.*s\n", static_cast<int>(reason.size()),

@@ -48,7 +48,7 @@ int runGui(const GuiOptions& o) {
   (*module)->start(*host.services);
   int code = 0;
   {
-    MainWindow window(host, **module, o.session.db);
+    MainWindow window(host, **module, host.shownDb);
     toolkit.setMainWindow(&window);
     window.show();
     code = QApplication::exec();

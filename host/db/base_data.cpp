@@ -39,7 +39,7 @@ constexpr const char* kExchangeTypes[] = {"MP", "MW", "WZ", "SU", "ZU", "ZO", "Z
 
 }  // namespace
 
-Result<int> insertWarehouseDocumentTypes(sqlite3* db, int companyId, int firstId) {
+Result<int> insertWarehouseDocumentTypes(RowTarget db, int companyId, int firstId) {
   RowWriter types(db, "TYP_DOKUMENTU_MAGAZYNOWEGO",
                   {"ID_TYPU", "ID_FIRMY", "SYGNATURA", "NAZWA", "PRZYCHOD", "ROZCHOD", "FORMAT_NUMERACJI"});
   int id = firstId;
@@ -78,7 +78,7 @@ Status ensureWarehouseDocumentTypes(sqlite3* db) {
   return Status::ok();
 }
 
-Result<int> insertVatRates(sqlite3* db, int companyId, int firstId) {
+Result<int> insertVatRates(RowTarget db, int companyId, int firstId) {
   RowWriter rates(db, "STAWKA_VAT", {"ID_STAWKI", "ID_FIRMY", "KOD_VAT", "STAWKA", "OPIS"});
   struct Rate {
     const char* code;
@@ -100,7 +100,7 @@ Result<int> insertVatRates(sqlite3* db, int companyId, int firstId) {
   return id;
 }
 
-Status insertInstallationData(sqlite3* db) {
+Status insertInstallationData(RowTarget db) {
   struct FinancialType {
     const char* signature;
     const char* name;
@@ -188,7 +188,7 @@ Status insertInstallationData(sqlite3* db) {
   return Status::ok();
 }
 
-Status insertBaseData(sqlite3* db) {
+Status insertBaseData(RowTarget db) {
   {
     RowWriter state(db, "ZELTADBSTATE", {"PRGKOD", "NAZWA_PROGRAMU", "DATA_AKTUALIZACJI", "OPIS", "DBWER"});
     if (Status s = state.insert(
@@ -224,11 +224,10 @@ Status insertBaseData(sqlite3* db) {
       return s;
     }
   }
-  if (Status s =
-          execNative(db,
-                     "INSERT INTO KRAJE (SYM_KRAJU, NAZWA, UE) VALUES ('PL', 'Polska', 1);"
-                     "INSERT INTO WALUTY (SYM_WALUTY, NAZWA, KURS_SREDNI, ILOSC_JEDNOSTEK, NAZWA_SETNYCH)"
-                     " VALUES ('PLN', 'złoty polski', 1, 1, 'grosz');");
+  if (Status s = execOn(db,
+                        "INSERT INTO KRAJE (SYM_KRAJU, NAZWA, UE) VALUES ('PL', 'Polska', 1);"
+                        "INSERT INTO WALUTY (SYM_WALUTY, NAZWA, KURS_SREDNI, ILOSC_JEDNOSTEK, NAZWA_SETNYCH)"
+                        " VALUES ('PLN', 'złoty polski', 1, 1, 'grosz');");
       !s) {
     return s;
   }

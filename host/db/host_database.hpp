@@ -9,11 +9,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/sql/engine/sqlite_gateway.hpp"
 #include "module/frame/status.hpp"
 
 struct sqlite3;
+
+namespace travex::host::sql {
+class PgGateway;
+}
 
 namespace travex::host::db {
 
@@ -63,6 +68,29 @@ Status fillDemoData(SqliteGateway& gateway, const DemoOptions& options = {});
 // Fails, reading only, unless the database holds the host schema: the
 // message says what the file holds instead.
 Status checkHostSchema(sqlite3* db);
+
+// A host database on a PostgreSQL server, named by a libpq connection URI
+// ("postgresql://user@host:port/dbname" or "postgres://..."): any other
+// text names a file.
+bool isServerUri(std::string_view db);
+
+// The URI as it may be shown: a password in it (user:password@, or a
+// password= parameter) reads "****".
+std::string maskedUri(std::string_view uri);
+
+// A message with the URI's password masked wherever it appears.
+std::string withoutPassword(std::string text, std::string_view uri);
+
+// Creates the server schema, the state row and the base rows in an existing
+// empty database, in one transaction; fails, changing nothing, when the
+// database holds the host schema already.
+Status createHostDatabase(sql::PgGateway& gateway, BaseRows rows = BaseRows::Minimal);
+
+// Opens a host database on a server: the state table with the host's row
+// must be there. Lock waits are bounded by lockTimeoutMs. Messages show the
+// URI with its password masked.
+Result<std::unique_ptr<sql::PgGateway>> openServerHostDatabase(
+    const std::string& uri, int lockTimeoutMs = SqliteGateway::kDefaultLockTimeoutMs);
 
 // The same on a bare connection, for tools and tests without a gateway. The
 // connection must know the collation POLISH_CI_AS.

@@ -3,6 +3,8 @@
 #include "host/db/host_objects.hpp"
 
 #include "host/db/field_functions.hpp"
+#include "host/sql/engine/server_errors.hpp"
+#include "host/sql/pg/pg_gateway.hpp"
 
 namespace travex::host::db {
 namespace {
@@ -15,7 +17,64 @@ Result<ProcedureResult> spPkeys(ProcedureCall& call) {
   return primaryKeys(call.gateway->handle(), *call.args[0]);
 }
 
+// The routines whose native code still needs a SQLite connection.
+constexpr const char* kSqliteOnlyProcedures[] = {
+    "AL_ZATWIERDZ_ARTYKUL",
+    "RM_SynchroKategorie",
+    "RM_SynchroArtykuly",
+    "JL_ZatwierdzDokumentMagazynowy",
+    "JL_ZatwierdzPozycje",
+    "RM_ZatwierdzZamowienie",
+    "RM_DodajPozycjeZamowienia",
+    "AP_WprowadzPrzeliczCenyDlaArt",
+    "RM_IST_PodajNazwePlikuZaznaczonych",
+    "RM_XML_IST_TablicaZnacznikAtrybutWartosc",
+    "RM_XML_IST_ZapiszParametryEksportu",
+    "RM_XML_IST_ZapiszISTAISTB",
+    "AL_XMLObslugujFaktury",
+    "AL_XMLObslugujZamowienia",
+    "AL_XMLGenerujStrukturyFaktury",
+    "AL_XMLGenerujStrukturyZamowienia",
+    "AL_XMLKontrahentObsluga",
+    "RM_XMLFakturaNaglowekExport",
+    "RM_XMLFakturaPartiesExport",
+    "RM_XMLFakturaPozycjeExport",
+    "RM_XMLFakturaInvoiceSummaryExport",
+    "RM_XMLFakturaTaxSummaryExport",
+    "RM_XMLZamowienieNaglowekExport",
+    "RM_XMLZamowieniePartiesExport",
+    "RM_XMLZamowieniePozycjeExport",
+    "RM_XMLZamowienieSummaryExport",
+    "AL_XMLObliczNazwePliku",
+    "RM_ZapiszParamOkna",
+    "RM_InicjujProfilXMLKontrahentow",
+};
+constexpr const char* kSqliteOnlyScalarFunctions[] = {"AP_Func_PodajPoleArtykulu",
+                                                      "RM_FUNC_PodajIdPozDostawyGuid"};
+constexpr const char* kSqliteOnlyTableFunctions[] = {"RM_Func_AdresFirmy",
+                                                     "RM_Func_PodajProfilXMLKontrahenta"};
+
+Status notOnServer(const char* name) {
+  return sql::serverError(sql::kUnsupported,
+                          std::string(name) + " is not available on the PostgreSQL backend yet.");
+}
+
 }  // namespace
+
+void registerHostObjects(sql::PgGateway& gateway) {
+  for (const char* name : kSqliteOnlyProcedures) {
+    gateway.registerProcedure(
+        name, [name](ProcedureCall&) -> Result<ProcedureResult> { return notOnServer(name); });
+  }
+  for (const char* name : kSqliteOnlyScalarFunctions) {
+    gateway.registerScalarFunction(name,
+                                   [name](ProcedureCall&) -> Result<SqlValue> { return notOnServer(name); });
+  }
+  for (const char* name : kSqliteOnlyTableFunctions) {
+    gateway.registerTableFunction(
+        name, [name](ProcedureCall&) -> Result<ProcedureResult> { return notOnServer(name); });
+  }
+}
 
 void registerHostObjects(SqliteGateway& gateway) {
   gateway.registerProcedure("sp_pkeys", spPkeys);

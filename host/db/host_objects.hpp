@@ -10,11 +10,19 @@
 
 struct sqlite3;
 
+namespace travex::host::sql {
+class PgGateway;
+}
+
 namespace travex::host::db {
 
 // Registers every host procedure and function with the gateway. Call once
 // per gateway, after open.
 void registerHostObjects(SqliteGateway& gateway);
+// The same on a server: the routines whose native code runs on SQLite only
+// so far are refused there by name, with the server's "not available"
+// error, instead of running on a connection they do not have.
+void registerHostObjects(sql::PgGateway& gateway);
 
 // sp_pkeys: one row per primary-key column of the table, in key order, with
 // the columns TABLE_QUALIFIER, TABLE_OWNER, TABLE_NAME, COLUMN_NAME, KEY_SEQ,

@@ -2,10 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <cassert>
+
+#include "module/frame/sql_gateway.hpp"
+
 namespace travex::host::db {
 
-RowWriter::RowWriter(sqlite3* db, std::string_view table, const std::vector<std::string>& columns)
-    : db_(db), table_(table), columnCount_(columns.size()) {
+RowWriter::RowWriter(RowTarget target, std::string_view table, const std::vector<std::string>& columns)
+    : db_(target.db), gateway_(target.gateway), table_(table), columnCount_(columns.size()) {
   std::string sql = "INSERT INTO " + table_ + " (";
   std::string marks;
   for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -17,6 +21,10 @@ RowWriter::RowWriter(sqlite3* db, std::string_view table, const std::vector<std:
     marks += "?";
   }
   sql += ") VALUES (" + marks + ")";
+  if (gateway_) {
+    sql_ = std::move(sql);
+    return;
+  }
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) {
     prepared_ = Status::error(table_ + ": " + sqlite3_errmsg(db_));
   }
@@ -27,6 +35,7 @@ RowWriter::~RowWriter() { sqlite3_finalize(stmt_); }
 Status RowWriter::insert(const std::vector<DbValue>& values) {
   if (!prepared_) return prepared_;
   assert(values.size() == columnCount_);
+  if (gateway_) return insertThroughGateway(values);
   for (std::size_t i = 0; i < values.size(); ++i) {
     const DbValue& v = values[i];
     const int at = static_cast<int>(i + 1);
@@ -51,6 +60,44 @@ Status RowWriter::insert(const std::vector<DbValue>& values) {
   if (rc != SQLITE_DONE) return Status::error(table_ + ": " + sqlite3_errmsg(db_));
   ++rows_;
   return Status::ok();
+}
+
+Status RowWriter::insertThroughGateway(const std::vector<DbValue>& values) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  SqlParams params;
+  params.reserve(values.size());
+  for (const DbValue& v : values) {
+    SqlParam p;
+    switch (v.kind) {
+      case DbValue::Kind::Null:
+        break;
+      case DbValue::Kind::Integer:
+        p.kind = SqlParam::Kind::Number;
+        p.value = std::to_string(v.integer);
+        break;
+      case DbValue::Kind::Text:
+        p.kind = SqlParam::Kind::Text;
+        p.value = v.text;
+        break;
+      case DbValue::Kind::Blob:
+        p.kind = SqlParam::Kind::Binary;
+        p.value = "0x";
+        for (unsigned char c : v.text) {
+          p.value.push_back(kHex[c >> 4]);
+          p.value.push_back(kHex[c & 15]);
+        }
+        break;
+    }
+    params.push_back(std::move(p));
+  }
+  if (Status s = gateway_->executeBound(sql_, params); !s) return Status::error(table_ + ": " + s.message());
+  ++rows_;
+  return Status::ok();
+}
+
+Status execOn(RowTarget target, std::string_view sql) {
+  if (target.gateway) return target.gateway->execute(sql);
+  return execNative(target.db, sql);
 }
 
 Status execNative(sqlite3* db, std::string_view sql) {

@@ -1,5 +1,7 @@
 // Inserting rows natively with one prepared statement per table: the fast
-// path for base and demo data. Values are bound, never pasted.
+// path for base and demo data. Values are bound, never pasted. The same
+// writer also inserts through a gateway (a database on a server), with the
+// same statement text and the values bound as parameters.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +15,20 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace travex {
+class SqlGateway;
+}
+
 namespace travex::host::db {
+
+// Where rows go: a bare SQLite connection, or a gateway (whatever its
+// engine), which runs the statements as T-SQL.
+struct RowTarget {
+  RowTarget(sqlite3* connection) : db(connection) {}  // NOLINT: a connection is a target
+  RowTarget(SqlGateway& g) : gateway(&g) {}           // NOLINT: so is a gateway
+  sqlite3* db = nullptr;
+  SqlGateway* gateway = nullptr;
+};
 
 // A value to bind: NULL, a whole number, a text, or bytes (binary columns).
 // Decimals travel as text ("12.50"); the column's affinity stores the number.
@@ -42,7 +57,7 @@ struct DbValue {
 
 class RowWriter {
  public:
-  RowWriter(sqlite3* db, std::string_view table, const std::vector<std::string>& columns);
+  RowWriter(RowTarget target, std::string_view table, const std::vector<std::string>& columns);
   ~RowWriter();
   RowWriter(const RowWriter&) = delete;
   RowWriter& operator=(const RowWriter&) = delete;
@@ -52,7 +67,11 @@ class RowWriter {
   std::int64_t rows() const { return rows_; }
 
  private:
+  Status insertThroughGateway(const std::vector<DbValue>& values);
+
   sqlite3* db_;
+  SqlGateway* gateway_;
+  std::string sql_;  // the statement, for the gateway
   sqlite3_stmt* stmt_ = nullptr;
   std::string table_;
   std::size_t columnCount_;
@@ -62,5 +81,9 @@ class RowWriter {
 
 // Runs native SQL (one or more statements) on the connection.
 Status execNative(sqlite3* db, std::string_view sql);
+
+// Runs SQL that reads the same in T-SQL and in SQLite's dialect: natively
+// on a connection, through the gateway otherwise.
+Status execOn(RowTarget target, std::string_view sql);
 
 }  // namespace travex::host::db

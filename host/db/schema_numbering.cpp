@@ -25,7 +25,7 @@ SchemaArea numberingSchema() {
   return area;
 }
 
-Status insertNumberingRows(sqlite3* db, int companyId, int warehouseId) {
+Status insertNumberingRows(RowTarget db, int companyId, int warehouseId) {
   struct Numbering {
     int kind;
     const char* signature;
@@ -46,7 +46,7 @@ Status insertNumberingRows(sqlite3* db, int companyId, int warehouseId) {
         std::to_string(n.period) +
         ", 1, 0 FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY = " + std::to_string(companyId) +
         " AND SYGNATURA = '" + n.signature + "'";
-    if (Status s = execNative(db, sql); !s) return s;
+    if (Status s = execOn(db, sql); !s) return s;
   }
   return Status::ok();
 }

@@ -1,0 +1,275 @@
+// kronva on a host database on the run's PostgreSQL server (--db
+// postgresql://...): db init makes there what it makes in a file, table by
+// table and row by row; a second init is refused; kronva sql answers as on
+// a file; a URI that names no host database is refused clearly without
+// writing anything; a password in the URI never reaches the output.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/sql/engine/sqlite_gateway.hpp"
+#include "host/sql/pg/pg_gateway.hpp"
+#include "tests/app/file_text.hpp"
+#include "tests/host/pg/pg_fixture.hpp"
+#include "tests/support/pg_server.hpp"
+
+namespace {
+namespace fs = std::filesystem;
+
+using travex::host::pg::testing::PgTestDatabase;
+
+// Single quotes for the shell; every argument is ours.
+std::string quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// The URI of another database on the same server: the path after the
+// authority replaced, parameters kept.
+std::string withDatabase(const std::string& uri, const std::string& name) {
+  const std::size_t authority = uri.find("://") + 3;
+  const std::size_t query = uri.find('?', authority);
+  const std::size_t slash = uri.find('/', authority);
+  const std::size_t pathStart = slash == std::string::npos || slash > query ? query : slash;
+  std::string out = uri.substr(0, pathStart == std::string::npos ? uri.size() : pathStart) + "/" + name;
+  if (query != std::string::npos) out += uri.substr(query);
+  return out;
+}
+
+// The same URI with a password in its user part (user:password@host).
+std::string withPassword(const std::string& uri, const std::string& password) {
+  const std::size_t authority = uri.find("://") + 3;
+  const std::size_t at = uri.find('@', authority);
+  if (at == std::string::npos)
+    return uri.substr(0, authority) + "postgres:" + password + "@" + uri.substr(authority);
+  return uri.substr(0, at) + ":" + password + uri.substr(at);
+}
+
+// Every row of a table as the gateway delivers it, fields joined, sorted;
+// the column names first.
+std::vector<std::string> tableContent(travex::SqlGateway& gateway, const std::string& table) {
+  auto cursor = gateway.query("SELECT * FROM " + table);
+  if (!cursor) return {"failed: " + cursor.status().message()};
+  std::string names;
+  for (const std::string& n : (*cursor)->columnNames()) names += n + "|";
+  std::vector<std::string> rows;
+  travex::SqlRow row;
+  while ((*cursor)->next(row)) {
+    std::string line;
+    for (const travex::SqlValue& v : row) line += (v ? *v : std::string("NULL")) + "|";
+    rows.push_back(std::move(line));
+  }
+  if (!(*cursor)->status()) rows.push_back("failed: " + (*cursor)->status().message());
+  std::sort(rows.begin(), rows.end());
+  rows.insert(rows.begin(), names);
+  return rows;
+}
+
+class ServerDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TRAVEX_PG_URI_OR_SKIP(server);
+    server_ = server;
+    database_ = std::make_unique<PgTestDatabase>(server);
+    uri_ = withDatabase(server, database_->name());
+    dir_ = fs::temp_directory_path() / ("travex_server_db_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // kronva with the arguments, its output (stdout and stderr) into out.txt;
+  // the session folders are the test's folder for the commands that have
+  // them.
+  int run(std::vector<std::string> args) {
+    if (args[0] != "db" && args[0] != "sql") {
+      for (const char* option : {"--temp-dir", "--documents-dir"}) {
+        args.emplace_back(option);
+        args.push_back(dir_.string());
+      }
+    }
+    std::string command = "KRONVA_INI=" + quote((dir_ / "kronva.ini").string()) + " " +
+                          quote(std::string(TRAVEX_BINARY_DIR) + "/app/kronva");
+    for (const std::string& a : args) command += " " + quote(a);
+    command += " >" + quote((dir_ / "out.txt").string()) + " 2>&1 </dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string out() const { return travex::testing::slurp(dir_ / "out.txt"); }
+  std::string file(const char* name) const { return (dir_ / name).string(); }
+
+  std::string server_;
+  std::unique_ptr<PgTestDatabase> database_;
+  std::string uri_;
+  fs::path dir_;
+};
+
+TEST_F(ServerDatabaseTest, InitOnTheServerMakesTheTablesAndRowsOfAFileInit) {
+  ASSERT_EQ(run({"db", "init", file("host.db")}), 0) << out();
+  ASSERT_EQ(run({"db", "init", uri_}), 0) << out();
+  EXPECT_NE(out().find("created " + uri_ + ": host database "), std::string::npos) << out();
+
+  auto local = travex::host::SqliteGateway::open(file("host.db"), travex::host::OpenMode::Existing);
+  ASSERT_TRUE(local) << local.status().message();
+  auto remote = travex::host::sql::PgGateway::open(uri_);
+  ASSERT_TRUE(remote) << remote.status().message();
+  auto tables = (*local)->query(
+      "SELECT name FROM sysobjects WHERE xtype = 'U' AND name <> 'TRAVEX_KOLUMNY' ORDER BY name");
+  ASSERT_TRUE(tables) << tables.status().message();
+  std::vector<std::string> names;
+  travex::SqlRow row;
+  while ((*tables)->next(row)) names.push_back(*row[0]);
+  ASSERT_GT(names.size(), 50U);
+  std::size_t withRows = 0;
+  for (const std::string& table : names) {
+    const std::vector<std::string> expected = tableContent(**local, table);
+    EXPECT_EQ(tableContent(**remote, table), expected) << table;
+    withRows += expected.size() > 1 ? 1 : 0;
+  }
+  // The base rows and the installation's set-up fill a dozen tables.
+  EXPECT_GE(withRows, 12U);
+}
+
+TEST_F(ServerDatabaseTest, ASecondInitIsRefusedAndChangesNothing) {
+  ASSERT_EQ(run({"db", "init", uri_}), 0) << out();
+  ASSERT_EQ(run({"sql", "--db", uri_, "UPDATE FIRMA SET NAZWA = 'Kept' WHERE ID_FIRMY = 1"}), 0) << out();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"db", "init", uri_}, std::vector<std::string>{"db", "init", uri_, "--force"},
+        std::vector<std::string>{"db", "init", uri_, "--demo"}}) {
+    EXPECT_EQ(run(args), 1) << args.back();
+    EXPECT_NE(out().find("kronva: "), std::string::npos) << out();
+  }
+  ASSERT_EQ(run({"sql", "--db", uri_, "SELECT NAZWA, (SELECT count(*) FROM UZYTKOWNICY) FROM FIRMA"}), 0);
+  EXPECT_EQ(out(), "Kept\t1\n");
+}
+
+TEST_F(ServerDatabaseTest, InitRefusesWhatItCannotDoOnAServerByName) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"db", "init", uri_, "--demo"}, "--demo is not available on a PostgreSQL server yet"},
+      {{"db", "init", uri_, "--force"}, "a database on a server is never replaced"},
+      {{"db", "init", withDatabase(server_, database_->name() + "_none")}, "does not exist"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.args), 1) << c.message;
+    EXPECT_NE(out().find(c.message), std::string::npos) << out();
+  }
+  // Nothing was made: the database takes an init afterwards.
+  EXPECT_EQ(run({"db", "init", uri_}), 0) << out();
+}
+
+TEST_F(ServerDatabaseTest, SqlAnswersOnTheServerAsOnAFile) {
+  ASSERT_EQ(run({"db", "init", file("host.db")}), 0) << out();
+  ASSERT_EQ(run({"db", "init", uri_}), 0) << out();
+  const std::vector<std::string> statements = {
+      "SELECT TOP 3 SYGNATURA, NAZWA FROM TYP_DOKUMENTU_MAGAZYNOWEGO ORDER BY ID_TYPU",
+      "SELECT 'a' + NULL, ISNULL(NULL, 'b') + 'c', 7 / 2, CAST(1 AS numeric(18,0)) + 123456789012345678",
+      "SELECT count(*) FROM WALUTY WHERE SYM_WALUTY = 'eur  '",
+      "IF EXISTS (SELECT 1 FROM FIRMA WHERE ID_FIRMY = 1) SELECT 'yes' ELSE SELECT 'no'",
+      "INSERT INTO KRAJE (SYM_KRAJU, NAZWA, UE) VALUES ('DE', 'Niemcy', 1) "
+      "SELECT SYM_KRAJU, NAZWA, UE FROM KRAJE ORDER BY SYM_KRAJU",
+      "UPDATE STAWKA_VAT SET OPIS = OPIS + '!' WHERE KOD_VAT = 'zw' SELECT OPIS FROM STAWKA_VAT WHERE "
+      "KOD_VAT='ZW'",
+      "SELECT DATA_OD FROM ADRESY_FIRMY",
+  };
+  for (const std::string& statement : statements) {
+    ASSERT_EQ(run({"sql", "--db", file("host.db"), statement}), 0) << statement << "\n" << out();
+    const std::string onFile = out();
+    EXPECT_EQ(run({"sql", "--db", uri_, statement}), 0) << statement;
+    EXPECT_EQ(out(), onFile) << statement;
+  }
+  // A failing statement fails on both with the server's words.
+  for (const std::string& db : {file("host.db"), uri_}) {
+    EXPECT_EQ(run({"sql", "--db", db, "SELECT * FROM NO_SUCH_TABLE"}), 1);
+    EXPECT_NE(out().find("Invalid object name"), std::string::npos) << db << ": " << out();
+  }
+  // A host routine either runs or is refused by name: never a crash.
+  const int code = run({"sql", "--db", uri_, "EXEC AL_XMLObliczNazwePliku 1, 'F'"});
+  ASSERT_NE(code, -1) << out();
+  if (code != 0) {
+    EXPECT_NE(out().find("AL_XMLObliczNazwePliku"), std::string::npos) << out();
+  }
+}
+
+TEST_F(ServerDatabaseTest, ADatabaseOfAnotherKindIsRefusedAndLeftAsItWas) {
+  auto conn = database_->connect();
+  ASSERT_TRUE(conn->ok());
+  conn->exec("CREATE TABLE other (a int)");
+  for (const char* command : {"sql", "session"}) {
+    std::vector<std::string> args = {command, "--db", uri_};
+    if (std::string(command) == "sql") args.emplace_back("SELECT 1");
+    EXPECT_EQ(run(args), 1) << command;
+    EXPECT_NE(out().find(uri_ + " is not a host database: it holds no host schema"), std::string::npos)
+        << out();
+  }
+  conn->exec("CREATE TABLE zeltadbstate (prgkod int)");
+  EXPECT_EQ(run({"sql", "--db", uri_, "SELECT 1"}), 1);
+  EXPECT_NE(out().find("its state table holds no row of the host program"), std::string::npos) << out();
+  // Not even the collation of the host's text columns was made.
+  EXPECT_EQ(conn->value("SELECT count(*) FROM pg_collation WHERE collname = 'polish_ci_as'"), "0");
+}
+
+TEST_F(ServerDatabaseTest, APasswordInTheUriNeverReachesTheOutput) {
+  ASSERT_EQ(run({"db", "init", uri_}), 0) << out();
+  const std::string password = "Pw7secret";
+  // The server trusts local connections, so a password is taken and ignored.
+  const std::string good = withPassword(uri_, password);
+  const std::string encoded = withPassword(uri_, "Pw7%73ecret");  // %73 is 's'
+  const std::string missing = withPassword(withDatabase(server_, database_->name() + "_none"), password);
+  const std::string unreachable = "postgresql://postgres:" + password + "@127.0.0.1:1/x";
+  const std::string malformed = "postgresql://postgres:" + password + "@[::1/x";
+  const std::string parameter = withDatabase(server_, database_->name() + "_none") +
+                                (server_.find('?') == std::string::npos ? "?" : "&") + "password=" + password;
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {{"session", "--db", good}, 0},
+      {{"session", "--db", encoded}, 0},
+      {{"sql", "--db", good, "SELECT NAZWA FROM FIRMA"}, 0},
+      {{"sql", "--db", good, "SELECT * FROM NO_SUCH_TABLE"}, 1},
+      {{"db", "init", good}, 1},
+      {{"db", "init", good, "--demo"}, 1},
+      {{"sql", "--db", missing, "SELECT 1"}, 1},
+      {{"db", "init", missing}, 1},
+      {{"sql", "--db", unreachable, "SELECT 1"}, 1},
+      {{"session", "--db", malformed}, 1},
+      {{"db", "init", malformed}, 1},
+      {{"sql", "--db", parameter, "SELECT 1"}, 1},
+      {{"export", "--db", good, "--file", file("out.kxf"), "--modules", "kontrahent"}, -2},
+  };
+  for (const Case& c : cases) {
+    const int code = run(c.args);
+    if (c.code != -2) {
+      EXPECT_EQ(code, c.code) << c.args[0] << " " << c.args[2];
+    }
+    const std::string text = out();
+    EXPECT_EQ(text.find(password), std::string::npos) << text;
+    EXPECT_EQ(text.find("Pw7%73ecret"), std::string::npos) << text;
+    if (c.code == 1) {
+      EXPECT_NE(text, "");  // the reason, with the password masked
+    }
+  }
+  EXPECT_EQ(travex::testing::slurp(file("out.kxf")).find(password), std::string::npos);
+  ASSERT_EQ(run({"session", "--db", good}), 0);
+  EXPECT_NE(out().find("GLO_OWNERNAME=postgresql," + database_->name() + ",postgresql://postgres:****@"),
+            std::string::npos)
+      << out();
+}
+
+}  // namespace
