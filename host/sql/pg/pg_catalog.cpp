@@ -100,20 +100,26 @@ std::string pgColumnCatalogStatement() {
       "(SELECT count(*) FROM pg_attribute b WHERE b.attrelid = c.oid AND b.attnum > 0 AND NOT b.attisdropped "
       "AND b.attnum ";
   const std::string collate = " COLLATE " + std::string(kPgCollation);
+  // The comments joined, not read by obj_description per row: a question
+  // about one table's column stays a few milliseconds' scan of the schema.
   return "CREATE VIEW \"informacje_kolumny\" AS SELECT CAST(k.kolumna AS text)" + collate +
-         " AS \"name\", CAST(" + kTableName + " AS text)" + collate + " AS \"Expr1\", CAST(" + positions +
+         " AS \"name\", CAST(tn.tabela AS text)" + collate + " AS \"Expr1\", CAST(" + positions +
          ">= a.attnum) AS integer) AS \"expr2\", " + typeCodeCase() + " AS \"xtype\", CAST(" + positions +
          "<= a.attnum) AS integer) AS \"colid\", CAST(k.typ AS text)" + collate +
          " AS \"typ\" "
-         "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-         "CROSS JOIN LATERAL (SELECT col_description(c.oid, a.attnum) AS d, format_type(a.atttypid, "
-         "a.atttypmod) AS f) d "
+         "FROM pg_class c LEFT JOIN pg_description td ON td.objoid = c.oid "
+         "AND td.classoid = 'pg_catalog.pg_class'::regclass AND td.objsubid = 0 "
+         "CROSS JOIN LATERAL (SELECT CASE WHEN upper(td.description) = upper(c.relname) THEN td.description "
+         "ELSE CAST(c.relname AS text) END AS tabela) tn "
+         "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+         "LEFT JOIN pg_description cd ON cd.objoid = c.oid "
+         "AND cd.classoid = 'pg_catalog.pg_class'::regclass AND cd.objsubid = a.attnum "
+         "CROSS JOIN LATERAL (SELECT cd.description AS d, format_type(a.atttypid, a.atttypmod) AS f) d "
          "CROSS JOIN LATERAL (SELECT " +
          kColumnName + " AS kolumna, " + kColumnType +
          " AS typ) k "
          "CROSS JOIN LATERAL (SELECT regexp_replace(lower(btrim(translate(split_part(k.typ, '(', 1), '[]', "
-         "''))), "
-         "'^dbo\\.\\s*', '') AS b) t WHERE " +
+         "''))), '^dbo\\.\\s*', '') AS b) t WHERE " +
          userTables();
 }
 
