@@ -245,6 +245,12 @@ TEST_F(BothEngines, IdentityColumnsNumberAlikeOnBothEngines) {
   both("CREATE TABLE SKRZYNKA (ID_PACZKI numeric(18,0) IDENTITY(1,1) NOT NULL PRIMARY KEY, KOD varchar(6))");
   both("INSERT INTO SKRZYNKA (KOD) VALUES ('z')");
   EXPECT_EQ(lines(*pg_, "select ID_PACZKI from SKRZYNKA"), std::vector<std::string>{"1"});
+
+  // Only whole-number types number: the server says so, as SQL Server does.
+  const Status fraction = pg_->execute("CREATE TABLE ULAMEK (ID numeric(18,2) IDENTITY(1,1) NOT NULL)");
+  EXPECT_EQ(fraction.code(), 2749) << fraction.message();
+  EXPECT_EQ(lines(*pg_, "select count(*) from INFORMACJE_KOLUMNY where Expr1 = 'ULAMEK'"),
+            std::vector<std::string>{"0"});
 }
 
 }  // namespace
