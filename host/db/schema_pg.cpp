@@ -3,6 +3,8 @@
 // they are quoted all the same, since some are reserved words there.
 #include "host/db/schema_pg.hpp"
 
+#include "host/sql/pg/pg_identity.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -99,42 +101,17 @@ const IdentityDef* identityOf(const std::vector<IdentityDef>& identities, std::s
   return nullptr;
 }
 
-// The largest value a numbered column of this type holds.
-std::string maxValueOf(std::string_view declared) {
-  const DeclaredType t = splitType(declared);
-  if ((t.base == "numeric" || t.base == "decimal") && !t.args.empty() && allDigits(t.args[0])) {
-    const int precision = std::stoi(t.args[0]);
-    if (precision < 19) return std::string(static_cast<std::size_t>(precision), '9');
-  }
-  if (t.base == "int") return "2147483647";
-  if (t.base == "smallint") return "32767";
-  return "9223372036854775807";
-}
-
-// A sequence and the trigger that numbers the column from it.
+// A sequence and the trigger that numbers the column from it, as the
+// gateway numbers the identity columns of the tables it makes.
 std::vector<std::string> sequenceNumbering(const IdentityDef& id, std::string_view declared) {
-  const std::string table = pgName(id.table);
-  const std::string column = pgName(id.column);
   const std::string base = std::string(id.table) + "_" + id.column;
-  const std::string sequence = pgName(base + "_seq");
-  const std::string function = pgName(base + "_nowy");
-  const std::string seqText = quoteText(sequence);
-  // The value nextval gives next: a fresh sequence has not handed out its
-  // last_value yet.
-  const std::string nextValue =
-      "(SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END FROM " + sequence + ")";
-  return {
-      "CREATE SEQUENCE " + sequence + " AS bigint MINVALUE 1 MAXVALUE " + maxValueOf(declared) +
-          " OWNED BY " + table + "." + column,
-      "CREATE FUNCTION " + function + "() RETURNS trigger LANGUAGE plpgsql AS $body$\nBEGIN\n  IF NEW." +
-          column + " IS NULL THEN\n    NEW." + column + " := nextval(" + seqText + ");\n  ELSIF NEW." +
-          column + " >= " + nextValue + " THEN\n    PERFORM pg_advisory_xact_lock(" +
-          std::to_string(kIdentityLockKey) + ", " + seqText + "::regclass::oid::int);\n    IF NEW." + column +
-          " >= " + nextValue + " THEN\n      PERFORM setval(" + seqText + ", NEW." + column +
-          "::bigint);\n    END IF;\n  END IF;\n  RETURN NEW;\nEND\n$body$",
-      "CREATE TRIGGER " + function + " BEFORE INSERT ON " + table + " FOR EACH ROW EXECUTE FUNCTION " +
-          function + "()",
-  };
+  sql::PgNumbering numbering;
+  numbering.table = pgName(id.table);
+  numbering.column = pgName(id.column);
+  numbering.sequence = pgName(base + "_seq");
+  numbering.function = pgName(base + "_nowy");
+  numbering.maxValue = sql::pgNumberingMaxValue(declared);
+  return sql::pgNumberingStatements(numbering);
 }
 
 // max + 1 within the scope column's value, one session at a time per column.

@@ -24,12 +24,12 @@
 // the module has: a bigint identity column would compare with the
 // numeric(18,0) ids of the mapping tables and of other tables as numeric,
 // where an index on the bigint column does not serve, and its values would
-// text-format and divide as integers. PostgreSQL allows identity columns
-// only on integer types, so each numbered column gets a sequence and a
-// BEFORE INSERT trigger instead: a NULL (left out or given) takes the next
-// value; an id given explicitly moves the sequence past it (as SQL Server's
-// identity does with IDENTITY_INSERT), so base rows and imported rows with
-// their own ids never collide with later numbered ones. A column numbered
+// text-format and divide as integers. Each numbered column gets a sequence
+// and a BEFORE INSERT trigger instead, the numbering the gateway gives the
+// identity columns of the tables it makes (pg_identity.hpp): a NULL (left
+// out or given) takes the next value; an id given explicitly moves the
+// sequence past it, so base rows and imported rows with their own ids
+// never collide with later numbered ones. A column numbered
 // per value of a scope column (KONTRAHENT.KOD_KONTRAHENTA per company) takes
 // max + 1 within the scope under a transaction-level advisory lock of the
 // two-key form, first key kIdentityLockKey, so two sessions never number
@@ -62,6 +62,7 @@
 #include <vector>
 
 #include "host/db/schema.hpp"
+#include "host/sql/pg/pg_identity.hpp"
 
 namespace travex::host::db {
 
@@ -70,7 +71,7 @@ namespace travex::host::db {
 inline constexpr const char* kPgPolishCollation = "polish_ci_as";
 
 // The first key of the advisory locks that number scoped identity columns.
-inline constexpr int kIdentityLockKey = 0x54524158;
+inline constexpr int kIdentityLockKey = sql::kPgIdentityLockKey;
 
 // The longest identifier PostgreSQL keeps (longer ones it cuts silently).
 inline constexpr std::size_t kPgMaxIdentifier = 63;

@@ -8,6 +8,7 @@
 #include "host/sql/engine/server_errors.hpp"
 #include "host/sql/engine/values.hpp"
 #include "host/sql/parse/parser.hpp"
+#include "host/sql/pg/pg_catalog.hpp"
 #include "host/sql/pg/pg_connection.hpp"
 #include "host/sql/pg/pg_schema.hpp"
 #include "host/sql/pg/pg_translator.hpp"
@@ -96,6 +97,7 @@ struct PgGateway::Impl {
   Result<std::unique_ptr<SqlCursor>> batch(std::string_view text);
   Result<SqlValue> evaluate(const Expr& e, std::string_view text);
   Result<std::unique_ptr<SqlCursor>> call(const Statement& s, std::string_view text);
+  Result<std::unique_ptr<SqlCursor>> primaryKeys(const Statement& s, std::string_view text);
   PgTranslator translator(std::string_view text) {
     return PgTranslator(
         *schema, state, *self, [this, text](const Expr& e) { return evaluate(e, text); }, text);
@@ -128,10 +130,7 @@ Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::call(const Statement& s, std
   const bool owner = n.size() == 1 || (n.size() == 2 && (sameName(n[0], "dbo") || sameName(n[0], "sys")));
   auto it = state.procedures.find(routineKey(n.back()));
   if (!owner || it == state.procedures.end()) {
-    // The host's native procedures run on SQLite only so far.
-    if (sameName(n.back(), "sp_pkeys")) {
-      return serverError(kUnsupported, "sp_pkeys is not available on the PostgreSQL backend yet.");
-    }
+    if (owner && sameName(n.back(), "sp_pkeys")) return primaryKeys(s, text);
     return serverError(kUnknownProcedure, "Could not find stored procedure '" + written + "'.");
   }
   ProcedureCall c;
@@ -148,6 +147,26 @@ Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::call(const Statement& s, std
   std::deque<SqlRow> rows(std::make_move_iterator(result->rows.begin()),
                           std::make_move_iterator(result->rows.end()));
   for (SqlRow& r : rows) r.resize(result->columns.size());
+  return std::unique_ptr<SqlCursor>(
+      std::make_unique<RowsCursor>(std::move(result->columns), std::move(rows)));
+}
+
+// sp_pkeys from the server's own catalogue, unless the host registered one.
+Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::primaryKeys(const Statement& s, std::string_view text) {
+  SqlValue table;
+  if (!s.args.empty()) {
+    Result<SqlValue> v = evaluate(*s.args[0], text);
+    if (!v) return v.status();
+    table = std::move(*v);
+  }
+  if (!table) {
+    return serverError(
+        201, "Procedure or function 'sp_pkeys' expects parameter '@table_name', which was not supplied.");
+  }
+  Result<ProcedureResult> result = pgPrimaryKeys(*conn, *table);
+  if (!result) return result.status();
+  std::deque<SqlRow> rows(std::make_move_iterator(result->rows.begin()),
+                          std::make_move_iterator(result->rows.end()));
   return std::unique_ptr<SqlCursor>(
       std::make_unique<RowsCursor>(std::move(result->columns), std::move(rows)));
 }
@@ -376,6 +395,7 @@ Result<std::unique_ptr<PgGateway>> PgGateway::open(const std::string& uri) {
         "(provider = icu, locale = 'pl-PL-u-ks-level2', deterministic = false)");
     if (!made && sqlStateOf(made.status()) != "23505") return made.status();
   }
+  if (Status st = ensurePgColumnCatalog(*g->impl_->conn); !st) return st;
   return g;
 }
 
@@ -411,7 +431,10 @@ bool PgGateway::inTransaction() const { return impl_->conn->inTransaction(); }
 Status PgGateway::executeNative(std::string_view sql) {
   auto r = impl_->conn->exec(sql);
   impl_->schema->invalidate();
-  return r ? Status::ok() : r.status();
+  if (!r) return r.status();
+  // Native SQL may have made the host schema or changed the schema in use:
+  // that schema gets its catalogue view as well.
+  return ensurePgColumnCatalog(*impl_->conn);
 }
 
 PgConnection& PgGateway::connection() { return *impl_->conn; }

@@ -8,9 +8,9 @@
 // server's truncation error, SET DATEFORMAT as state of the connection
 // (starting ymd), error texts and numbers in SQL Server's words. A
 // statement that fails inside a transaction leaves the transaction usable
-// (each statement runs in a savepoint), as on SQL Server. The host's
-// native procedures and catalogue views are not on this engine yet: a call
-// of sp_pkeys or a read of INFORMACJE_KOLUMNY is refused by name; routines
+// (each statement runs in a savepoint), as on SQL Server. The catalogue
+// view INFORMACJE_KOLUMNY (made on open when the schema has none) and
+// sp_pkeys read the server's catalogue (pg_catalog.hpp); routines
 // registered on the gateway run.
 #pragma once
 
@@ -40,7 +40,8 @@ class PgGateway : public SqlGateway {
   bool inTransaction() const override;
 
   // Native SQL on the server itself, for host code only (schema creation,
-  // test set-up). Never reached by module text.
+  // test set-up). Never reached by module text. The schema in use
+  // afterwards gets the catalogue view when it has none.
   Status executeNative(std::string_view sql);
   PgConnection& connection();
 

@@ -119,7 +119,11 @@ Val Builder::binary(const Expr& e, const Scope& scope) {
       return v;
     }
     v.sql = "(" + a + " " + op + " " + b + ")";
-    if (op == "/" && (l.type.kind == SqlType::Kind::Decimal || r.type.kind == SqlType::Kind::Decimal)) {
+    // numeric(p,0) (every id of the host) is a decimal here too.
+    auto decimal = [](const SqlType& t) {
+      return t.kind == SqlType::Kind::Decimal || (t.kind == SqlType::Kind::Integer && t.exact);
+    };
+    if (op == "/" && (decimal(l.type) || decimal(r.type))) {
       // The server's scale of a decimal quotient.
       auto precision = [](const SqlType& t) { return t.precision > 0 ? t.precision : 10; };
       const int p1 = precision(l.type);

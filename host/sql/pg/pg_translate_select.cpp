@@ -45,10 +45,6 @@ std::string Builder::tableRef(const TableRef& ref, Scope& scope) {
         scope.sources.push_back(src);
         return view + " AS " + pgIdentifier(src.alias);
       }
-      if (sameName(name, "INFORMACJE_KOLUMNY") && schema_.table(name) == nullptr) {
-        fail(kUnsupported, "INFORMACJE_KOLUMNY is not available on the PostgreSQL backend yet (position " +
-                               std::to_string(ref.pos + 1) + ").");
-      }
       const TableInfo& t = existing(ref.name, ref.pos);
       src.table = t.name;
       src.alias = ref.alias.empty() ? t.name : ref.alias;

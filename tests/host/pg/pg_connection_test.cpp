@@ -2,7 +2,7 @@
 // as parameters (never pasted), NULLs, the server's SQLSTATE, prepared
 // statements, transactions and savepoints; and what the gateway adds on
 // top: a failed statement leaves the transaction usable, 18-digit ids stay
-// exact, host objects not on this engine are refused by name.
+// exact, a statement holding a NUL is refused whole.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -177,7 +177,7 @@ TEST_F(PgGatewayTest, AFailedStatementLeavesTheTransactionUsable) {
   EXPECT_EQ(got[1], (SqlRow{"2", "b    |", "3"}));
 }
 
-TEST_F(PgGatewayTest, HostObjectsNotOnThisEngineAreRefusedByName) {
+TEST_F(PgGatewayTest, AStatementHoldingANulIsRefusedWhole) {
   TRAVEX_PG_URI_OR_SKIP(uri);
   open(uri);
   // A NUL would end the text libpq sends: the statement is refused, not cut.
@@ -185,12 +185,6 @@ TEST_F(PgGatewayTest, HostObjectsNotOnThisEngineAreRefusedByName) {
   const Status nul = gateway->execute(std::string("INSERT INTO T VALUES ('a\0'); DROP TABLE T; --')", 47));
   EXPECT_NE(nul.message().find("NUL"), std::string::npos) << nul.message();
   EXPECT_TRUE(gateway->execute("select count(*) from T"));
-  const char* const texts[] = {"call sp_pkeys('T')", "select name from INFORMACJE_KOLUMNY"};
-  for (const char* t : texts) {
-    const Status s = gateway->execute(t);
-    ASSERT_FALSE(s) << t;
-    EXPECT_NE(s.message().find("not available on the PostgreSQL backend"), std::string::npos) << s.message();
-  }
 }
 
 // A text column equal to a literal is found through the column's index
