@@ -352,6 +352,14 @@ class Builder {
     }
     return {};
   }
+  // The server's spelling of a column of that table (the name as written
+  // when it has none: the server then says the column does not exist).
+  std::string columnName(const std::string& name) const {
+    for (const Slot& c : checkScope_.sources.front().columns) {
+      if (sameName(c.name, name)) return c.name;
+    }
+    return name;
+  }
 };
 
 }  // namespace travex::host::sql::pgsql

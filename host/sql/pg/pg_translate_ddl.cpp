@@ -60,9 +60,9 @@ std::string Builder::constraintDefinition(const TableConstraint& c) {
     }
   }
   std::string def = c.name.empty() ? "" : "CONSTRAINT " + pgIdentifier(c.name) + " ";
-  auto list = [](const std::vector<std::string>& cols) {
+  auto list = [this](const std::vector<std::string>& cols) {
     std::string out;
-    for (const std::string& n : cols) out += (out.empty() ? "" : ", ") + pgIdentifier(n);
+    for (const std::string& n : cols) out += (out.empty() ? "" : ", ") + pgIdentifier(columnName(n));
     return out;
   };
   switch (c.kind) {
@@ -78,15 +78,21 @@ std::string Builder::constraintDefinition(const TableConstraint& c) {
         const SqlType t = columnType(n);
         text = text || t.isText();
         keys += (keys.empty() ? "" : ", ") +
-                (t.isText() ? "rtrim(" + pgIdentifier(n) + ")" : pgIdentifier(n)) + " WITH =";
+                (t.isText() ? "rtrim(" + pgIdentifier(columnName(n)) + ")" : pgIdentifier(columnName(n))) +
+                " WITH =";
       }
       if (!text) return def + "UNIQUE (" + list(c.columns) + ")";
       return def + "EXCLUDE USING btree (" + keys + ")";
     }
     case TableConstraint::Kind::ForeignKey: {
       const TableInfo& ref = existing(c.references, c.pos);
+      std::string referenced;
+      for (const std::string& n : c.referencedColumns) {
+        const ColumnInfo* col = ref.column(n);
+        referenced += (referenced.empty() ? "" : ", ") + pgIdentifier(col != nullptr ? col->name : n);
+      }
       return def + "FOREIGN KEY (" + list(c.columns) + ") REFERENCES " + pgIdentifier(ref.name) +
-             (c.referencedColumns.empty() ? "" : " (" + list(c.referencedColumns) + ")");
+             (referenced.empty() ? "" : " (" + referenced + ")");
     }
     case TableConstraint::Kind::Check: {
       const bool was = bareColumns_;

@@ -287,6 +287,21 @@ TEST(PgGatewayHostSchemaTest, ModuleStatementsRunOnTheHostSchema) {
   ASSERT_TRUE((*kod)->next(row));
   EXPECT_EQ(row[0], SqlValue("zolw 2"));
   EXPECT_TRUE(row[1].has_value());  // numbered by the database
+
+  // The import lifts the account uniqueness rule and puts it back by name,
+  // with the columns written as declared.
+  ASSERT_TRUE(g.execute("ALTER TABLE RACHUNEK_KONTRAHENTA DROP CONSTRAINT AK_RACHKONTR_IDKONTR__RACHUNEK"));
+  const Status restored = g.execute(
+      "ALTER TABLE RACHUNEK_KONTRAHENTA ADD CONSTRAINT AK_RACHKONTR_IDKONTR__RACHUNEK UNIQUE "
+      "(ID_KONTRAHENTA, "
+      "NUMER_RACHUNKU)");
+  ASSERT_TRUE(restored) << restored.message();
+  ASSERT_TRUE(
+      g.execute("INSERT INTO RACHUNEK_KONTRAHENTA (ID_RACHUNKU, ID_KONTRAHENTA, NUMER_RACHUNKU) VALUES (1, "
+                "2, '11 22')"));
+  EXPECT_FALSE(
+      g.execute("INSERT INTO RACHUNEK_KONTRAHENTA (ID_RACHUNKU, ID_KONTRAHENTA, NUMER_RACHUNKU) VALUES (2, "
+                "2, '11 22 ')"));
 }
 
 }  // namespace
