@@ -29,4 +29,6 @@ void registerHostObjects(SqliteGateway& gateway) {
   registerXmlImportProcedures(gateway);
 }
 
+void registerHostObjects(sql::PgGateway& gateway) { registerArticleProcedures(gateway); }
+
 }  // namespace travex::host::db

@@ -10,11 +10,18 @@
 
 struct sqlite3;
 
+namespace travex::host::sql {
+class PgGateway;
+}
+
 namespace travex::host::db {
 
 // Registers every host procedure and function with the gateway. Call once
 // per gateway, after open.
 void registerHostObjects(SqliteGateway& gateway);
+// On a PostgreSQL gateway: the routines whose native code runs on either
+// engine (so far the article procedures).
+void registerHostObjects(sql::PgGateway& gateway);
 
 // sp_pkeys: one row per primary-key column of the table, in key order, with
 // the columns TABLE_QUALIFIER, TABLE_OWNER, TABLE_NAME, COLUMN_NAME, KEY_SEQ,
@@ -23,6 +30,7 @@ void registerHostObjects(SqliteGateway& gateway);
 // AL_ZATWIERDZ_ARTYKUL, RM_SynchroKategorie, RM_SynchroArtykuly
 // (procedures_articles.cpp).
 void registerArticleProcedures(SqliteGateway& gateway);
+void registerArticleProcedures(sql::PgGateway& gateway);
 // JL_ZatwierdzDokumentMagazynowy, JL_ZatwierdzPozycje, RM_ZatwierdzZamowienie,
 // RM_DodajPozycjeZamowienia, AP_WprowadzPrzeliczCenyDlaArt and the function
 // dbo.RM_FUNC_PodajIdPozDostawyGuid (procedures_documents.cpp).

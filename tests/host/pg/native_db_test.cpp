@@ -1,0 +1,377 @@
+// The connection native host code runs on, on both engines: values bound
+// and read back exactly (NULL, 18-digit ids, apostrophes, Polish letters),
+// kept statements run again with other values, savepoints that undo, and
+// the article procedures giving the same rows on a SQLite host database
+// and on the server schema.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/db/host_database.hpp"
+#include "host/db/host_objects.hpp"
+#include "host/db/native_db.hpp"
+#include "host/db/procedure_support.hpp"
+#include "host/db/schema_pg.hpp"
+#include "host/sql/engine/sqlite_gateway.hpp"
+#include "host/sql/pg/pg_connection.hpp"
+#include "host/sql/pg/pg_gateway.hpp"
+#include "tests/host/db/db_fixture.hpp"
+#include "tests/host/pg/pg_fixture.hpp"
+#include "tests/support/pg_server.hpp"
+
+namespace travex::host::db {
+namespace {
+
+using pg::testing::PgTestDatabase;
+using sql::PgConnection;
+using sql::PgGateway;
+
+// The URI of the server's database name instead of the one the URI names.
+std::string databaseUri(const std::string& serverUri, const std::string& name) {
+  const std::size_t query = serverUri.find('?');
+  const std::string base = serverUri.substr(0, query);
+  const std::string rest = query == std::string::npos ? "" : serverUri.substr(query);
+  return base.substr(0, base.rfind('/') + 1) + name + rest;
+}
+
+const char* kTable =
+    "CREATE TABLE probe (id numeric(18,0) PRIMARY KEY, name varchar(40), amount numeric(18,4))";
+
+// A connection of either engine with the probe table in it.
+class Engine {
+ public:
+  virtual ~Engine() = default;
+  virtual NativeDb& db() = 0;
+  // The probe table's rows counted by another connection (what is committed).
+  virtual long long committedRows() = 0;
+};
+
+class SqliteEngine final : public Engine {
+ public:
+  SqliteEngine() {
+    EXPECT_EQ(sqlite3_open(dir_.file("probe.db").c_str(), &raw_), SQLITE_OK);
+    db_.emplace(raw_);
+    EXPECT_TRUE(db_->exec(kTable));
+  }
+  ~SqliteEngine() override {
+    db_.reset();
+    sqlite3_close_v2(raw_);
+  }
+  SqliteEngine(const SqliteEngine&) = delete;
+  SqliteEngine& operator=(const SqliteEngine&) = delete;
+  NativeDb& db() override { return *db_; }
+  long long committedRows() override {
+    sqlite3* other = nullptr;
+    sqlite3_open(dir_.file("probe.db").c_str(), &other);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(other, "SELECT count(*) FROM probe", -1, &stmt, nullptr);
+    const long long n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    sqlite3_close_v2(other);
+    return n;
+  }
+
+ private:
+  testing::TempDir dir_;
+  sqlite3* raw_ = nullptr;
+  std::optional<SqliteNativeDb> db_;
+};
+
+class PgEngine final : public Engine {
+ public:
+  explicit PgEngine(const std::string& serverUri) : database_(serverUri) {
+    auto conn = PgConnection::connect(databaseUri(serverUri, database_.name()));
+    EXPECT_TRUE(conn) << conn.status().message();
+    if (!conn) return;
+    conn_ = std::move(*conn);
+    db_.emplace(*conn_);
+    EXPECT_TRUE(db_->exec(kTable));
+  }
+  NativeDb& db() override { return *db_; }
+  long long committedRows() override {
+    auto other = database_.connect();
+    return std::stoll(other->value("SELECT count(*) FROM probe"));
+  }
+  bool ready() const { return db_.has_value(); }
+
+ private:
+  PgTestDatabase database_;
+  std::unique_ptr<PgConnection> conn_;
+  std::optional<PgNativeDb> db_;
+};
+
+// The rows of one run of a kept statement, each column as its text, NULL
+// as "NULL".
+std::vector<std::string> runRows(NativeDb& db, KeptStatement& kept, std::initializer_list<SqlValue> values) {
+  Statement statement(db, kept);
+  statement.bind(values);
+  auto rows = statement.rows("probe");
+  EXPECT_TRUE(rows) << rows.status().message();
+  std::vector<std::string> out;
+  if (!rows) return out;
+  for (const SqlRow& row : *rows) {
+    std::string line;
+    for (const SqlValue& v : row) line += (line.empty() ? "" : "|") + v.value_or("NULL");
+    out.push_back(line);
+  }
+  return out;
+}
+
+std::unique_ptr<Engine> makeEngine(bool postgres, const std::string& uri) {
+  if (!postgres) return std::make_unique<SqliteEngine>();
+  return std::make_unique<PgEngine>(uri);
+}
+
+class NativeDbTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    std::string uri;
+    if (GetParam()) {
+      TRAVEX_PG_URI_OR_SKIP(server);
+      uri = server;
+    }
+    engine_ = makeEngine(GetParam(), uri);
+  }
+  NativeDb& db() { return engine_->db(); }
+  std::unique_ptr<Engine> engine_;
+};
+
+// Values go in bound and come back as they went: every case through the
+// same kept statements, so that a run also proves the bindings of the one
+// before were cleared.
+TEST_P(NativeDbTest, BoundValuesComeBackExactly) {
+  KeptStatement insert{"INSERT INTO probe (id, name, amount) VALUES (?1, ?2, ?3)"};
+  KeptStatement byId{"SELECT name, amount, id FROM probe WHERE id = ?1"};
+  KeptStatement byName{"SELECT id FROM probe WHERE name = ?1 AND id = ?2"};
+  struct Case {
+    const char* id;
+    SqlValue name;
+    SqlValue amount;
+    const char* amountRead;  // the amount read back as a number
+  };
+  const std::vector<Case> cases = {
+      {"1", std::string("O'Brien; DROP TABLE probe --"), std::string("12.5"), "12.5"},
+      {"2", std::string("Zażółć gęślą jaźń ŁÓDŹ"), std::string("-0.0001"), "-0.0001"},
+      {"999999999999999999", std::string("'?1'"), std::nullopt, nullptr},
+      {"3", std::nullopt, std::string("12345678.1234"), "12345678.1234"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(runRows(db(), insert, {std::string(c.id), c.name, c.amount}), std::vector<std::string>{});
+    auto rows = runRows(db(), byId, {std::string(c.id)});
+    ASSERT_EQ(rows.size(), 1U);
+    // name|amount|id: the id exact to the last digit, NULLs as NULLs.
+    const std::string line = rows[0];
+    const std::string name = line.substr(0, line.find('|'));
+    EXPECT_EQ(name, c.name.value_or("NULL"));
+    EXPECT_EQ(line.substr(line.rfind('|') + 1), c.id);
+    const std::string amount = line.substr(line.find('|') + 1, line.rfind('|') - line.find('|') - 1);
+    if (c.amountRead == nullptr) {
+      EXPECT_EQ(amount, "NULL");
+    } else {
+      EXPECT_EQ(Decimal::parse(amount), Decimal::parse(c.amountRead)) << amount;
+    }
+    if (c.name) {
+      EXPECT_EQ(runRows(db(), byName, {c.name, std::string(c.id)}), std::vector<std::string>{c.id});
+    }
+  }
+  // A NULL bound compares as NULL: no row has a name equal to it.
+  EXPECT_EQ(runRows(db(), byName, {std::nullopt, std::string("3")}), std::vector<std::string>{});
+}
+
+// Columns read as whole numbers and NULLs, stepping row by row.
+TEST_P(NativeDbTest, ColumnsReadAsWholeNumbersAndNulls) {
+  ASSERT_TRUE(
+      db().exec("INSERT INTO probe (id, name) VALUES (5, 'a'); "
+                "INSERT INTO probe (id, name) VALUES (123456789012345678, NULL)"));
+  auto made = db().prepare("SELECT id, name FROM probe ORDER BY id", "travex_probe_read");
+  ASSERT_TRUE(made) << made.status().message();
+  NativeStatement& s = **made;
+  for (int run = 0; run < 2; ++run) {
+    std::vector<std::string> seen;
+    while (true) {
+      auto more = s.step();
+      ASSERT_TRUE(more) << more.status().message();
+      if (!*more) break;
+      ASSERT_EQ(s.columnCount(), 2);
+      seen.push_back(std::to_string(s.integer(0)) + "/" + (s.isNull(1) ? "NULL" : s.text(1)));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"5/a", "123456789012345678/NULL"}));
+    s.reset();
+  }
+}
+
+// Savepoints as the procedures use them: outside a transaction one opens
+// a transaction that its release commits; a rollback to it undoes what was
+// done since, and a failed statement inside leaves the connection usable.
+TEST_P(NativeDbTest, SavepointsUndoAndCommit) {
+  KeptStatement insert{"INSERT INTO probe (id, name) VALUES (?1, ?2)"};
+  ASSERT_TRUE(db().savepoint("travex_outer"));
+  EXPECT_EQ(runRows(db(), insert, {std::string("1"), std::string("undone")}), std::vector<std::string>{});
+  // The same id again: the key refuses it.
+  EXPECT_FALSE(Statement(db(), insert).bind({std::string("1"), std::string("again")}).rows("probe"));
+  ASSERT_TRUE(db().rollbackTo("travex_outer"));
+  EXPECT_EQ(runRows(db(), insert, {std::string("2"), std::string("kept")}), std::vector<std::string>{});
+  ASSERT_TRUE(db().savepoint("travex_inner"));
+  EXPECT_EQ(runRows(db(), insert, {std::string("3"), std::string("inner undone")}),
+            std::vector<std::string>{});
+  ASSERT_TRUE(db().rollbackTo("travex_inner"));
+  ASSERT_TRUE(db().release("travex_inner"));
+  EXPECT_EQ(engine_->committedRows(), 0);  // not committed before the outer release
+  ASSERT_TRUE(db().release("travex_outer"));
+  EXPECT_EQ(engine_->committedRows(), 1);
+  KeptStatement all{"SELECT id, name FROM probe"};
+  EXPECT_EQ(runRows(db(), all, {}), std::vector<std::string>{"2|kept"});
+}
+
+// atomically leaves nothing of a body that fails, and keeps what one that
+// succeeds did.
+TEST_P(NativeDbTest, AtomicallyKeepsAllOrNothing) {
+  KeptStatement insert{"INSERT INTO probe (id, name) VALUES (?1, 'x')"};
+  Status failed = atomically(db(), "probe", [&]() -> Status {
+    if (auto r = Statement(db(), insert).bind({std::string("1")}).run("probe"); !r) return r.status();
+    return refusal("stop");
+  });
+  EXPECT_FALSE(failed);
+  EXPECT_NE(failed.message().find("stop"), std::string::npos) << failed.message();
+  Status done = atomically(db(), "probe", [&]() -> Status {
+    return Statement(db(), insert).bind({std::string("2")}).run("probe").status();
+  });
+  EXPECT_TRUE(done) << done.message();
+  EXPECT_EQ(engine_->committedRows(), 1);
+}
+
+// A statement the engine refuses names the procedure and the engine's
+// reason, and is tried again on the next call.
+TEST_P(NativeDbTest, AStatementThatCannotRunNamesTheProcedure) {
+  KeptStatement missing{"SELECT id FROM no_such_table WHERE id = ?1"};
+  for (int call = 0; call < 2; ++call) {
+    auto r = Statement(db(), missing).bind({std::string("1")}).run("AL_PROBE");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.status().message().rfind("AL_PROBE: ", 0), 0U) << r.status().message();
+    EXPECT_NE(r.status().message().find("no_such_table"), std::string::npos) << r.status().message();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NativeDbTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "PostgreSQL" : "SQLite";
+                         });
+
+TEST(PgParametersTest, NumberedParametersOutsideQuotesOnly) {
+  EXPECT_EQ(pgParameters("SELECT ?1, '?2', \"a?3\", ?12 FROM t WHERE x = 'it''s ?4' AND y = ?2"),
+            "SELECT $1, '?2', \"a?3\", $12 FROM t WHERE x = 'it''s ?4' AND y = $2");
+}
+
+// The host's rows of the article procedures, seeded alike on both engines.
+const char* kSeed[] = {
+    "DELETE FROM KATEGORIA_ARTYKULU_TREE",
+    "DELETE FROM ARTYKUL",
+    "DELETE FROM KATEGORIA_ARTYKULU",
+    "INSERT INTO KATEGORIA_ARTYKULU (ID_KATEGORII, ID_MAGAZYNU, NAZWA, id_domyslnej_ceny) VALUES "
+    "(10, 1, 'Napoje', 7)",
+    "INSERT INTO KATEGORIA_ARTYKULU (ID_KATEGORII, ID_MAGAZYNU, NAZWA) VALUES (11, 1, 'Słodycze')",
+    "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, ID_KATEGORII, NAZWA, SEMAFOR, ID_CENY_DOM) VALUES "
+    "(100, 1, 10, 'Woda', NULL, NULL)",
+    "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, ID_KATEGORII, NAZWA, SEMAFOR, ID_CENY_DOM) VALUES "
+    "(101, 1, 10, 'Sok', NULL, 3)",
+    "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, ID_KATEGORII, NAZWA, SEMAFOR, ID_CENY_DOM) VALUES "
+    "(102, 1, 11, 'Baton', 1, NULL)",
+    "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, ID_KATEGORII, NAZWA, SEMAFOR, ID_CENY_DOM) VALUES "
+    "(103, 1, 12, 'Bez kategorii', NULL, 0)",
+};
+
+std::string snapshot(SqlGateway& gateway) {
+  std::string out;
+  for (const char* q :
+       {"SELECT ID_KATEGORII_TREE, ID_MAGAZYNU, ID_KATEGORII, ID_RODZICA, POZIOM, NAZWA FROM "
+        "KATEGORIA_ARTYKULU_TREE ORDER BY ID_KATEGORII_TREE",
+        "SELECT ID_ARTYKULU, ID_CENY_DOM, ID_KATEGORII_TREE, SEMAFOR FROM ARTYKUL ORDER BY ID_ARTYKULU"}) {
+    auto cursor = gateway.query(q);
+    if (!cursor) return "error: " + cursor.status().message();
+    SqlRow row;
+    while ((*cursor)->next(row)) {
+      std::string line;
+      for (const SqlValue& v : row) line += (line.empty() ? "" : "|") + v.value_or("NULL");
+      out += line + "\n";
+    }
+    out += "--\n";
+  }
+  return out;
+}
+
+// The calls in order, with the rows after each: the same on both engines.
+TEST(NativeProceduresOnBothEnginesTest, ArticleProceduresLeaveTheSameRows) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  struct Call {
+    const char* text;
+    const char* rows;  // the snapshot after it
+  };
+  const std::vector<Call> calls = {
+      // Root made, the category's node under it.
+      {"EXEC RM_SynchroKategorie 10, 2",
+       "1|1|NULL|NULL|0|Wszystkie\n2|1|10|1|1|Napoje\n--\n"
+       "100|NULL|NULL|NULL\n101|3|NULL|NULL\n102|NULL|NULL|1\n103|0|NULL|NULL\n--\n"},
+      // The root found, not made again.
+      {"EXEC RM_SynchroKategorie 11, 2",
+       "1|1|NULL|NULL|0|Wszystkie\n2|1|10|1|1|Napoje\n3|1|11|1|1|Słodycze\n--\n"
+       "100|NULL|NULL|NULL\n101|3|NULL|NULL\n102|NULL|NULL|1\n103|0|NULL|NULL\n--\n"},
+      {"UPDATE KATEGORIA_ARTYKULU SET NAZWA = 'Napoje zimne' WHERE ID_KATEGORII = 10", nullptr},
+      // An existing node takes the category's new name.
+      {"EXEC RM_SynchroKategorie 10, 2",
+       "1|1|NULL|NULL|0|Wszystkie\n2|1|10|1|1|Napoje zimne\n3|1|11|1|1|Słodycze\n--\n"
+       "100|NULL|NULL|NULL\n101|3|NULL|NULL\n102|NULL|NULL|1\n103|0|NULL|NULL\n--\n"},
+      // An article goes to its category's node, one without to the root.
+      {"EXEC RM_SynchroArtykuly 100, 2", nullptr},
+      {"EXEC RM_SynchroArtykuly 103, 2",
+       "1|1|NULL|NULL|0|Wszystkie\n2|1|10|1|1|Napoje zimne\n3|1|11|1|1|Słodycze\n--\n"
+       "100|NULL|2|NULL\n101|3|NULL|NULL\n102|NULL|NULL|1\n103|0|1|NULL\n--\n"},
+      // Default prices where none is set, then approved.
+      {"EXEC AL_ZATWIERDZ_ARTYKUL 1",
+       "1|1|NULL|NULL|0|Wszystkie\n2|1|10|1|1|Napoje zimne\n3|1|11|1|1|Słodycze\n--\n"
+       "100|7|2|0\n101|3|NULL|0\n102|NULL|NULL|1\n103|0|1|0\n--\n"},
+      // A flag other than 0 or 1 is refused, changing nothing.
+      {"EXEC AL_ZATWIERDZ_ARTYKUL 2", nullptr},
+  };
+
+  testing::TempDir dir;
+  auto sqliteOpened = SqliteGateway::open(dir.file("host.db"));
+  ASSERT_TRUE(sqliteOpened) << sqliteOpened.status().message();
+  std::unique_ptr<SqliteGateway> sqlite = std::move(*sqliteOpened);
+  ASSERT_TRUE(createHostDatabase(*sqlite));
+  registerHostObjects(*sqlite);
+
+  PgTestDatabase database(uri);
+  auto pgOpened = PgGateway::open(databaseUri(uri, database.name()));
+  ASSERT_TRUE(pgOpened) << pgOpened.status().message();
+  std::unique_ptr<PgGateway> pg = std::move(*pgOpened);
+  std::string schema = "BEGIN;\n";
+  for (const std::string& statement : pgSchemaStatements()) schema += statement + ";\n";
+  ASSERT_TRUE(pg->executeNative(schema + "COMMIT;\n"));
+  registerHostObjects(*pg);
+
+  std::vector<SqlGateway*> engines = {sqlite.get(), pg.get()};
+  for (SqlGateway* g : engines) {
+    for (const char* s : kSeed) ASSERT_TRUE(g->execute(s)) << s;
+  }
+  for (const Call& call : calls) {
+    SCOPED_TRACE(call.text);
+    Status onSqlite = sqlite->execute(call.text);
+    Status onPg = pg->execute(call.text);
+    EXPECT_EQ(static_cast<bool>(onSqlite), static_cast<bool>(onPg))
+        << onSqlite.message() << " / " << onPg.message();
+    EXPECT_EQ(onSqlite.message(), onPg.message());
+    const std::string rows = snapshot(*sqlite);
+    if (call.rows != nullptr) {
+      EXPECT_EQ(rows, call.rows);
+    }
+    EXPECT_EQ(snapshot(*pg), rows);
+  }
+}
+
+}  // namespace
+}  // namespace travex::host::db
