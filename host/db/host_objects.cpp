@@ -29,6 +29,9 @@ void registerHostObjects(SqliteGateway& gateway) {
   registerXmlImportProcedures(gateway);
 }
 
-void registerHostObjects(sql::PgGateway& gateway) { registerArticleProcedures(gateway); }
+void registerHostObjects(sql::PgGateway& gateway) {
+  registerArticleProcedures(gateway);
+  registerXmlProfileProcedures(gateway);
+}
 
 }  // namespace travex::host::db

@@ -20,7 +20,8 @@ namespace travex::host::db {
 // per gateway, after open.
 void registerHostObjects(SqliteGateway& gateway);
 // On a PostgreSQL gateway: the routines whose native code runs on either
-// engine (so far the article procedures).
+// engine (so far the article procedures and the XML export's file names,
+// window parameters and profiles).
 void registerHostObjects(sql::PgGateway& gateway);
 
 // sp_pkeys: one row per primary-key column of the table, in key order, with
@@ -42,6 +43,7 @@ void registerDocumentProcedures(SqliteGateway& gateway);
 void registerXmlInvoiceProcedures(SqliteGateway& gateway);
 void registerXmlOrderProcedures(SqliteGateway& gateway);
 void registerXmlProfileProcedures(SqliteGateway& gateway);
+void registerXmlProfileProcedures(sql::PgGateway& gateway);
 // The Intrastat declaration routines (procedures_intrastat.cpp).
 void registerIntrastatProcedures(SqliteGateway& gateway);
 // The XML import's staging, contractor and processing procedures

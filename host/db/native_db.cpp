@@ -63,7 +63,7 @@ class PgStatement final : public NativeStatement {
   void bindNull(int n) override { slot(n).reset(); }
   Result<bool> step() override {
     if (!ran_) {
-      auto rows = conn_.execPrepared(name_, sql_, params_);
+      auto rows = name_.empty() ? conn_.exec(sql_, params_) : conn_.execPrepared(name_, sql_, params_);
       if (!rows) return rows.status();
       rows_ = std::move(*rows);
       ran_ = true;

@@ -89,7 +89,8 @@ class NativeDb {
 
   virtual NativeEngine engine() const = 0;
   // sql with ?N parameters; name is unique for the text within the
-  // process (the server keeps the plan under it).
+  // process (the server keeps the plan under it); empty for a statement
+  // of one run, which the server does not keep.
   virtual Result<std::unique_ptr<NativeStatement>> prepare(const char* sql, const std::string& name) = 0;
   // Statements separated by ';', no parameters, rows not read.
   virtual Status exec(std::string_view batch) = 0;
