@@ -267,110 +267,170 @@ TEST(PgParametersTest, NumberedParametersOutsideQuotesOnly) {
             "SELECT $1, '?2', \"a?3\", $12 FROM t WHERE x = 'it''s ?4' AND y = $2");
 }
 
-// The host's rows of the article procedures, seeded alike on both engines.
-const char* kSeed[] = {
-    "DELETE FROM KATEGORIA_ARTYKULU_TREE",
-    "DELETE FROM ARTYKUL",
-    "DELETE FROM KATEGORIA_ARTYKULU",
-    "INSERT INTO KATEGORIA_ARTYKULU (ID_KATEGORII, ID_MAGAZYNU, NAZWA, id_domyslnej_ceny) VALUES "
-    "(10, 1, 'Napoje', 7)",
-    "INSERT INTO KATEGORIA_ARTYKULU (ID_KATEGORII, ID_MAGAZYNU, NAZWA) VALUES (11, 1, 'Słodycze')",
-    "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, ID_KATEGORII, NAZWA, SEMAFOR, ID_CENY_DOM) VALUES "
-    "(100, 1, 10, 'Woda', NULL, NULL)",
-    "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, ID_KATEGORII, NAZWA, SEMAFOR, ID_CENY_DOM) VALUES "
-    "(101, 1, 10, 'Sok', NULL, 3)",
-    "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, ID_KATEGORII, NAZWA, SEMAFOR, ID_CENY_DOM) VALUES "
-    "(102, 1, 11, 'Baton', 1, NULL)",
-    "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, ID_KATEGORII, NAZWA, SEMAFOR, ID_CENY_DOM) VALUES "
-    "(103, 1, 12, 'Bez kategorii', NULL, 0)",
-};
-
-std::string snapshot(SqlGateway& gateway) {
+// The rows of a query through a gateway, one line each, then "--".
+std::string linesOf(SqlGateway& gateway, const std::string& text) {
+  auto cursor = gateway.query(text);
+  if (!cursor) return "error: " + cursor.status().message() + "\n";
   std::string out;
-  for (const char* q :
-       {"SELECT ID_KATEGORII_TREE, ID_MAGAZYNU, ID_KATEGORII, ID_RODZICA, POZIOM, NAZWA FROM "
-        "KATEGORIA_ARTYKULU_TREE ORDER BY ID_KATEGORII_TREE",
-        "SELECT ID_ARTYKULU, ID_CENY_DOM, ID_KATEGORII_TREE, SEMAFOR FROM ARTYKUL ORDER BY ID_ARTYKULU"}) {
-    auto cursor = gateway.query(q);
-    if (!cursor) return "error: " + cursor.status().message();
-    SqlRow row;
-    while ((*cursor)->next(row)) {
-      std::string line;
-      for (const SqlValue& v : row) line += (line.empty() ? "" : "|") + v.value_or("NULL");
-      out += line + "\n";
-    }
-    out += "--\n";
+  SqlRow row;
+  while (*cursor && (*cursor)->next(row)) {
+    std::string line;
+    for (const SqlValue& v : row) line += (line.empty() ? "" : "|") + v.value_or("NULL");
+    out += line + "\n";
   }
-  return out;
+  if (*cursor && !(*cursor)->status()) out += "error: " + (*cursor)->status().message() + "\n";
+  return out + "--\n";
 }
 
-// The calls in order, with the rows after each: the same on both engines.
-TEST(NativeProceduresOnBothEnginesTest, ArticleProceduresLeaveTheSameRows) {
-  TRAVEX_PG_URI_OR_SKIP(uri);
+// A SQLite host database and the server schema side by side, with the
+// routines of both registered and the same rows seeded.
+class BothEnginesTest : public ::testing::Test {
+ protected:
   struct Call {
     const char* text;
-    const char* rows;  // the snapshot after it
-  };
-  const std::vector<Call> calls = {
-      // Root made, the category's node under it.
-      {"EXEC RM_SynchroKategorie 10, 2",
-       "1|1|NULL|NULL|0|Wszystkie\n2|1|10|1|1|Napoje\n--\n"
-       "100|NULL|NULL|NULL\n101|3|NULL|NULL\n102|NULL|NULL|1\n103|0|NULL|NULL\n--\n"},
-      // The root found, not made again.
-      {"EXEC RM_SynchroKategorie 11, 2",
-       "1|1|NULL|NULL|0|Wszystkie\n2|1|10|1|1|Napoje\n3|1|11|1|1|Słodycze\n--\n"
-       "100|NULL|NULL|NULL\n101|3|NULL|NULL\n102|NULL|NULL|1\n103|0|NULL|NULL\n--\n"},
-      {"UPDATE KATEGORIA_ARTYKULU SET NAZWA = 'Napoje zimne' WHERE ID_KATEGORII = 10", nullptr},
-      // An existing node takes the category's new name.
-      {"EXEC RM_SynchroKategorie 10, 2",
-       "1|1|NULL|NULL|0|Wszystkie\n2|1|10|1|1|Napoje zimne\n3|1|11|1|1|Słodycze\n--\n"
-       "100|NULL|NULL|NULL\n101|3|NULL|NULL\n102|NULL|NULL|1\n103|0|NULL|NULL\n--\n"},
-      // An article goes to its category's node, one without to the root.
-      {"EXEC RM_SynchroArtykuly 100, 2", nullptr},
-      {"EXEC RM_SynchroArtykuly 103, 2",
-       "1|1|NULL|NULL|0|Wszystkie\n2|1|10|1|1|Napoje zimne\n3|1|11|1|1|Słodycze\n--\n"
-       "100|NULL|2|NULL\n101|3|NULL|NULL\n102|NULL|NULL|1\n103|0|1|NULL\n--\n"},
-      // Default prices where none is set, then approved.
-      {"EXEC AL_ZATWIERDZ_ARTYKUL 1",
-       "1|1|NULL|NULL|0|Wszystkie\n2|1|10|1|1|Napoje zimne\n3|1|11|1|1|Słodycze\n--\n"
-       "100|7|2|0\n101|3|NULL|0\n102|NULL|NULL|1\n103|0|1|0\n--\n"},
-      // A flag other than 0 or 1 is refused, changing nothing.
-      {"EXEC AL_ZATWIERDZ_ARTYKUL 2", nullptr},
+    const char* rows;  // what it returns, then the rows of the tables looked at; nullptr: not checked
   };
 
-  testing::TempDir dir;
-  auto sqliteOpened = SqliteGateway::open(dir.file("host.db"));
-  ASSERT_TRUE(sqliteOpened) << sqliteOpened.status().message();
-  std::unique_ptr<SqliteGateway> sqlite = std::move(*sqliteOpened);
-  ASSERT_TRUE(createHostDatabase(*sqlite));
-  registerHostObjects(*sqlite);
-
-  PgTestDatabase database(uri);
-  auto pgOpened = PgGateway::open(databaseUri(uri, database.name()));
-  ASSERT_TRUE(pgOpened) << pgOpened.status().message();
-  std::unique_ptr<PgGateway> pg = std::move(*pgOpened);
-  std::string schema = "BEGIN;\n";
-  for (const std::string& statement : pgSchemaStatements()) schema += statement + ";\n";
-  ASSERT_TRUE(pg->executeNative(schema + "COMMIT;\n"));
-  registerHostObjects(*pg);
-
-  std::vector<SqlGateway*> engines = {sqlite.get(), pg.get()};
-  for (SqlGateway* g : engines) {
-    for (const char* s : kSeed) ASSERT_TRUE(g->execute(s)) << s;
+  void SetUp() override {
+    TRAVEX_PG_URI_OR_SKIP(uri);
+    auto sqliteOpened = SqliteGateway::open(dir_.file("host.db"));
+    ASSERT_TRUE(sqliteOpened) << sqliteOpened.status().message();
+    sqlite_ = std::move(*sqliteOpened);
+    ASSERT_TRUE(createHostDatabase(*sqlite_));
+    registerHostObjects(*sqlite_);
+    database_ = std::make_unique<PgTestDatabase>(uri);
+    auto pgOpened = PgGateway::open(databaseUri(uri, database_->name()));
+    ASSERT_TRUE(pgOpened) << pgOpened.status().message();
+    pg_ = std::move(*pgOpened);
+    std::string schema = "BEGIN;\n";
+    for (const std::string& statement : pgSchemaStatements()) schema += statement + ";\n";
+    ASSERT_TRUE(pg_->executeNative(schema + "COMMIT;\n"));
+    registerHostObjects(*pg_);
   }
-  for (const Call& call : calls) {
-    SCOPED_TRACE(call.text);
-    Status onSqlite = sqlite->execute(call.text);
-    Status onPg = pg->execute(call.text);
-    EXPECT_EQ(static_cast<bool>(onSqlite), static_cast<bool>(onPg))
-        << onSqlite.message() << " / " << onPg.message();
-    EXPECT_EQ(onSqlite.message(), onPg.message());
-    const std::string rows = snapshot(*sqlite);
-    if (call.rows != nullptr) {
-      EXPECT_EQ(rows, call.rows);
+
+  void seed(const std::vector<std::string>& statements) {
+    for (SqlGateway* g : {static_cast<SqlGateway*>(sqlite_.get()), static_cast<SqlGateway*>(pg_.get())}) {
+      for (const std::string& s : statements) ASSERT_TRUE(g->execute(s)) << s;
     }
-    EXPECT_EQ(snapshot(*pg), rows);
   }
+
+  // Each call on both engines, in order: the same outcome, the same rows.
+  void runCalls(const std::vector<Call>& calls, const std::vector<std::string>& tables) {
+    for (const Call& call : calls) {
+      SCOPED_TRACE(call.text);
+      std::string onSqlite = linesOf(*sqlite_, call.text);
+      std::string onPg = linesOf(*pg_, call.text);
+      for (const std::string& t : tables) {
+        onSqlite += linesOf(*sqlite_, t);
+        onPg += linesOf(*pg_, t);
+      }
+      if (call.rows != nullptr) {
+        EXPECT_EQ(onSqlite, call.rows);
+      }
+      EXPECT_EQ(onPg, onSqlite);
+    }
+  }
+
+  testing::TempDir dir_;
+  std::unique_ptr<SqliteGateway> sqlite_;
+  std::unique_ptr<PgTestDatabase> database_;
+  std::unique_ptr<PgGateway> pg_;
+};
+
+TEST_F(BothEnginesTest, ArticleProceduresLeaveTheSameRows) {
+  seed({
+      "DELETE FROM KATEGORIA_ARTYKULU_TREE",
+      "DELETE FROM ARTYKUL",
+      "DELETE FROM KATEGORIA_ARTYKULU",
+      "INSERT INTO KATEGORIA_ARTYKULU (ID_KATEGORII, ID_MAGAZYNU, NAZWA, id_domyslnej_ceny) VALUES "
+      "(10, 1, 'Napoje', 7)",
+      "INSERT INTO KATEGORIA_ARTYKULU (ID_KATEGORII, ID_MAGAZYNU, NAZWA) VALUES (11, 1, 'Słodycze')",
+      "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, ID_KATEGORII, NAZWA, SEMAFOR, ID_CENY_DOM) VALUES "
+      "(100, 1, 10, 'Woda', NULL, NULL)",
+      "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, ID_KATEGORII, NAZWA, SEMAFOR, ID_CENY_DOM) VALUES "
+      "(101, 1, 10, 'Sok', NULL, 3)",
+      "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, ID_KATEGORII, NAZWA, SEMAFOR, ID_CENY_DOM) VALUES "
+      "(102, 1, 11, 'Baton', 1, NULL)",
+      "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, ID_KATEGORII, NAZWA, SEMAFOR, ID_CENY_DOM) VALUES "
+      "(103, 1, 12, 'Bez kategorii', NULL, 0)",
+  });
+  const std::vector<std::string> tables = {
+      "SELECT ID_KATEGORII_TREE, ID_MAGAZYNU, ID_KATEGORII, ID_RODZICA, POZIOM, NAZWA FROM "
+      "KATEGORIA_ARTYKULU_TREE ORDER BY ID_KATEGORII_TREE",
+      "SELECT ID_ARTYKULU, ID_CENY_DOM, ID_KATEGORII_TREE, SEMAFOR FROM ARTYKUL ORDER BY ID_ARTYKULU"};
+  runCalls(
+      {
+          // Root made, the category's node under it.
+          {"EXEC RM_SynchroKategorie 10, 2",
+           "--\n1|1|NULL|NULL|0|Wszystkie\n2|1|10|1|1|Napoje\n--\n"
+           "100|NULL|NULL|NULL\n101|3|NULL|NULL\n102|NULL|NULL|1\n103|0|NULL|NULL\n--\n"},
+          // The root found, not made again.
+          {"EXEC RM_SynchroKategorie 11, 2",
+           "--\n1|1|NULL|NULL|0|Wszystkie\n2|1|10|1|1|Napoje\n3|1|11|1|1|Słodycze\n--\n"
+           "100|NULL|NULL|NULL\n101|3|NULL|NULL\n102|NULL|NULL|1\n103|0|NULL|NULL\n--\n"},
+          {"UPDATE KATEGORIA_ARTYKULU SET NAZWA = 'Napoje zimne' WHERE ID_KATEGORII = 10", nullptr},
+          // An existing node takes the category's new name.
+          {"EXEC RM_SynchroKategorie 10, 2",
+           "--\n1|1|NULL|NULL|0|Wszystkie\n2|1|10|1|1|Napoje zimne\n3|1|11|1|1|Słodycze\n--\n"
+           "100|NULL|NULL|NULL\n101|3|NULL|NULL\n102|NULL|NULL|1\n103|0|NULL|NULL\n--\n"},
+          // An article goes to its category's node, one without to the root.
+          {"EXEC RM_SynchroArtykuly 100, 2", nullptr},
+          {"EXEC RM_SynchroArtykuly 103, 2",
+           "--\n1|1|NULL|NULL|0|Wszystkie\n2|1|10|1|1|Napoje zimne\n3|1|11|1|1|Słodycze\n--\n"
+           "100|NULL|2|NULL\n101|3|NULL|NULL\n102|NULL|NULL|1\n103|0|1|NULL\n--\n"},
+          // Default prices where none is set, then approved.
+          {"EXEC AL_ZATWIERDZ_ARTYKUL 1",
+           "--\n1|1|NULL|NULL|0|Wszystkie\n2|1|10|1|1|Napoje zimne\n3|1|11|1|1|Słodycze\n--\n"
+           "100|7|2|0\n101|3|NULL|0\n102|NULL|NULL|1\n103|0|1|0\n--\n"},
+          // A flag other than 0 or 1 is refused, changing nothing.
+          {"EXEC AL_ZATWIERDZ_ARTYKUL 2", nullptr},
+      },
+      tables);
+}
+
+TEST_F(BothEnginesTest, XmlProfileRoutinesGiveTheSameAnswers) {
+  seed({
+      "INSERT INTO ZAMOWIENIE (ID_ZAMOWIENIA, ID_FIRMY, NUMER) VALUES (5, 1, 'ZO 12/2024')",
+      "INSERT INTO PARAMETRY_KONFIGURACJI (KLUCZ, ZAKRES, ID_UZYTKOWNIKA, WARTOSC) VALUES "
+      "('XMLNazwaZamSt', 's', 0, 'zam_')",
+      "INSERT INTO PARAMETRY_KONFIGURACJI (KLUCZ, ZAKRES, ID_UZYTKOWNIKA, WARTOSC) VALUES "
+      "('XMLNazwaZamZm', 's', 0, 'id')",
+      "INSERT INTO MAG_PROFILE_USTAWIEN (ID_PROFILU, ID_FIRMY, RODZAJ, NAZWA) VALUES (30, 1, 'XML', "
+      "'wszyscy')",
+      "INSERT INTO MAG_PROFILE_USTAWIEN (ID_PROFILU, ID_FIRMY, RODZAJ, NAZWA) VALUES (40, 1, 'XML', "
+      "'własny')",
+      "INSERT INTO MAG_PROFILE_USTAWIEN (ID_PROFILU, ID_FIRMY, RODZAJ, NAZWA) VALUES (50, 1, 'INNY', 'inny')",
+      "INSERT INTO PROFIL_XML_DOMYSLNY (ID_FIRMY, UZYCIE, ID_UZYTKOWNIKA, ID_PROFILU) VALUES (1, 1, 0, 30)",
+      "INSERT INTO PROFIL_XML_DOMYSLNY (ID_FIRMY, UZYCIE, ID_UZYTKOWNIKA, ID_PROFILU) VALUES (1, 1, 7, 40)",
+      "INSERT INTO PROFIL_XML_DOMYSLNY (ID_FIRMY, UZYCIE, ID_UZYTKOWNIKA, ID_PROFILU) VALUES (1, 2, 0, 50)",
+      "INSERT INTO KONTRAHENT_PROFIL_XML (ID_KONTRAHENTA, ID_PROFILU) VALUES (20, 40)",
+      "INSERT INTO KONTRAHENT_PROFIL_XML (ID_KONTRAHENTA, ID_PROFILU) VALUES (21, 50)",
+  });
+  runCalls(
+      {
+          // The name from the configuration: fixed part and the order's id.
+          {"EXEC AL_XMLObliczNazwePliku 5, NULL, 3, 1, ''", "zam_5.xml\n--\n--\n"},
+          // The name from a profile text: its own fixed part and the position.
+          {"EXEC AL_XMLObliczNazwePliku 5, NULL, 3, 1, "
+           "'<Profil><XMLNazwaZamSt>Zamówienie_</XMLNazwaZamSt><XMLNazwaZamZm>pozycja</XMLNazwaZamZm></"
+           "Profil>'",
+           "Zamówienie_3.xml\n--\n--\n"},
+          {"EXEC AL_XMLObliczNazwePliku 999, NULL, 3, 2, ''",
+           "error: AL_XMLObliczNazwePliku: nie ma faktury o identyfikatorze 999.\n--\n"},
+          // The user's own default, the one of every user, none of another kind.
+          {"EXEC RM_InicjujProfilXMLKontrahentow 1, 1, 7", "40\n--\n--\n"},
+          {"EXEC RM_InicjujProfilXMLKontrahentow 1, 1, 8", "30\n--\n--\n"},
+          {"EXEC RM_InicjujProfilXMLKontrahentow 1, 2, 7", "0\n--\n--\n"},
+          // A contractor's profile, none when it is not an XML one.
+          {"SELECT id_profilu FROM dbo.RM_Func_PodajProfilXMLKontrahenta(20)", "40\n--\n--\n"},
+          {"SELECT id_profilu FROM dbo.RM_Func_PodajProfilXMLKontrahenta(21)", "--\n--\n"},
+          // A window parameter saved twice keeps the last value only.
+          {"EXEC RM_ZapiszParamOkna 'Eksport XML', 'Szerokość', 7, '640'",
+           "--\n7|Eksport XML|Szerokość|640\n--\n"},
+          {"EXEC RM_ZapiszParamOkna 'Eksport XML', 'Szerokość', 7, 'O''Neil'",
+           "--\n7|Eksport XML|Szerokość|O'Neil\n--\n"},
+      },
+      {"SELECT ID_UZYTKOWNIKA, OKNO, PARAMETR, WARTOSC FROM PARAMETRY_OKIEN ORDER BY ID_UZYTKOWNIKA"});
 }
 
 }  // namespace
