@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -155,13 +156,10 @@ Status PgNativeDb::release(std::string_view name) {
   if (Status s = conn_.releaseSavepoint(name); !s) return s;
   // Releasing a savepoint releases the ones opened after it, too.
   bool opened = false;
-  while (!open_.empty()) {
-    auto [top, opens] = open_.back();
-    open_.pop_back();
-    if (top == name) {
-      opened = opens;
-      break;
-    }
+  const auto it = std::find_if(open_.rbegin(), open_.rend(), [&](const auto& p) { return p.first == name; });
+  if (it != open_.rend()) {
+    opened = it->second;
+    open_.erase(std::prev(it.base()), open_.end());
   }
   return opened ? conn_.commit() : Status::ok();
 }
