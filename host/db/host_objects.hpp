@@ -16,6 +16,8 @@ class PgGateway;
 
 namespace travex::host::db {
 
+class NativeDb;
+
 // Registers every host procedure and function with the gateway. Call once
 // per gateway, after open.
 void registerHostObjects(SqliteGateway& gateway);
@@ -69,5 +71,6 @@ struct OrderNumbering {
   long long day = 0;  // host day number of the order's date
 };
 Result<std::string> nextOrderNumber(sqlite3* db, const char* procedure, const OrderNumbering& numbering);
+Result<std::string> nextOrderNumber(NativeDb& db, const char* procedure, const OrderNumbering& numbering);
 
 }  // namespace travex::host::db

@@ -868,9 +868,13 @@ Result<SqlValue> deliveryPosition(DocumentStatements& kept, ProcedureCall& call)
 }  // namespace
 
 Result<std::string> nextOrderNumber(sqlite3* db, const char* procedure, const OrderNumbering& n) {
-  DocumentStatements kept;
   SqliteNativeDb native(db);
-  return nextNumber(kept, native, procedure,
+  return nextOrderNumber(native, procedure, n);
+}
+
+Result<std::string> nextOrderNumber(NativeDb& db, const char* procedure, const OrderNumbering& n) {
+  DocumentStatements kept;
+  return nextNumber(kept, db, procedure,
                     {2, n.orderId, n.typeId, n.signature, n.format, n.period, n.shared, n.warehouseId,
                      n.warehouseSymbol, n.day});
 }
