@@ -32,6 +32,7 @@ void registerHostObjects(SqliteGateway& gateway) {
 void registerHostObjects(sql::PgGateway& gateway) {
   registerArticleProcedures(gateway);
   registerXmlProfileProcedures(gateway);
+  registerXmlOrderProcedures(gateway);
 }
 
 }  // namespace travex::host::db

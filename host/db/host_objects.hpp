@@ -22,8 +22,8 @@ class NativeDb;
 // per gateway, after open.
 void registerHostObjects(SqliteGateway& gateway);
 // On a PostgreSQL gateway: the routines whose native code runs on either
-// engine (so far the article procedures and the XML export's file names,
-// window parameters and profiles).
+// engine (so far the article procedures, the XML export's file names,
+// window parameters and profiles, and its order procedures).
 void registerHostObjects(sql::PgGateway& gateway);
 
 // sp_pkeys: one row per primary-key column of the table, in key order, with
@@ -44,6 +44,7 @@ void registerDocumentProcedures(SqliteGateway& gateway);
 // (procedures_xml_profiles.cpp).
 void registerXmlInvoiceProcedures(SqliteGateway& gateway);
 void registerXmlOrderProcedures(SqliteGateway& gateway);
+void registerXmlOrderProcedures(sql::PgGateway& gateway);
 void registerXmlProfileProcedures(SqliteGateway& gateway);
 void registerXmlProfileProcedures(sql::PgGateway& gateway);
 // The Intrastat declaration routines (procedures_intrastat.cpp).

@@ -14,6 +14,7 @@
 #include "host/db/procedure_support.hpp"
 #include "host/db/xml_parties.hpp"
 #include "host/db/xml_rows.hpp"
+#include "host/sql/pg/pg_gateway.hpp"
 #include "module/frame/text.hpp"
 
 namespace travex::host::db {
@@ -180,13 +181,18 @@ Result<ProcedureResult> summary(ProcedureCall& call) {
   return std::move(rows.result);
 }
 
-}  // namespace
-
-void registerXmlOrderProcedures(SqliteGateway& gateway) {
+// Registers the procedures on a gateway of either engine.
+template <class Gateway>
+void registerOrders(Gateway& gateway) {
   gateway.registerProcedure("RM_XMLZamowienieNaglowekExport", header);
   gateway.registerProcedure("RM_XMLZamowieniePartiesExport", parties);
   gateway.registerProcedure("RM_XMLZamowieniePozycjeExport", lines);
   gateway.registerProcedure("RM_XMLZamowienieSummaryExport", summary);
 }
+
+}  // namespace
+
+void registerXmlOrderProcedures(SqliteGateway& gateway) { registerOrders(gateway); }
+void registerXmlOrderProcedures(sql::PgGateway& gateway) { registerOrders(gateway); }
 
 }  // namespace travex::host::db

@@ -433,5 +433,41 @@ TEST_F(BothEnginesTest, XmlProfileRoutinesGiveTheSameAnswers) {
       {"SELECT ID_UZYTKOWNIKA, OKNO, PARAMETR, WARTOSC FROM PARAMETRY_OKIEN ORDER BY ID_UZYTKOWNIKA"});
 }
 
+TEST_F(BothEnginesTest, XmlOrderProceduresGiveTheSameRows) {
+  seed({
+      "INSERT INTO ZAMOWIENIE (ID_ZAMOWIENIA, ID_FIRMY, ID_MAGAZYNU, NUMER, DATA, DATA_REALIZACJI, SYM_WAL, "
+      "NR_ZAMOWIENIA_KLIENTA) VALUES (5, 1, 1, 'ZD 7/2024', 81000, 81007, 'EUR', 'D''Arc 1')",
+      "INSERT INTO ZAMOWIENIE (ID_ZAMOWIENIA, ID_FIRMY, ID_MAGAZYNU, NUMER, DATA) VALUES (6, 1, 1, 'ZD 8', "
+      "NULL)",
+      "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, NAZWA, EAN, INDEKS_KATALOGOWY, INDEKS_PRODUCENTA) "
+      "VALUES "
+      "(200, 1, 'Śruba M6', '5900000000017', 'SR-6', 'P-6')",
+      "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, NAZWA, EAN, INDEKS_KATALOGOWY) VALUES "
+      "(201, 1, 'Nakrętka', '', 'NK')",
+      "INSERT INTO KOD_KRESKOWY (KOD_KRESKOWY, ID_ARTYKULU, ID_MAGAZYNU) VALUES ('5900000000024', 201, 1)",
+      "INSERT INTO POZYCJA_ZAMOWIENIA (ID_POZYCJI_ZAMOWIENIA, ID_ZAMOWIENIA, ID_ARTYKULU, JEDNOSTKA, "
+      "ZAMOWIONO, "
+      "CENA_NETTO, OPIS) VALUES (1, 5, 200, 'szt', 2.5, 0.1235, 'pilne')",
+      "INSERT INTO POZYCJA_ZAMOWIENIA (ID_POZYCJI_ZAMOWIENIA, ID_ZAMOWIENIA, ID_ARTYKULU, JEDNOSTKA, "
+      "ZAMOWIONO, "
+      "CENA_NETTO) VALUES (2, 5, 201, 'kg', 1000, 12.5)",
+  });
+  runCalls(
+      {
+          // Dates of host day numbers, the currency, the vendor's number.
+          {"EXEC RM_XMLZamowienieNaglowekExport 5, ''",
+           "ZD 7/2024|2022-10-05|2022-10-12|||O|EUR|220|D'Arc 1||\n--\n"},
+          {"EXEC RM_XMLZamowienieNaglowekExport 6, ''", "ZD 8|||||O|PLN|220|||\n--\n"},
+          {"EXEC RM_XMLZamowienieNaglowekExport 7, ''", "error: Nie ma zamówienia o identyfikatorze 7.\n"},
+          // The article's EAN or else its first bar code; exact quantities and prices.
+          {"EXEC RM_XMLZamowieniePozycjeExport 1, 5, ''",
+           "5900000000017|SR-6|P-6|Śruba M6|CU|2.500||szt|0.1235|||||||||pilne\n"
+           "5900000000024|NK||Nakrętka|CU|1000.000||kg|12.50|||||||||\n--\n"},
+          {"EXEC RM_XMLZamowienieSummaryExport 5", "2|1002.500|12500.31\n--\n"},
+          {"EXEC RM_XMLZamowienieSummaryExport 6", "0|0.000|0.00\n--\n"},
+      },
+      {});
+}
+
 }  // namespace
 }  // namespace travex::host::db
