@@ -18,13 +18,17 @@
 //   texts in single quotes, an apostrophe doubled;
 // - functions: coalesce, nullif, abs, round(x, n), upper, lower, length,
 //   substr(s, from, count), trim/ltrim/rtrim of one argument, min, max,
-//   sum, count, and CASE; string concatenation with ||;
+//   sum, count, and CASE; string concatenation with ||; round(x, n) on
+//   exact numbers only (the server has no round of a double to places);
 // - forms: SELECT with joins, subqueries, EXISTS, GROUP BY, ORDER BY,
 //   LIMIT n; INSERT ... VALUES and INSERT ... SELECT; UPDATE ... SET c =
 //   (subquery) ... WHERE; DELETE ... WHERE. Not: INSERT OR REPLACE,
 //   ON CONFLICT, UPDATE ... FROM, RETURNING, rowid, GLOB, iif, ifnull,
-//   printf, date functions, integer division (/ of two whole numbers
-//   truncates on SQLite and on PostgreSQL integers but not on numeric).
+//   total, printf, date functions, substr or text comparison of a datetime
+//   column (SQLite keeps it as text, the server as a timestamp), integer
+//   division (/ of two whole numbers truncates on SQLite and on PostgreSQL
+//   integers but not on numeric), temporary tables and triggers (their DDL
+//   differs).
 // Results read as text differ by type: a numeric(18,4) column reads
 // "12.5000" on PostgreSQL and "12.5" on SQLite; native code reads such
 // values as numbers (Decimal::parse), never compares their texts.
