@@ -308,6 +308,29 @@ class BothEnginesTest : public ::testing::Test {
     registerHostObjects(*pg_);
   }
 
+  // The SQLite database's rows of these tables, copied to the server, so
+  // that both start from the same base rows.
+  void copyBaseRows(const std::vector<std::string>& tables) {
+    for (const std::string& table : tables) {
+      auto cursor = sqlite_->query("SELECT * FROM " + table);
+      ASSERT_TRUE(cursor) << cursor.status().message();
+      const std::vector<std::string> columns = (*cursor)->columnNames();
+      SqlRow row;
+      while ((*cursor)->next(row)) {
+        std::string names, values;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+          if (!row[i]) continue;
+          std::string quoted;
+          for (const char c : *row[i]) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+          names += (names.empty() ? "" : ", ") + columns[i];
+          values += (values.empty() ? "'" : ", '") + quoted + "'";
+        }
+        const std::string insert = "INSERT INTO " + table + " (" + names + ") VALUES (" + values + ")";
+        ASSERT_TRUE(pg_->execute(insert)) << insert;
+      }
+    }
+  }
+
   void seed(const std::vector<std::string>& statements) {
     for (SqlGateway* g : {static_cast<SqlGateway*>(sqlite_.get()), static_cast<SqlGateway*>(pg_.get())}) {
       for (const std::string& s : statements) ASSERT_TRUE(g->execute(s)) << s;
@@ -465,6 +488,36 @@ TEST_F(BothEnginesTest, XmlOrderProceduresGiveTheSameRows) {
            "5900000000024|NK||Nakrętka|CU|1000.000||kg|12.50|||||||||\n--\n"},
           {"EXEC RM_XMLZamowienieSummaryExport 5", "2|1002.500|12500.31\n--\n"},
           {"EXEC RM_XMLZamowienieSummaryExport 6", "0|0.000|0.00\n--\n"},
+      },
+      {});
+}
+
+TEST_F(BothEnginesTest, XmlOrderPartiesGiveTheSameRows) {
+  copyBaseRows({"FIRMA", "ADRESY_FIRMY", "MAGAZYN"});
+  seed({
+      "INSERT INTO KONTRAHENT (ID_KONTRAHENTA, ID_FIRMY, KOD_KONTRAHENTA, NAZWA, NIP, ILN, ULICA, "
+      "MIEJSCOWOSC, KOD_POCZTOWY) VALUES (30, 1, 7, 'Hurtownia Łoś', '5260000000', '5900000000123', "
+      "'Długa 1', 'Łódź', '90-001')",
+      "INSERT INTO ZAMOWIENIE (ID_ZAMOWIENIA, ID_FIRMY, ID_MAGAZYNU, ID_KONTRAHENTA, NUMER, DATA) VALUES "
+      "(5, 1, 1, 30, 'ZD 7/2024', 81000)",
+  });
+  // The company of the base rows as buyer and at its headquarters, the
+  // contractor as seller, the warehouse as the delivery point.
+  const std::string company =
+      "5250001233||Przedsiębiorstwo Handlowe „Żuraw” Spółka z ograniczoną odpowiedzialnością|"
+      "ul. Świętokrzyska|12|00-916|Warszawa|PL|22 555 01 00; biuro@zuraw.pl\n";
+  const std::string seller = "3|Seller|5900000000123|7|5260000000||Hurtownia Łoś|Długa 1||90-001|Łódź|PL|\n";
+  const std::string point = "||5250001233||Magazyn główny|ul. Świętokrzyska 12||00-916|Warszawa|PL|\n--\n";
+  const std::string plain =
+      "1|Buyer|||" + company + "2|BuyerHeadquarters|||" + company + seller + "4|DeliveryPoint|" + point;
+  const std::string withIln = "1|Buyer|5909999999999||" + company + "2|BuyerHeadquarters|5909999999999||" +
+                              company + seller + "4|DeliveryPoint|5909999999999" + point;
+  runCalls(
+      {
+          {"EXEC RM_XMLZamowieniePartiesExport 1, 5, ''", plain.c_str()},
+          // The company's ILN from the profile.
+          {"EXEC RM_XMLZamowieniePartiesExport 1, 5, '<Profil><ILNfirmy>5909999999999</ILNfirmy></Profil>'",
+           withIln.c_str()},
       },
       {});
 }
