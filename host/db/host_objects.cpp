@@ -17,7 +17,9 @@ Result<ProcedureResult> spPkeys(ProcedureCall& call) {
   return primaryKeys(call.gateway->handle(), *call.args[0]);
 }
 
-// The routines whose native code still needs a SQLite connection.
+// The routines of the host database. On a server, those whose native code
+// has not yet been checked there are refused by name first; the ones that
+// run on either engine then take their names over.
 constexpr const char* kSqliteOnlyProcedures[] = {
     "AL_ZATWIERDZ_ARTYKUL",
     "RM_SynchroKategorie",
@@ -74,6 +76,9 @@ void registerHostObjects(sql::PgGateway& gateway) {
     gateway.registerTableFunction(
         name, [name](ProcedureCall&) -> Result<ProcedureResult> { return notOnServer(name); });
   }
+  registerArticleProcedures(gateway);
+  registerXmlProfileProcedures(gateway);
+  registerXmlOrderProcedures(gateway);
 }
 
 void registerHostObjects(SqliteGateway& gateway) {
@@ -87,5 +92,6 @@ void registerHostObjects(SqliteGateway& gateway) {
   registerIntrastatProcedures(gateway);
   registerXmlImportProcedures(gateway);
 }
+
 
 }  // namespace travex::host::db

@@ -16,12 +16,16 @@ class PgGateway;
 
 namespace travex::host::db {
 
+class NativeDb;
+
 // Registers every host procedure and function with the gateway. Call once
 // per gateway, after open.
 void registerHostObjects(SqliteGateway& gateway);
-// The same on a server: the routines whose native code runs on SQLite only
-// so far are refused there by name, with the server's "not available"
-// error, instead of running on a connection they do not have.
+// On a PostgreSQL gateway: the routines whose native code runs on either
+// engine (so far the article procedures, the XML export's file names,
+// window parameters and profiles, and its order procedures); the others are
+// refused by name with the server's "not available" error, instead of
+// running on a connection they do not have.
 void registerHostObjects(sql::PgGateway& gateway);
 
 // sp_pkeys: one row per primary-key column of the table, in key order, with
@@ -31,6 +35,7 @@ void registerHostObjects(sql::PgGateway& gateway);
 // AL_ZATWIERDZ_ARTYKUL, RM_SynchroKategorie, RM_SynchroArtykuly
 // (procedures_articles.cpp).
 void registerArticleProcedures(SqliteGateway& gateway);
+void registerArticleProcedures(sql::PgGateway& gateway);
 // JL_ZatwierdzDokumentMagazynowy, JL_ZatwierdzPozycje, RM_ZatwierdzZamowienie,
 // RM_DodajPozycjeZamowienia, AP_WprowadzPrzeliczCenyDlaArt and the function
 // dbo.RM_FUNC_PodajIdPozDostawyGuid (procedures_documents.cpp).
@@ -41,7 +46,9 @@ void registerDocumentProcedures(SqliteGateway& gateway);
 // (procedures_xml_profiles.cpp).
 void registerXmlInvoiceProcedures(SqliteGateway& gateway);
 void registerXmlOrderProcedures(SqliteGateway& gateway);
+void registerXmlOrderProcedures(sql::PgGateway& gateway);
 void registerXmlProfileProcedures(SqliteGateway& gateway);
+void registerXmlProfileProcedures(sql::PgGateway& gateway);
 // The Intrastat declaration routines (procedures_intrastat.cpp).
 void registerIntrastatProcedures(SqliteGateway& gateway);
 // The XML import's staging, contractor and processing procedures
@@ -67,5 +74,6 @@ struct OrderNumbering {
   long long day = 0;  // host day number of the order's date
 };
 Result<std::string> nextOrderNumber(sqlite3* db, const char* procedure, const OrderNumbering& numbering);
+Result<std::string> nextOrderNumber(NativeDb& db, const char* procedure, const OrderNumbering& numbering);
 
 }  // namespace travex::host::db

@@ -1,5 +1,6 @@
 #include "host/db/procedure_support.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -7,6 +8,7 @@
 
 #include "host/sql/engine/server_errors.hpp"
 #include "host/sql/engine/values.hpp"
+#include "host/sql/pg/pg_gateway.hpp"
 
 namespace travex::host::db {
 namespace {
@@ -194,22 +196,70 @@ SqlValue Arguments::textOrNull(std::size_t n) const {
 
 Status refusal(std::string message) { return sql::serverError(kProcedureRefusal, std::move(message)); }
 
-Status atomically(sqlite3* db, const char* procedure, const std::function<Status()>& body) {
-  auto exec = [&](const char* sql) -> Status {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return Status::ok();
-    Status s = Status::error(std::string(procedure) + ": " + (message ? message : sqlite3_errmsg(db)));
-    sqlite3_free(message);
-    return s;
-  };
-  if (Status s = exec("SAVEPOINT travex_procedure"); !s) return s;
+Status atomically(NativeDb& db, const char* procedure, const std::function<Status()>& body) {
+  auto failed = [&](const Status& s) { return Status::error(std::string(procedure) + ": " + s.message()); };
+  if (Status s = db.savepoint("travex_procedure"); !s) return failed(s);
   Status done = body();
   if (!done) {
-    (void)exec("ROLLBACK TO travex_procedure");
-    (void)exec("RELEASE travex_procedure");
+    (void)db.rollbackTo("travex_procedure");
+    (void)db.release("travex_procedure");
     return done;
   }
-  return exec("RELEASE travex_procedure");
+  if (Status s = db.release("travex_procedure"); !s) return failed(s);
+  return Status::ok();
+}
+
+namespace {
+std::atomic<unsigned> keptCount{0};
+}  // namespace
+
+KeptStatement::KeptStatement(const char* sql)
+    : sql_(sql), name_("travex_native_" + std::to_string(keptCount.fetch_add(1) + 1)) {}
+
+NativeStatement* KeptStatement::get(NativeDb& db) {
+  if (stmt_ == nullptr) {
+    auto made = db.prepare(sql_, name_);
+    if (made) {
+      stmt_ = std::move(*made);
+      error_.clear();
+    } else {
+      error_ = made.status().message();
+    }
+  }
+  return stmt_.get();
+}
+
+CallDb::CallDb(const ProcedureCall& call) {
+  if (call.gateway != nullptr) {
+    db_ = &sqlite_.emplace(call.gateway->handle());
+  } else if (auto* pg = dynamic_cast<sql::PgGateway*>(call.sql); pg != nullptr) {
+    db_ = &pg_.emplace(pg->connection());
+  } else {
+    db_ = &sqlite_.emplace(nullptr);  // no connection: every statement fails
+  }
+}
+
+Result<std::vector<SqlRow>> Statement::rows(const char* procedure) {
+  auto fail = [&](const std::string& message) {
+    return Status::error(std::string(procedure) + ": " + message);
+  };
+  if (stmt_ == nullptr) return fail(kept_.error());
+  std::vector<SqlRow> out;
+  while (true) {
+    auto more = stmt_->step();
+    if (!more) return fail(more.status().message());
+    if (!*more) break;
+    SqlRow& row = out.emplace_back();
+    const int n = stmt_->columnCount();
+    for (int c = 0; c < n; ++c) {
+      if (stmt_->isNull(c)) {
+        row.emplace_back();
+      } else {
+        row.emplace_back(stmt_->text(c));
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace travex::host::db

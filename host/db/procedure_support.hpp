@@ -9,12 +9,14 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/db/native_db.hpp"
 #include "host/sql/engine/sqlite_gateway.hpp"
 
 namespace travex::host::db {
@@ -30,38 +32,49 @@ enum ProcedureError : int {
 };
 
 // A statement of a procedure, prepared on its first call and kept for the
-// connection's life: the imports call these procedures for every row.
+// connection's life: the imports call these procedures for every row. Its
+// SQL keeps to what both engines take (native_db.hpp).
 class KeptStatement {
  public:
-  explicit KeptStatement(const char* sql) : sql_(sql) {}
-  ~KeptStatement() { sqlite3_finalize(stmt_); }
+  explicit KeptStatement(const char* sql);
   KeptStatement(const KeptStatement&) = delete;
   KeptStatement& operator=(const KeptStatement&) = delete;
 
   // Null when it cannot be prepared (tried again on the next call); the
-  // engine's message is then the connection's.
-  sqlite3_stmt* get(sqlite3* db) {
-    if (stmt_ == nullptr) {
-      sqlite3_prepare_v3(db, sql_, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
-    }
-    return stmt_;
-  }
+  // engine's message is then error().
+  NativeStatement* get(NativeDb& db);
+  const std::string& error() const { return error_; }
 
  private:
   const char* sql_;
-  sqlite3_stmt* stmt_ = nullptr;
+  std::string name_;  // unique in the process: the server keeps the plan under it
+  std::unique_ptr<NativeStatement> stmt_;
+  std::string error_;
+};
+
+// The connection a routine's call runs on, for native code: the SQLite
+// gateway's or the PostgreSQL gateway's.
+class CallDb {
+ public:
+  explicit CallDb(const ProcedureCall& call);
+  NativeDb& db() { return *db_; }
+
+ private:
+  std::optional<SqliteNativeDb> sqlite_;
+  std::optional<PgNativeDb> pg_;
+  NativeDb* db_ = nullptr;
 };
 
 // One run of a kept statement: bound, stepped, then reset and unbound for
 // the next call. Values are bound as texts (NULL as NULL); the columns'
-// affinities make numbers of them where numbers are stored.
+// types make numbers of them where numbers are stored.
 class Statement {
  public:
-  Statement(sqlite3* db, KeptStatement& kept) : db_(db), stmt_(kept.get(db)) {}
+  Statement(NativeDb& db, KeptStatement& kept) : kept_(kept), stmt_(kept.get(db)) {}
+  // On a SQLite connection of code that speaks to it directly.
+  Statement(sqlite3* db, KeptStatement& kept) : sqlite_(db), kept_(kept), stmt_(kept.get(*sqlite_)) {}
   ~Statement() {
-    if (stmt_ == nullptr) return;
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+    if (stmt_ != nullptr) stmt_->reset();
   }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -71,9 +84,9 @@ class Statement {
     int i = 1;
     for (const SqlValue& v : values) {
       if (v) {
-        sqlite3_bind_text(stmt_, i, v->c_str(), static_cast<int>(v->size()), SQLITE_TRANSIENT);
+        stmt_->bindText(i, *v);
       } else {
-        sqlite3_bind_null(stmt_, i);
+        stmt_->bindNull(i);
       }
       ++i;
     }
@@ -89,32 +102,12 @@ class Statement {
   }
 
   // Runs to the end; every row, each column as its text (NULL as nullopt).
-  Result<std::vector<SqlRow>> rows(const char* procedure) {
-    if (stmt_ == nullptr) return fail(procedure);
-    std::vector<SqlRow> out;
-    int rc;
-    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
-      SqlRow& row = out.emplace_back();
-      const int n = sqlite3_column_count(stmt_);
-      for (int c = 0; c < n; ++c) {
-        if (sqlite3_column_type(stmt_, c) == SQLITE_NULL) {
-          row.emplace_back();
-        } else {
-          const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
-          row.emplace_back(std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, c))));
-        }
-      }
-    }
-    if (rc != SQLITE_DONE) return fail(procedure);
-    return out;
-  }
+  Result<std::vector<SqlRow>> rows(const char* procedure);
 
  private:
-  Status fail(const char* procedure) const {
-    return Status::error(std::string(procedure) + ": " + sqlite3_errmsg(db_));
-  }
-  sqlite3* db_;
-  sqlite3_stmt* stmt_;
+  std::optional<SqliteNativeDb> sqlite_;
+  KeptStatement& kept_;
+  NativeStatement* stmt_;
 };
 
 // An exact decimal with four places, the scale of the host's quantities and
@@ -204,6 +197,10 @@ Status refusal(std::string message);
 // succeeds, rolled back when it fails, so that a procedure that fails
 // half-way leaves nothing of itself behind (and an outer transaction, such
 // as an import's, goes on).
-Status atomically(sqlite3* db, const char* procedure, const std::function<Status()>& body);
+Status atomically(NativeDb& db, const char* procedure, const std::function<Status()>& body);
+inline Status atomically(sqlite3* db, const char* procedure, const std::function<Status()>& body) {
+  SqliteNativeDb native(db);
+  return atomically(native, procedure, body);
+}
 
 }  // namespace travex::host::db

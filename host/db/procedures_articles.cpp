@@ -21,14 +21,13 @@
 // The mode argument (2: called by an import) is accepted and not used.
 // Arguments are bound as values, never pasted into SQL; each statement is
 // prepared once per connection and kept.
-#include <sqlite3.h>
-
 #include <array>
 #include <memory>
 #include <string>
 
 #include "host/db/host_objects.hpp"
 #include "host/db/procedure_support.hpp"
+#include "host/sql/pg/pg_gateway.hpp"
 
 namespace travex::host::db {
 namespace {
@@ -45,7 +44,8 @@ struct ArticleStatements {
       "SELECT min(ID_KATEGORII_TREE) FROM KATEGORIA_ARTYKULU_TREE WHERE ID_MAGAZYNU = ?1 AND POZIOM = 0"};
   KeptStatement makeRoot{
       "INSERT INTO KATEGORIA_ARTYKULU_TREE (ID_KATEGORII_TREE, ID_MAGAZYNU, POZIOM, NAZWA, KOLEJNOSC) SELECT "
-      "coalesce(max(ID_KATEGORII_TREE), 0) + 1, ?1, 0, 'Wszystkie', 0 FROM KATEGORIA_ARTYKULU_TREE"};
+      "coalesce(max(ID_KATEGORII_TREE), 0) + 1, CAST(?1 AS numeric(18,0)), 0, 'Wszystkie', 0 FROM "
+      "KATEGORIA_ARTYKULU_TREE"};
   KeptStatement lastNode{"SELECT max(ID_KATEGORII_TREE) FROM KATEGORIA_ARTYKULU_TREE"};
   KeptStatement categoryWarehouse{"SELECT ID_MAGAZYNU FROM KATEGORIA_ARTYKULU WHERE ID_KATEGORII = ?1"};
   KeptStatement categoryNode{
@@ -57,7 +57,8 @@ struct ArticleStatements {
       "INSERT INTO KATEGORIA_ARTYKULU_TREE (ID_KATEGORII_TREE, ID_MAGAZYNU, ID_KATEGORII, ID_RODZICA, "
       "POZIOM, "
       "NAZWA, KOLEJNOSC) SELECT (SELECT coalesce(max(ID_KATEGORII_TREE), 0) + 1 FROM "
-      "KATEGORIA_ARTYKULU_TREE), k.ID_MAGAZYNU, k.ID_KATEGORII, ?2, 1, k.NAZWA, 0 FROM KATEGORIA_ARTYKULU k "
+      "KATEGORIA_ARTYKULU_TREE), k.ID_MAGAZYNU, k.ID_KATEGORII, CAST(?2 AS numeric(18,0)), 1, k.NAZWA, 0 "
+      "FROM KATEGORIA_ARTYKULU k "
       "WHERE k.ID_KATEGORII = ?1"};
   KeptStatement placeArticle{
       "UPDATE ARTYKUL SET ID_KATEGORII_TREE = coalesce((SELECT min(t.ID_KATEGORII_TREE) FROM "
@@ -85,7 +86,8 @@ Result<ProcedureResult> approveArticles(ArticleStatements& kept, ProcedureCall& 
     return refusal(std::string(name) + ": parametr @cena_domyslna musi mieć wartość 0 lub 1 (podano " +
                    std::to_string(prices) + ").");
   }
-  sqlite3* db = call.gateway->handle();
+  CallDb conn(call);
+  NativeDb& db = conn.db();
   if (prices == 0) {
     if (auto r = Statement(db, kept.approve).run(name); !r) return r.status();
     return ProcedureResult{};
@@ -100,7 +102,7 @@ Result<ProcedureResult> approveArticles(ArticleStatements& kept, ProcedureCall& 
 }
 
 // The warehouse's root node, made when missing.
-Result<SqlValue> rootNode(ArticleStatements& kept, sqlite3* db, const std::string& warehouse,
+Result<SqlValue> rootNode(ArticleStatements& kept, NativeDb& db, const std::string& warehouse,
                           const char* procedure) {
   auto found = Statement(db, kept.findRoot).bind({warehouse}).run(procedure);
   if (!found || *found) return found;
@@ -113,7 +115,8 @@ Result<ProcedureResult> synchroCategories(ArticleStatements& kept, ProcedureCall
   const char* name = "RM_SynchroKategorie";
   auto id = idArgument(call, name);
   if (!id) return id.status();
-  sqlite3* db = call.gateway->handle();
+  CallDb conn(call);
+  NativeDb& db = conn.db();
   auto warehouse = Statement(db, kept.categoryWarehouse).bind({*id}).run(name);
   if (!warehouse) return warehouse.status();
   if (!*warehouse) return ProcedureResult{};  // no such category: nothing to do
@@ -131,14 +134,15 @@ Result<ProcedureResult> synchroArticles(ArticleStatements& kept, ProcedureCall& 
   const char* name = "RM_SynchroArtykuly";
   auto id = idArgument(call, name);
   if (!id) return id.status();
-  auto done = Statement(call.gateway->handle(), kept.placeArticle).bind({*id}).run(name);
+  CallDb conn(call);
+  auto done = Statement(conn.db(), kept.placeArticle).bind({*id}).run(name);
   if (!done) return done.status();
   return ProcedureResult{};
 }
 
-}  // namespace
-
-void registerArticleProcedures(SqliteGateway& gateway) {
+// Registers the procedures on a gateway of either engine.
+template <class Gateway>
+void registerArticles(Gateway& gateway) {
   // Owned by the gateway's procedures: finalized when the connection goes.
   auto kept = std::make_shared<ArticleStatements>();
   gateway.registerProcedure("AL_ZATWIERDZ_ARTYKUL",
@@ -148,5 +152,10 @@ void registerArticleProcedures(SqliteGateway& gateway) {
   gateway.registerProcedure("RM_SynchroArtykuly",
                             [kept](ProcedureCall& call) { return synchroArticles(*kept, call); });
 }
+
+}  // namespace
+
+void registerArticleProcedures(SqliteGateway& gateway) { registerArticles(gateway); }
+void registerArticleProcedures(sql::PgGateway& gateway) { registerArticles(gateway); }
 
 }  // namespace travex::host::db

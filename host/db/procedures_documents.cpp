@@ -32,8 +32,6 @@
 // Amounts are exact decimals (procedure_support.hpp): a position's value is
 // its quantity times its price rounded to the grosz, a document's the sum
 // of its positions'.
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -412,7 +410,7 @@ std::size_t characters(std::string_view s) {
 std::string twoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 // The next number of the numbering, its sequence counted on.
-Result<std::string> nextNumber(DocumentStatements& kept, sqlite3* db, const char* procedure,
+Result<std::string> nextNumber(DocumentStatements& kept, NativeDb& db, const char* procedure,
                                const Numbering& n) {
   // Host day 36163 is 1 January 1900, the server's day 0.
   auto date = sql::fromSerial(static_cast<double>(n.day - 36163));
@@ -491,7 +489,7 @@ Result<std::string> nextNumber(DocumentStatements& kept, sqlite3* db, const char
 // --- stock and values ----------------------------------------------------------
 
 // Adds stock and reservation changes to an article; refuses an unknown one.
-Status moveStock(DocumentStatements& kept, sqlite3* db, const char* procedure, const SqlValue& article,
+Status moveStock(DocumentStatements& kept, NativeDb& db, const char* procedure, const SqlValue& article,
                  Decimal stock, Decimal edited) {
   auto rows = Statement(db, kept.article).bind({article}).rows(procedure);
   if (!rows) return rows.status();
@@ -508,7 +506,7 @@ Status moveStock(DocumentStatements& kept, sqlite3* db, const char* procedure, c
 }
 
 // WARTOSC_NETTO and WARTOSC_BRUTTO of a document from its positions.
-Status documentValues(DocumentStatements& kept, sqlite3* db, const char* procedure,
+Status documentValues(DocumentStatements& kept, NativeDb& db, const char* procedure,
                       const std::string& document) {
   auto positions = Statement(db, kept.positions).bind({document}).rows(procedure);
   if (!positions) return positions.status();
@@ -541,7 +539,8 @@ Result<ProcedureResult> approveDocument(DocumentStatements& kept, ProcedureCall&
   auto checked = Arguments::check(name, call, kApproveDocumentParams);
   if (!checked) return checked.status();
   const Arguments& a = *checked;
-  sqlite3* db = call.gateway->handle();
+  CallDb conn(call);
+  NativeDb& db = conn.db();
   const std::string document = a.text(1);
 
   auto found = Statement(db, kept.document).bind({a.value(1)}).rows(name);
@@ -622,7 +621,8 @@ Result<ProcedureResult> addPosition(DocumentStatements& kept, ProcedureCall& cal
   auto checked = Arguments::check(name, call, kAddPositionParams);
   if (!checked) return checked.status();
   const Arguments& a = *checked;
-  sqlite3* db = call.gateway->handle();
+  CallDb conn(call);
+  NativeDb& db = conn.db();
 
   auto found = Statement(db, kept.document).bind({a.value(1)}).rows(name);
   if (!found) return found.status();
@@ -678,7 +678,7 @@ Result<ProcedureResult> addPosition(DocumentStatements& kept, ProcedureCall& cal
 
 // Adds what is still to be delivered of an order position to the article's
 // ordered counter of the order's kind.
-Status countOrdered(DocumentStatements& kept, sqlite3* db, const char* procedure, const SqlValue& article,
+Status countOrdered(DocumentStatements& kept, NativeDb& db, const char* procedure, const SqlValue& article,
                     bool fromCustomer, Decimal outstanding) {
   auto rows = Statement(db, kept.article).bind({article}).rows(procedure);
   if (!rows) return rows.status();
@@ -702,7 +702,8 @@ Result<ProcedureResult> approveOrder(DocumentStatements& kept, ProcedureCall& ca
   auto checked = Arguments::check(name, call, kApproveOrderParams);
   if (!checked) return checked.status();
   const Arguments& a = *checked;
-  sqlite3* db = call.gateway->handle();
+  CallDb conn(call);
+  NativeDb& db = conn.db();
   const std::string order = a.text(1);
 
   auto found = Statement(db, kept.order).bind({a.value(1)}).rows(name);
@@ -761,7 +762,8 @@ Result<ProcedureResult> addOrderPosition(DocumentStatements& kept, ProcedureCall
   auto checked = Arguments::check(name, call, kAddOrderPositionParams);
   if (!checked) return checked.status();
   const Arguments& a = *checked;
-  sqlite3* db = call.gateway->handle();
+  CallDb conn(call);
+  NativeDb& db = conn.db();
 
   auto found = Statement(db, kept.order).bind({a.value(2)}).rows(name);
   if (!found) return found.status();
@@ -809,7 +811,8 @@ Result<ProcedureResult> categoryPrices(DocumentStatements& kept, ProcedureCall& 
   auto checked = Arguments::check(name, call, kCategoryPricesParams);
   if (!checked) return checked.status();
   const Arguments& a = *checked;
-  sqlite3* db = call.gateway->handle();
+  CallDb conn(call);
+  NativeDb& db = conn.db();
 
   auto article = Statement(db, kept.pricedArticle).bind({a.value(1)}).rows(name);
   if (!article) return article.status();
@@ -858,14 +861,18 @@ Result<SqlValue> deliveryPosition(DocumentStatements& kept, ProcedureCall& call)
   if (!checked) return checked.status();
   const Arguments& a = *checked;
   if (!a.given(1) || a.text(1).empty() || !a.given(2) || !a.given(3)) return SqlValue{};
-  return Statement(call.gateway->handle(), kept.delivery)
-      .bind({a.value(1), a.number(2).text(), a.value(3)})
-      .run(name);
+  CallDb conn(call);
+  return Statement(conn.db(), kept.delivery).bind({a.value(1), a.number(2).text(), a.value(3)}).run(name);
 }
 
 }  // namespace
 
 Result<std::string> nextOrderNumber(sqlite3* db, const char* procedure, const OrderNumbering& n) {
+  SqliteNativeDb native(db);
+  return nextOrderNumber(native, procedure, n);
+}
+
+Result<std::string> nextOrderNumber(NativeDb& db, const char* procedure, const OrderNumbering& n) {
   DocumentStatements kept;
   return nextNumber(kept, db, procedure,
                     {2, n.orderId, n.typeId, n.signature, n.format, n.period, n.shared, n.warehouseId,

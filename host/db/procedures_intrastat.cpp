@@ -83,7 +83,8 @@ Result<ProcedureResult> markedFiles(ProcedureCall& call) {
   static constexpr Param kParams[] = {{"@id_uzytkownika", ParamKind::Id}};
   auto args = Arguments::check("RM_IST_PodajNazwePlikuZaznaczonych", call, kParams);
   if (!args) return args.status();
-  Query q(call.gateway->handle(),
+  CallDb conn(call);
+  Query q(conn.db(),
           "SELECT d.ID_DEKLARACJI_INTRASTAT, d.TYP, d.ROK, d.MIESIAC, d.NUMER, d.NR_WLASNY "
           "FROM DEKLARACJA_INTRASTAT d WHERE d.ID_DEKLARACJI_INTRASTAT IN (SELECT z.ID FROM ZAZNACZONE z "
           "WHERE z.UZYCIE = ?1 AND z.ID_SESJI = ?2) ORDER BY d.ID_DEKLARACJI_INTRASTAT");
@@ -121,7 +122,7 @@ std::string streetAndNumber(const std::string& street, const std::string& house,
   return out;
 }
 
-Status addParty(sqlite3* db, const std::string& company, long long day, const char* path, IstRows& out) {
+Status addParty(NativeDb& db, const std::string& company, long long day, const char* path, IstRows& out) {
   Query q(db,
           "SELECT coalesce(nullif(rtrim(f.NAZWA_PELNA), ''), f.NAZWA), f.NIP, f.REGON, a.KOD_POCZTOWY, "
           "a.MIEJSCOWOSC, a.ULICA, a.NR_DOMU, a.NR_LOKALU FROM FIRMA f LEFT JOIN ADRESY_FIRMY a ON "
@@ -157,7 +158,8 @@ Result<ProcedureResult> declarationRows(ProcedureCall& call) {
   static constexpr Param kParams[] = {{"@id_deklaracji", ParamKind::Id}};
   auto args = Arguments::check(kName, call, kParams);
   if (!args) return args.status();
-  sqlite3* db = call.gateway->handle();
+  CallDb conn(call);
+  NativeDb& db = conn.db();
   Query h(db,
           "SELECT d.ID_FIRMY, d.TYP, d.RODZAJ, d.UC, d.ROK, d.MIESIAC, d.NUMER, d.WERSJA, d.NR_WLASNY, "
           "d.MIEJSCOWOSC, d.DATA, d.WYPELNIAJACY, d.TELEFON, d.FAKS, d.EMAIL, "
@@ -247,7 +249,8 @@ Result<ProcedureResult> recordExport(ProcedureCall& call) {
                                       {"@nazwa_pliku", ParamKind::Text, 100}};
   auto args = Arguments::check(kName, call, kParams);
   if (!args) return args.status();
-  sqlite3* db = call.gateway->handle();
+  CallDb conn(call);
+  NativeDb& db = conn.db();
   Query find(db,
              "SELECT 1 FROM DEKLARACJA_INTRASTAT WHERE ID_DEKLARACJI_INTRASTAT = ?1 AND trim(NR_WLASNY) = "
              "trim(?2)");
@@ -283,7 +286,8 @@ Result<ProcedureResult> recordReceipt(ProcedureCall& call) {
                    "\" (oczekiwano ISTA lub ISTB).");
   }
   const std::string ownNumber = args->text(3);
-  sqlite3* db = call.gateway->handle();
+  CallDb conn(call);
+  NativeDb& db = conn.db();
   Query find(db,
              "SELECT ID_DEKLARACJI_INTRASTAT, NR_WLASNY FROM DEKLARACJA_INTRASTAT WHERE trim(NR_WLASNY) = "
              "trim(?1) ORDER BY ID_DEKLARACJI_INTRASTAT LIMIT 2");
@@ -353,7 +357,8 @@ Result<ProcedureResult> companyAddress(ProcedureCall& call) {
   static constexpr Param kParams[] = {{"@id_firmy", ParamKind::Id}, {"@data", ParamKind::Whole}};
   auto args = Arguments::check("dbo.RM_Func_AdresFirmy", call, kParams);
   if (!args) return args.status();
-  Query q(call.gateway->handle(),
+  CallDb conn(call);
+  Query q(conn.db(),
           "SELECT ULICA, NR_DOMU, NR_LOKALU, KOD_POCZTOWY, MIEJSCOWOSC, SYM_KRAJU, TELEFON, E_MAIL FROM "
           "ADRESY_FIRMY WHERE ID_FIRMY = ?1 AND substr(DATA_OD, 1, 10) <= ?2 ORDER BY DATA_OD DESC, "
           "ID_ADRESY_FIRMY DESC LIMIT 1");

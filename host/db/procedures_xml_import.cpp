@@ -261,7 +261,7 @@ struct TaxCode {
 // What one call works with: the connection, its statements, the company
 // and warehouse, the log.
 struct Processing {
-  sqlite3* db;
+  NativeDb& db;
   ProcessStatements& kept;
   const char* name;
   SqlValue company, warehouse, user;
@@ -413,7 +413,8 @@ Result<ProcedureResult> processInvoices(ImportStatements& staging, ProcessStatem
   auto checked = Arguments::check(name, call, kInvoiceParams, 3);
   if (!checked) return checked.status();
   const Arguments& a = *checked;
-  Processing p{call.gateway->handle(), kept, name, {}, {}, {}, {}, {}};
+  CallDb conn(call);
+  Processing p{conn.db(), kept, name, {}, {}, {}, {}, {}};
   if (a.whole(1) <= 0) {
     return refusal(std::string(name) + ": nieprawidłowy identyfikator firmy " + a.value(1).value_or("NULL") +
                    " (parametr @id_firmy).");
@@ -619,7 +620,8 @@ Result<ProcedureResult> processOrders(ImportStatements& staging, ProcessStatemen
   auto checked = Arguments::check(name, call, kOrderParams, 2);
   if (!checked) return checked.status();
   const Arguments& a = *checked;
-  Processing p{call.gateway->handle(), kept, name, {}, {}, {}, {}, {}};
+  CallDb conn(call);
+  Processing p{conn.db(), kept, name, {}, {}, {}, {}, {}};
   if (Status s = checkWarehouse(p, a, 1, 2); !s) return s;
   if (Status s = checkStaging(p, staging, "AL_XMLGenerujStrukturyZamowienia"); !s) return s;
   auto type = p.single(kept.customerOrderType, {p.company});
@@ -859,7 +861,8 @@ Result<ProcedureResult> contractor(ImportStatements& kept, ProcedureCall& call) 
   Rows rows({"ID_KONTRAHENTA"});
   const std::string iln = trimmedText(a.text(1));
   if (iln.empty()) return std::move(rows.result);
-  auto found = Statement(call.gateway->handle(), kept.contractorByIln).bind({a.value(2), iln}).rows(name);
+  CallDb conn(call);
+  auto found = Statement(conn.db(), kept.contractorByIln).bind({a.value(2), iln}).rows(name);
   if (!found) return found.status();
   for (const SqlRow& r : *found) rows.result.rows.push_back(r);
   return std::move(rows.result);

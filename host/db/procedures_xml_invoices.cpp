@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/db/host_objects.hpp"
+#include "host/db/procedure_support.hpp"
 #include "host/db/xml_invoice_data.hpp"
 #include "host/db/xml_rows.hpp"
 #include "module/frame/text.hpp"
@@ -27,7 +28,8 @@ std::string quantity(long long units3) { return fixed(units3, 3); }
 Result<InvoiceData> invoiceArgument(ProcedureCall& call, std::size_t index, const char* procedure) {
   auto id = argument(call.args, index, procedure, "@id_dokumentu_handlowego");
   if (!id) return id.status();
-  return loadInvoice(call.gateway->handle(), *id);
+  CallDb conn(call);
+  return loadInvoice(conn.db(), *id);
 }
 
 std::string profileArgument(const ProcedureCall& call, std::size_t index) {
@@ -68,7 +70,8 @@ std::vector<std::string> partyRow(int number, const char* role, const std::strin
 Result<ProcedureResult> parties(ProcedureCall& call) {
   auto invoice = invoiceArgument(call, 1, "RM_XMLFakturaPartiesExport");
   if (!invoice) return invoice.status();
-  sqlite3* db = call.gateway->handle();
+  CallDb conn(call);
+  NativeDb& db = conn.db();
   const std::string profile = profileArgument(call, 3);
   const InvoiceData& d = *invoice;
   auto seller = loadCompany(db, call.args[0] ? call.args[0] : d.company);
@@ -100,7 +103,8 @@ Result<ProcedureResult> parties(ProcedureCall& call) {
 Result<ProcedureResult> lines(ProcedureCall& call) {
   auto invoice = invoiceArgument(call, 1, "RM_XMLFakturaPozycjeExport");
   if (!invoice) return invoice.status();
-  sqlite3* db = call.gateway->handle();
+  CallDb conn(call);
+  NativeDb& db = conn.db();
   const std::string profile = profileArgument(call, 2);
   const InvoiceData& d = *invoice;
   const bool pkwiu = setting(db, profile, "SWWPKWiU") == "Tak";

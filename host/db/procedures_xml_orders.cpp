@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "host/db/host_objects.hpp"
+#include "host/db/procedure_support.hpp"
 #include "host/db/xml_parties.hpp"
 #include "host/db/xml_rows.hpp"
+#include "host/sql/pg/pg_gateway.hpp"
 #include "module/frame/text.hpp"
 
 namespace travex::host::db {
@@ -25,7 +27,7 @@ struct OrderHeader {
   SqlValue company, warehouse, contractor;
 };
 
-Result<OrderHeader> loadOrder(sqlite3* db, const SqlValue& order) {
+Result<OrderHeader> loadOrder(NativeDb& db, const SqlValue& order) {
   Query q(db,
           "SELECT NUMER, DATA, DATA_REALIZACJI, SYM_WAL, NR_ZAMOWIENIA_KLIENTA, ID_FIRMY, ID_MAGAZYNU, "
           "ID_KONTRAHENTA FROM ZAMOWIENIE WHERE ID_ZAMOWIENIA = ?1");
@@ -50,7 +52,8 @@ Result<OrderHeader> loadOrder(sqlite3* db, const SqlValue& order) {
 Result<OrderHeader> orderArgument(ProcedureCall& call, std::size_t index, const char* procedure) {
   auto id = argument(call.args, index, procedure, "@id_zamowienia");
   if (!id) return id.status();
-  return loadOrder(call.gateway->handle(), *id);
+  CallDb conn(call);
+  return loadOrder(conn.db(), *id);
 }
 
 std::string profileArgument(const ProcedureCall& call, std::size_t index) {
@@ -79,7 +82,8 @@ std::vector<std::string> partyRow(int number, const char* role, const std::strin
 Result<ProcedureResult> parties(ProcedureCall& call) {
   auto order = orderArgument(call, 1, "RM_XMLZamowieniePartiesExport");
   if (!order) return order.status();
-  sqlite3* db = call.gateway->handle();
+  CallDb conn(call);
+  NativeDb& db = conn.db();
   const std::string profile = profileArgument(call, 2);
   auto company = loadCompany(db, call.args[0] ? call.args[0] : order->company);
   if (!company) return company.status();
@@ -122,7 +126,7 @@ struct OrderLine {
   long long quantity3 = 0, price4 = 0;
 };
 
-Result<std::vector<OrderLine>> orderLines(sqlite3* db, const SqlValue& order) {
+Result<std::vector<OrderLine>> orderLines(NativeDb& db, const SqlValue& order) {
   std::vector<OrderLine> out;
   Query q(db,
           "SELECT coalesce(nullif(rtrim(a.EAN), ''), (SELECT min(b.KOD_KRESKOWY) FROM KOD_KRESKOWY b WHERE "
@@ -143,9 +147,10 @@ Result<std::vector<OrderLine>> orderLines(sqlite3* db, const SqlValue& order) {
 Result<ProcedureResult> lines(ProcedureCall& call) {
   auto id = argument(call.args, 1, "RM_XMLZamowieniePozycjeExport", "@id_zamowienia");
   if (!id) return id.status();
-  auto order = loadOrder(call.gateway->handle(), *id);
+  CallDb conn(call);
+  auto order = loadOrder(conn.db(), *id);
   if (!order) return order.status();
-  auto found = orderLines(call.gateway->handle(), *id);
+  auto found = orderLines(conn.db(), *id);
   if (!found) return found.status();
   std::vector<std::string> columns;
   for (int i = 1; i <= 18; ++i) columns.push_back("K" + std::to_string(i));
@@ -161,9 +166,10 @@ Result<ProcedureResult> lines(ProcedureCall& call) {
 Result<ProcedureResult> summary(ProcedureCall& call) {
   auto id = argument(call.args, 0, "RM_XMLZamowienieSummaryExport", "@id_zamowienia");
   if (!id) return id.status();
-  auto order = loadOrder(call.gateway->handle(), *id);
+  CallDb conn(call);
+  auto order = loadOrder(conn.db(), *id);
   if (!order) return order.status();
-  auto found = orderLines(call.gateway->handle(), *id);
+  auto found = orderLines(conn.db(), *id);
   if (!found) return found.status();
   long long quantity = 0, net = 0;
   for (const OrderLine& l : *found) {
@@ -175,13 +181,18 @@ Result<ProcedureResult> summary(ProcedureCall& call) {
   return std::move(rows.result);
 }
 
-}  // namespace
-
-void registerXmlOrderProcedures(SqliteGateway& gateway) {
+// Registers the procedures on a gateway of either engine.
+template <class Gateway>
+void registerOrders(Gateway& gateway) {
   gateway.registerProcedure("RM_XMLZamowienieNaglowekExport", header);
   gateway.registerProcedure("RM_XMLZamowieniePartiesExport", parties);
   gateway.registerProcedure("RM_XMLZamowieniePozycjeExport", lines);
   gateway.registerProcedure("RM_XMLZamowienieSummaryExport", summary);
 }
+
+}  // namespace
+
+void registerXmlOrderProcedures(SqliteGateway& gateway) { registerOrders(gateway); }
+void registerXmlOrderProcedures(sql::PgGateway& gateway) { registerOrders(gateway); }
 
 }  // namespace travex::host::db

@@ -21,8 +21,10 @@
 #include <string>
 
 #include "host/db/host_objects.hpp"
+#include "host/db/procedure_support.hpp"
 #include "host/db/xml_rows.hpp"
 #include "host/db/xml_values.hpp"
+#include "host/sql/pg/pg_gateway.hpp"
 #include "module/frame/text.hpp"
 
 namespace travex::host::db {
@@ -53,7 +55,8 @@ Result<ProcedureResult> fileName(ProcedureCall& call) {
     return Status::error("AL_XMLObliczNazwePliku: nieznany rodzaj dokumentu " + kind->value_or("NULL") + ".",
                          50000);
   }
-  sqlite3* db = call.gateway->handle();
+  CallDb conn(call);
+  NativeDb& db = conn.db();
   Query q(db, invoice ? "SELECT NUMER FROM DOKUMENT_HANDLOWY WHERE ID_DOKUMENTU_HANDLOWEGO = ?1"
                       : "SELECT NUMER FROM ZAMOWIENIE WHERE ID_ZAMOWIENIA = ?1");
   q.bind(1, *id);
@@ -86,7 +89,8 @@ Result<ProcedureResult> saveWindowParameter(ProcedureCall& call) {
   if (!user) return user.status();
   auto value = argument(call.args, 3, name, "@wartosc");
   if (!value) return value.status();
-  sqlite3* db = call.gateway->handle();
+  CallDb conn(call);
+  NativeDb& db = conn.db();
   Query drop(db, "DELETE FROM PARAMETRY_OKIEN WHERE ID_UZYTKOWNIKA = ?1 AND OKNO = ?2 AND PARAMETR = ?3");
   drop.bind(1, *user).bind(2, *window).bind(3, *parameter);
   drop.next();
@@ -108,8 +112,9 @@ Result<ProcedureResult> defaultProfile(ProcedureCall& call) {
   auto user = argument(call.args, 2, name, "@id_uzytkownika");
   if (!user) return user.status();
   // The user's own default first, then the one of every user (user 0).
+  CallDb conn(call);
   Query q(
-      call.gateway->handle(),
+      conn.db(),
       "SELECT d.ID_PROFILU FROM PROFIL_XML_DOMYSLNY d JOIN MAG_PROFILE_USTAWIEN p ON p.ID_PROFILU = "
       "d.ID_PROFILU AND p.ID_FIRMY = d.ID_FIRMY AND p.RODZAJ = 'XML' WHERE d.ID_FIRMY = ?1 AND d.UZYCIE = ?2 "
       "AND (d.ID_UZYTKOWNIKA = ?3 OR d.ID_UZYTKOWNIKA = 0) ORDER BY d.ID_UZYTKOWNIKA = ?3 DESC LIMIT 1");
@@ -123,7 +128,8 @@ Result<ProcedureResult> defaultProfile(ProcedureCall& call) {
 Result<ProcedureResult> contractorProfile(ProcedureCall& call) {
   auto contractor = argument(call.args, 0, "RM_Func_PodajProfilXMLKontrahenta", "@id_kontrahenta");
   if (!contractor) return contractor.status();
-  Query q(call.gateway->handle(),
+  CallDb conn(call);
+  Query q(conn.db(),
           "SELECT k.ID_PROFILU FROM KONTRAHENT_PROFIL_XML k JOIN MAG_PROFILE_USTAWIEN p ON p.ID_PROFILU = "
           "k.ID_PROFILU AND p.RODZAJ = 'XML' WHERE k.ID_KONTRAHENTA = ?1");
   q.bind(1, *contractor);
@@ -133,13 +139,18 @@ Result<ProcedureResult> contractorProfile(ProcedureCall& call) {
   return std::move(rows.result);
 }
 
-}  // namespace
-
-void registerXmlProfileProcedures(SqliteGateway& gateway) {
+// Registers the routines on a gateway of either engine.
+template <class Gateway>
+void registerProfiles(Gateway& gateway) {
   gateway.registerProcedure("AL_XMLObliczNazwePliku", fileName);
   gateway.registerProcedure("RM_ZapiszParamOkna", saveWindowParameter);
   gateway.registerProcedure("RM_InicjujProfilXMLKontrahentow", defaultProfile);
   gateway.registerTableFunction("dbo.RM_Func_PodajProfilXMLKontrahenta", contractorProfile);
 }
+
+}  // namespace
+
+void registerXmlProfileProcedures(SqliteGateway& gateway) { registerProfiles(gateway); }
+void registerXmlProfileProcedures(sql::PgGateway& gateway) { registerProfiles(gateway); }
 
 }  // namespace travex::host::db

@@ -11,7 +11,7 @@ std::string dateOrEmpty(const Query& q, int column) {
   return q.isNull(column) ? std::string() : hostDate(q.integer(column));
 }
 
-Result<std::map<std::string, InvoiceOrder>> ordersOf(sqlite3* db, const SqlValue& invoice) {
+Result<std::map<std::string, InvoiceOrder>> ordersOf(NativeDb& db, const SqlValue& invoice) {
   std::map<std::string, InvoiceOrder> out;
   Query q(db,
           "SELECT z.ID_ZAMOWIENIA, coalesce(nullif(rtrim(z.NR_ZAMOWIENIA_KLIENTA), ''), z.NUMER), z.NUMER, "
@@ -26,7 +26,7 @@ Result<std::map<std::string, InvoiceOrder>> ordersOf(sqlite3* db, const SqlValue
 
 // The invoice's despatch documents and those its lines name, by id, in id
 // order.
-Result<std::map<long long, Delivery>> deliveriesOf(sqlite3* db, const SqlValue& invoice) {
+Result<std::map<long long, Delivery>> deliveriesOf(NativeDb& db, const SqlValue& invoice) {
   std::map<long long, Delivery> out;
   Query q(
       db,
@@ -47,7 +47,7 @@ LineValues valuesOf(long long quantity3, long long price4, const VatRate& rate) 
 
 }  // namespace
 
-Result<InvoiceData> loadInvoice(sqlite3* db, const SqlValue& invoice) {
+Result<InvoiceData> loadInvoice(NativeDb& db, const SqlValue& invoice) {
   InvoiceData d;
   SqlValue headerOrder;
   {

@@ -73,7 +73,7 @@ struct InvoiceData {
 };
 
 // Fails with the server's kind of text when the invoice does not exist.
-Result<InvoiceData> loadInvoice(sqlite3* db, const SqlValue& invoice);
+Result<InvoiceData> loadInvoice(NativeDb& db, const SqlValue& invoice);
 
 // Totals by VAT rate (the rate after a correction), highest rate first,
 // exempt last.

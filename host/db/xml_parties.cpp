@@ -29,7 +29,7 @@ std::string joined(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-Result<Party> loadCompany(sqlite3* db, const SqlValue& company) {
+Result<Party> loadCompany(NativeDb& db, const SqlValue& company) {
   Party p;
   Query q(db,
           "SELECT f.ILN, f.NIP, coalesce(nullif(rtrim(f.NAZWA_PELNA), ''), f.NAZWA), a.ULICA, a.NR_DOMU, "
@@ -54,7 +54,7 @@ Result<Party> loadCompany(sqlite3* db, const SqlValue& company) {
   return p;
 }
 
-Result<Party> loadContractor(sqlite3* db, const SqlValue& contractor) {
+Result<Party> loadContractor(NativeDb& db, const SqlValue& contractor) {
   Party p;
   if (!contractor) return p;
   Query q(db,
@@ -95,7 +95,7 @@ std::string VatRate::category() const {
   return hundredths >= 2300 ? "S" : "AA";
 }
 
-Status VatRates::load(sqlite3* db, const SqlValue& company) {
+Status VatRates::load(NativeDb& db, const SqlValue& company) {
   byCode_.clear();
   Query q(db, "SELECT KOD_VAT, STAWKA FROM STAWKA_VAT WHERE ID_FIRMY = ?1");
   q.bind(1, company);

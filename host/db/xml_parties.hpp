@@ -26,8 +26,8 @@ struct Party {
   std::string code;     // the contractor's code (KOD_KONTRAHENTA)
 };
 
-Result<Party> loadCompany(sqlite3* db, const SqlValue& company);
-Result<Party> loadContractor(sqlite3* db, const SqlValue& contractor);
+Result<Party> loadCompany(NativeDb& db, const SqlValue& company);
+Result<Party> loadContractor(NativeDb& db, const SqlValue& contractor);
 
 // A VAT rate: hundredths of a percent, or exempt.
 struct VatRate {
@@ -45,7 +45,7 @@ struct VatRate {
 // the like are exempt.
 class VatRates {
  public:
-  Status load(sqlite3* db, const SqlValue& company);
+  Status load(NativeDb& db, const SqlValue& company);
   VatRate of(const std::string& code) const;
 
  private:

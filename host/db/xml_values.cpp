@@ -89,65 +89,67 @@ std::string hostDate(long long day) {
   return buffer;
 }
 
-Query::Query(sqlite3* db, const char* sql) : db_(db) {
-  if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
-    status_ = Status::error(sqlite3_errmsg(db));
+Query::Query(NativeDb& db, const char* sql) { prepare(db, sql); }
+
+Query::Query(sqlite3* db, const char* sql) : sqlite_(std::in_place, db) { prepare(*sqlite_, sql); }
+
+void Query::prepare(NativeDb& db, const char* sql) {
+  auto made = db.prepare(sql, {});
+  if (made) {
+    stmt_ = std::move(*made);
+  } else {
+    status_ = made.status();
   }
 }
-
-Query::~Query() { sqlite3_finalize(stmt_); }
 
 Query& Query::bind(int index, const SqlValue& value) {
   if (!stmt_) return *this;
   if (value) {
-    sqlite3_bind_text(stmt_, index, value->data(), static_cast<int>(value->size()), SQLITE_TRANSIENT);
+    stmt_->bindText(index, *value);
   } else {
-    sqlite3_bind_null(stmt_, index);
+    stmt_->bindNull(index);
   }
   return *this;
 }
 
 Query& Query::bind(int index, long long value) {
-  if (stmt_) sqlite3_bind_int64(stmt_, index, value);
+  if (stmt_) stmt_->bindInteger(index, value);
   return *this;
 }
 
 bool Query::next() {
   if (!stmt_ || !status_) return false;
-  const int rc = sqlite3_step(stmt_);
-  if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) status_ = Status::error(sqlite3_errmsg(db_));
-  return false;
+  auto more = stmt_->step();
+  if (!more) {
+    status_ = more.status();
+    return false;
+  }
+  return *more;
 }
 
-bool Query::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+bool Query::isNull(int column) const { return stmt_->isNull(column); }
 
-std::string Query::text(int column) const {
-  const unsigned char* p = sqlite3_column_text(stmt_, column);
-  if (!p) return {};
-  return std::string(reinterpret_cast<const char*>(p),
-                     static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
-}
+std::string Query::text(int column) const { return stmt_->text(column); }
 
-long long Query::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+long long Query::integer(int column) const { return stmt_->integer(column); }
 
 long long Query::decimal(int column, int places) const {
   if (isNull(column)) return 0;
-  if (sqlite3_column_type(stmt_, column) == SQLITE_INTEGER) {
-    long long v = sqlite3_column_int64(stmt_, column);
-    for (int i = 0; i < places; ++i) v *= 10;
-    return v;
-  }
-  // A REAL's text is the shortest that reads back as it: the decimal that
-  // was stored.
+  // A whole number's text, or a REAL's, which is the shortest that reads
+  // back as it: the decimal that was stored.
   return scaled(text(column), places).value_or(0);
 }
 
 std::string setting(sqlite3* db, std::string_view profile, std::string_view key) {
+  SqliteNativeDb native(db);
+  return setting(native, profile, key);
+}
+
+std::string setting(NativeDb& db, std::string_view profile, std::string_view key) {
   if (text::trimView(profile).empty()) {
     Query q(db,
             "SELECT WARTOSC FROM PARAMETRY_KONFIGURACJI WHERE KLUCZ = ?1 AND ZAKRES = 's' AND "
-            "ifnull(ID_UZYTKOWNIKA, 0) = 0");
+            "coalesce(ID_UZYTKOWNIKA, 0) = 0");
     q.bind(1, SqlValue(std::string(key)));
     return q.next() ? q.text(0) : std::string();
   }

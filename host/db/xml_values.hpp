@@ -9,10 +9,12 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "host/db/native_db.hpp"
 #include "module/frame/sql_gateway.hpp"
 #include "module/frame/status.hpp"
 
@@ -33,10 +35,13 @@ std::string unitPrice(long long units4);
 std::string hostDate(long long day);
 
 // One statement on the connection: values bound as text, rows read as text.
+// Prepared for the one run (on the server: unnamed); its SQL keeps to what
+// both engines take (native_db.hpp).
 class Query {
  public:
+  Query(NativeDb& db, const char* sql);
+  // On a SQLite connection of code that speaks to it directly.
   Query(sqlite3* db, const char* sql);
-  ~Query();
   Query(const Query&) = delete;
   Query& operator=(const Query&) = delete;
 
@@ -52,8 +57,9 @@ class Query {
   const Status& status() const { return status_; }
 
  private:
-  sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
+  void prepare(NativeDb& db, const char* sql);
+  std::optional<SqliteNativeDb> sqlite_;
+  std::unique_ptr<NativeStatement> stmt_;
   Status status_;
 };
 
@@ -61,6 +67,7 @@ class Query {
 // (empty when the text has none, or is not well-formed), or, when the
 // profile text is empty or blank, the installation's configuration
 // parameter of that key (scope 's').
+std::string setting(NativeDb& db, std::string_view profile, std::string_view key);
 std::string setting(sqlite3* db, std::string_view profile, std::string_view key);
 
 // The argument of a procedure call, NULL as nullopt; a missing one fails
