@@ -20,7 +20,7 @@ Result<ProcedureResult> spPkeys(ProcedureCall& call) {
 // The routines of the host database. On a server, those whose native code
 // has not yet been checked there are refused by name first; the ones that
 // run on either engine then take their names over.
-constexpr const char* kSqliteOnlyProcedures[] = {
+constexpr const char* kProceduresPendingOnServer[] = {
     "AL_ZATWIERDZ_ARTYKUL",
     "RM_SynchroKategorie",
     "RM_SynchroArtykuly",
@@ -51,10 +51,10 @@ constexpr const char* kSqliteOnlyProcedures[] = {
     "RM_ZapiszParamOkna",
     "RM_InicjujProfilXMLKontrahentow",
 };
-constexpr const char* kSqliteOnlyScalarFunctions[] = {"AP_Func_PodajPoleArtykulu",
-                                                      "RM_FUNC_PodajIdPozDostawyGuid"};
-constexpr const char* kSqliteOnlyTableFunctions[] = {"RM_Func_AdresFirmy",
-                                                     "RM_Func_PodajProfilXMLKontrahenta"};
+constexpr const char* kScalarFunctionsPendingOnServer[] = {"AP_Func_PodajPoleArtykulu",
+                                                           "RM_FUNC_PodajIdPozDostawyGuid"};
+constexpr const char* kTableFunctionsPendingOnServer[] = {"RM_Func_AdresFirmy",
+                                                          "RM_Func_PodajProfilXMLKontrahenta"};
 
 Status notOnServer(const char* name) {
   return sql::serverError(sql::kUnsupported,
@@ -64,15 +64,15 @@ Status notOnServer(const char* name) {
 }  // namespace
 
 void registerHostObjects(sql::PgGateway& gateway) {
-  for (const char* name : kSqliteOnlyProcedures) {
+  for (const char* name : kProceduresPendingOnServer) {
     gateway.registerProcedure(
         name, [name](ProcedureCall&) -> Result<ProcedureResult> { return notOnServer(name); });
   }
-  for (const char* name : kSqliteOnlyScalarFunctions) {
+  for (const char* name : kScalarFunctionsPendingOnServer) {
     gateway.registerScalarFunction(name,
                                    [name](ProcedureCall&) -> Result<SqlValue> { return notOnServer(name); });
   }
-  for (const char* name : kSqliteOnlyTableFunctions) {
+  for (const char* name : kTableFunctionsPendingOnServer) {
     gateway.registerTableFunction(
         name, [name](ProcedureCall&) -> Result<ProcedureResult> { return notOnServer(name); });
   }
@@ -92,6 +92,5 @@ void registerHostObjects(SqliteGateway& gateway) {
   registerIntrastatProcedures(gateway);
   registerXmlImportProcedures(gateway);
 }
-
 
 }  // namespace travex::host::db
