@@ -72,20 +72,11 @@ extern "C" void travex_xml_import_job(const travex::XmlImportJobRequest* request
     xml::XmlFileReadOptions options;
     options.renameOrderElements = orders;
     xml::XmlFileText file = xml::readXmlImportFile(request->file, options);
-    switch (file.status) {
-      case xml::XmlFileReadStatus::Ok:
-        break;
-      case xml::XmlFileReadStatus::CannotOpen:
-        host.warning(xml::cannotOpenFileMessage(request->file));
-        return refuse(xml::cannotOpenFileMessage(request->file));
-      case xml::XmlFileReadStatus::TooLarge:
-        host.warning(xml::fileTooLargeMessage(request->file));
-        return refuse(xml::fileTooLargeMessage(request->file));
-      case xml::XmlFileReadStatus::BadEncoding: {
-        const std::string_view warning = orders ? xml::kOrderLoadWarning : xml::kInvoiceLoadWarning;
-        host.warning(warning);
-        return refuse(std::string(warning));
-      }
+    if (file.status != xml::XmlFileReadStatus::Ok) {
+      std::string message = xml::fileReadMessage(file.status, request->file,
+                                                 orders ? xml::kOrderLoadWarning : xml::kInvoiceLoadWarning);
+      host.warning(message);
+      return refuse(std::move(message));
     }
 
     const xml::XmlImportResult result =

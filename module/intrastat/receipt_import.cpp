@@ -6,14 +6,15 @@
 #include "module/frame/host_runtime.hpp"
 #include "module/frame/text.hpp"
 #include "module/kernel/sql_runner.hpp"
+#include "module/xml/xml_import_read.hpp"
 #include "module/xml/xml_import_text.hpp"
 #include "module/xml/xml_library.hpp"
 
 namespace travex::intrastat {
 namespace {
 
-constexpr std::string_view kLoadWarning =
-    "Wystąpił problem z wczytaniem pliku XML. Prawdopodobnie jego struktura jest nieprawidłowa";
+// A receipt that cannot be read is warned of in the order import's words.
+constexpr std::string_view kLoadWarning = xml::kOrderLoadWarning;
 constexpr long long kUnixEpochHostDay = 61730;  // 1970-01-01
 
 class Run {
@@ -165,19 +166,12 @@ long long receiptDay(std::string_view value) {
 bool readReceiptFile(const std::string& path, std::string& text, ReceiptImport& out) {
   const xml::XmlFileText read =
       xml::readXmlImportFile(path, {.maxChars = xml::kReceiptTextChars, .overLimit = xml::OverLimit::Cut});
-  std::string message;
-  switch (read.status) {
-    case xml::XmlFileReadStatus::Ok:
-      text = read.text;
-      return true;
-    case xml::XmlFileReadStatus::CannotOpen:
-      message = xml::cannotOpenFileMessage(path);
-      break;
-    case xml::XmlFileReadStatus::TooLarge:  // not with a cut
-    case xml::XmlFileReadStatus::BadEncoding:
-      message = std::string(kLoadWarning);
-      break;
+  if (read.status == xml::XmlFileReadStatus::Ok) {
+    text = read.text;
+    return true;
   }
+  // Never too large: the text is cut to the limit.
+  std::string message = xml::fileReadMessage(read.status, path, kLoadWarning);
   hostRuntime().warning(message);
   out.warnings.push_back(std::move(message));
   out.failed = true;

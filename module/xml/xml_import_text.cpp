@@ -214,6 +214,20 @@ std::string cannotOpenFileMessage(std::string_view path) {
   return "Błąd otwarcia pliku " + std::string(path) + "!";
 }
 
+std::string fileReadMessage(XmlFileReadStatus status, std::string_view path, std::string_view loadWarning) {
+  switch (status) {
+    case XmlFileReadStatus::Ok:
+      return {};
+    case XmlFileReadStatus::CannotOpen:
+      return cannotOpenFileMessage(path);
+    case XmlFileReadStatus::TooLarge:
+      return fileTooLargeMessage(path);
+    case XmlFileReadStatus::BadEncoding:
+      return std::string(loadWarning);
+  }
+  return {};
+}
+
 std::string fileTooLargeMessage(std::string_view path) {
   return "Plik " + std::string(path) + " jest zbyt duży! Maksymalny rozmiar pliku nie może przekroczyć 2 MB.";
 }

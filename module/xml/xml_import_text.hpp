@@ -65,4 +65,9 @@ std::string renameOrderElements(std::string_view text);
 std::string cannotOpenFileMessage(std::string_view path);  // "Błąd otwarcia pliku " + path + "!"
 std::string fileTooLargeMessage(std::string_view path);    // "Plik " + path + " jest zbyt duży! ..."
 
+// What is shown when the file could not be read: the opening message, the
+// size message, or for bytes that do not decode the caller's load warning.
+// Empty when it was read.
+std::string fileReadMessage(XmlFileReadStatus status, std::string_view path, std::string_view loadWarning);
+
 }  // namespace travex::xml

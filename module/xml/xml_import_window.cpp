@@ -14,6 +14,7 @@
 #include "module/kernel/lifecycle.hpp"
 #include "module/kernel/sql_text.hpp"
 #include "module/kernel/window_frame.hpp"
+#include "module/xml/xml_import_read.hpp"
 #include "module/xml/xml_import_text.hpp"
 #include "module/xml/xml_import_window_texts.hpp"
 #include "module/xml/xml_profile.hpp"
@@ -220,15 +221,9 @@ class XmlImportWindow {
     }
     XmlFileText read = readXmlImportFile(
         path, XmlFileReadOptions{.maxChars = kXmlImportTextChars, .renameOrderElements = orders()});
-    switch (read.status) {
-      case XmlFileReadStatus::Ok:
-        break;
-      case XmlFileReadStatus::CannotOpen:
-        return host.warning(cannotOpenFileMessage(path));
-      case XmlFileReadStatus::TooLarge:
-        return host.warning(fileTooLargeMessage(path));
-      case XmlFileReadStatus::BadEncoding:
-        return host.warning(orders() ? texts::kOrderLoadFailed : texts::kInvoiceLoadFailed);
+    if (read.status != XmlFileReadStatus::Ok) {
+      return host.warning(
+          fileReadMessage(read.status, path, orders() ? kOrderLoadWarning : kInvoiceLoadWarning));
     }
     path_ = path;
     text_ = std::move(read.text);

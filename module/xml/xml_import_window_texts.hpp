@@ -54,10 +54,7 @@ inline constexpr std::string_view kFileFilter = "plik tekstowy (*.xml)|*.xml";
 inline constexpr std::string_view kVariantRequired =
     "Proszę wybrać kontrahenta z przypisanym wariantem ustawień wymiany danych XML, dla którego "
     "przeprowadzony zostanie import!";
-// A file that cannot be decoded, as each kind's import words it.
-inline constexpr std::string_view kInvoiceLoadFailed =
-    "Wystąpił problem z odczytem pliku XML. Prawdopodobnie jego struktura jest nieprawidłowa";
-inline constexpr std::string_view kOrderLoadFailed =
-    "Wystąpił problem z wczytaniem pliku XML. Prawdopodobnie jego struktura jest nieprawidłowa";
+// A file that cannot be decoded gets the load warning of its kind's reader
+// (kInvoiceLoadWarning, kOrderLoadWarning in xml_import_read.hpp).
 
 }  // namespace travex::xml::importtexts

@@ -21,6 +21,7 @@
 #include "module/frame/host_runtime.hpp"
 #include "module/frame/session.hpp"
 #include "module/frame/text.hpp"
+#include "module/xml/xml_import_read.hpp"
 #include "module/xml/xml_import_text.hpp"
 #include "module/xml/xml_import_window.hpp"
 #include "module/xml/xml_import_window_texts.hpp"
@@ -255,8 +256,8 @@ TEST_F(XmlImportWindowTest, RefusedFilesKeepTheFirstPage) {
   const Case cases[] = {
       {"no such file", 1, dir_.file("brak.xml"), ""},
       {"a folder", 2, dir_.file("katalog.xml"), ""},
-      {"invalid UTF-8 in an invoice", 1, badUtf8, std::string(texts::kInvoiceLoadFailed)},
-      {"a byte windows-1250 lacks in an order", 2, bad1250, std::string(texts::kOrderLoadFailed)},
+      {"invalid UTF-8 in an invoice", 1, badUtf8, std::string(kInvoiceLoadWarning)},
+      {"a byte windows-1250 lacks in an order", 2, bad1250, std::string(kOrderLoadWarning)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
