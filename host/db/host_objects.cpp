@@ -33,16 +33,6 @@ constexpr const char* kProceduresPendingOnServer[] = {
     "RM_XML_IST_TablicaZnacznikAtrybutWartosc",
     "RM_XML_IST_ZapiszParametryEksportu",
     "RM_XML_IST_ZapiszISTAISTB",
-    "AL_XMLObslugujFaktury",
-    "AL_XMLObslugujZamowienia",
-    "AL_XMLGenerujStrukturyFaktury",
-    "AL_XMLGenerujStrukturyZamowienia",
-    "AL_XMLKontrahentObsluga",
-    "RM_XMLFakturaNaglowekExport",
-    "RM_XMLFakturaPartiesExport",
-    "RM_XMLFakturaPozycjeExport",
-    "RM_XMLFakturaInvoiceSummaryExport",
-    "RM_XMLFakturaTaxSummaryExport",
     "RM_XMLZamowienieNaglowekExport",
     "RM_XMLZamowieniePartiesExport",
     "RM_XMLZamowieniePozycjeExport",
@@ -79,6 +69,8 @@ void registerHostObjects(sql::PgGateway& gateway) {
   registerArticleProcedures(gateway);
   registerXmlProfileProcedures(gateway);
   registerXmlOrderProcedures(gateway);
+  registerXmlInvoiceProcedures(gateway);
+  registerXmlImportProcedures(gateway);
 }
 
 void registerHostObjects(SqliteGateway& gateway) {

@@ -23,7 +23,8 @@ class NativeDb;
 void registerHostObjects(SqliteGateway& gateway);
 // On a PostgreSQL gateway: the routines whose native code runs on either
 // engine (so far the article procedures, the XML export's file names,
-// window parameters and profiles, and its order procedures); the others are
+// window parameters and profiles, its order and invoice procedures, and the
+// XML import's staging and processing); the others are
 // refused by name with the server's "not available" error, instead of
 // running on a connection they do not have.
 void registerHostObjects(sql::PgGateway& gateway);
@@ -45,6 +46,7 @@ void registerDocumentProcedures(SqliteGateway& gateway);
 // window parameters, default and contractor profiles
 // (procedures_xml_profiles.cpp).
 void registerXmlInvoiceProcedures(SqliteGateway& gateway);
+void registerXmlInvoiceProcedures(sql::PgGateway& gateway);
 void registerXmlOrderProcedures(SqliteGateway& gateway);
 void registerXmlOrderProcedures(sql::PgGateway& gateway);
 void registerXmlProfileProcedures(SqliteGateway& gateway);
@@ -52,8 +54,10 @@ void registerXmlProfileProcedures(sql::PgGateway& gateway);
 // The Intrastat declaration routines (procedures_intrastat.cpp).
 void registerIntrastatProcedures(SqliteGateway& gateway);
 // The XML import's staging, contractor and processing procedures
-// (procedures_xml_import.cpp).
+// (procedures_xml_import.cpp). On the server the staging tables are
+// temporary tables of the session, under the same names.
 void registerXmlImportProcedures(SqliteGateway& gateway);
+void registerXmlImportProcedures(sql::PgGateway& gateway);
 
 Result<ProcedureResult> primaryKeys(sqlite3* db, std::string_view table);
 

@@ -52,8 +52,6 @@
 // returns one row per document made (its id and number).
 //
 // Staged values reach SQL only as bound values.
-#include <sqlite3.h>
-
 #include <array>
 #include <memory>
 #include <optional>
@@ -65,9 +63,11 @@
 #include "host/db/host_objects.hpp"
 #include "host/db/procedure_support.hpp"
 #include "host/db/schema.hpp"
+#include "host/db/schema_pg.hpp"
 #include "host/db/xml_rows.hpp"
 #include "host/db/xml_values.hpp"
 #include "host/sql/functions/datetime.hpp"
+#include "host/sql/pg/pg_gateway.hpp"
 
 namespace travex::host::db {
 namespace {
@@ -93,13 +93,82 @@ std::string trimmedText(std::string_view s) {
   return std::string(s);
 }
 
+// The statements on the staging tables, whose texts differ by engine:
+// SQLite keeps them in its temp schema and numbers their rows by rowid; the
+// server keeps them in the session's temporary schema with the row number
+// NR_WIERSZA.
+struct StagingSql {
+  const char* count;
+  const char* addLog;
+  const char* invoiceHeaders;
+  const char* invoiceLines;
+  const char* invoiceProcessed;
+  const char* orderHeaders;
+  const char* orderLines;
+  const char* orderProcessed;
+};
+
+constexpr StagingSql kSqliteStaging = {
+    "SELECT count(*) FROM sqlite_temp_schema WHERE type = 'table' AND name IN ('XML_FAKTURA', "
+    "'XML_POZYCJA_FAKTURY', 'XML_ZAMOWIENIE', 'XML_POZYCJA_ZAMOWIENIA', 'XML_LOG_IMPORTU')",
+    "INSERT INTO temp.XML_LOG_IMPORTU (EAN, NAZWA, OPIS) VALUES (?1, ?2, ?3)",
+    "SELECT rowid, ID_KONTRAHENTA, ID_PLATNIKA, DATA_WYSTAWIENIA, DATA_SPRZEDAZY, TERMIN_PLAT, NUMER, "
+    "WALUTA, KOD_FUNKCJI FROM temp.XML_FAKTURA WHERE coalesce(PRZETWORZONY, 0) = 0 ORDER BY rowid",
+    "SELECT EAN, BUYER_ITEM_CODE, SUPPLIER_ITEM_CODE, ILOSC, OPIS, CENA_NETTO, WARTOSC_NETTO, STAWKA_VAT, "
+    "VAT_POZYCJI, JEDNOSTKA, NR_SERII, DATA_WAZNOSCI, KATEGORIA_VAT FROM temp.XML_POZYCJA_FAKTURY WHERE "
+    "NR_NAGLOWKA = ?1 ORDER BY rowid",
+    "UPDATE temp.XML_FAKTURA SET PRZETWORZONY = 1, ID_DOKUMENTU_HANDLOWEGO = ?2 WHERE rowid = ?1",
+    "SELECT rowid, ID_KONTRAHENTA, DATA, DATA_REALIZACJI, NR_ZAMOWIENIA_KLIENTA, UWAGI, WALUTA, "
+    "KOD_FUNKCJI FROM temp.XML_ZAMOWIENIE WHERE coalesce(PRZETWORZONY, 0) = 0 ORDER BY rowid",
+    "SELECT EAN, SUPPLIER_ITEM_CODE, BUYER_ITEM_CODE, ZAMOWIONO, OPIS, CENA_NETTO, PRZELICZNIK, JEDNOSTKA "
+    "FROM temp.XML_POZYCJA_ZAMOWIENIA WHERE NR_NAGLOWKA = ?1 ORDER BY rowid",
+    "UPDATE temp.XML_ZAMOWIENIE SET PRZETWORZONY = 1, ID_ZAMOWIENIA = ?2 WHERE rowid = ?1",
+};
+
+constexpr StagingSql kPgStaging = {
+    "SELECT count(*) FROM pg_catalog.pg_class WHERE relnamespace = pg_my_temp_schema() AND relkind = 'r' "
+    "AND relname IN ('xml_faktura', 'xml_pozycja_faktury', 'xml_zamowienie', 'xml_pozycja_zamowienia', "
+    "'xml_log_importu')",
+    "INSERT INTO pg_temp.XML_LOG_IMPORTU (EAN, NAZWA, OPIS) VALUES (?1, ?2, ?3)",
+    "SELECT NR_WIERSZA, ID_KONTRAHENTA, ID_PLATNIKA, DATA_WYSTAWIENIA, DATA_SPRZEDAZY, TERMIN_PLAT, NUMER, "
+    "WALUTA, KOD_FUNKCJI FROM pg_temp.XML_FAKTURA WHERE coalesce(PRZETWORZONY, 0) = 0 ORDER BY NR_WIERSZA",
+    "SELECT EAN, BUYER_ITEM_CODE, SUPPLIER_ITEM_CODE, ILOSC, OPIS, CENA_NETTO, WARTOSC_NETTO, STAWKA_VAT, "
+    "VAT_POZYCJI, JEDNOSTKA, NR_SERII, DATA_WAZNOSCI, KATEGORIA_VAT FROM pg_temp.XML_POZYCJA_FAKTURY WHERE "
+    "NR_NAGLOWKA = ?1 ORDER BY NR_WIERSZA",
+    "UPDATE pg_temp.XML_FAKTURA SET PRZETWORZONY = 1, ID_DOKUMENTU_HANDLOWEGO = ?2 WHERE NR_WIERSZA = ?1",
+    "SELECT NR_WIERSZA, ID_KONTRAHENTA, DATA, DATA_REALIZACJI, NR_ZAMOWIENIA_KLIENTA, UWAGI, WALUTA, "
+    "KOD_FUNKCJI FROM pg_temp.XML_ZAMOWIENIE WHERE coalesce(PRZETWORZONY, 0) = 0 ORDER BY NR_WIERSZA",
+    "SELECT EAN, SUPPLIER_ITEM_CODE, BUYER_ITEM_CODE, ZAMOWIONO, OPIS, CENA_NETTO, PRZELICZNIK, JEDNOSTKA "
+    "FROM pg_temp.XML_POZYCJA_ZAMOWIENIA WHERE NR_NAGLOWKA = ?1 ORDER BY NR_WIERSZA",
+    "UPDATE pg_temp.XML_ZAMOWIENIE SET PRZETWORZONY = 1, ID_ZAMOWIENIA = ?2 WHERE NR_WIERSZA = ?1",
+};
+
 struct ImportStatements {
-  KeptStatement stagingCount{
-      "SELECT count(*) FROM sqlite_temp_schema WHERE type = 'table' AND name IN ('XML_FAKTURA', "
-      "'XML_POZYCJA_FAKTURY', 'XML_ZAMOWIENIE', 'XML_POZYCJA_ZAMOWIENIA', 'XML_LOG_IMPORTU')"};
+  explicit ImportStatements(const StagingSql& sql)
+      : stagingCount(sql.count),
+        addLog(sql.addLog),
+        invoiceHeaders(sql.invoiceHeaders),
+        invoiceLines(sql.invoiceLines),
+        invoiceProcessed(sql.invoiceProcessed),
+        orderHeaders(sql.orderHeaders),
+        orderLines(sql.orderLines),
+        orderProcessed(sql.orderProcessed) {}
+  KeptStatement stagingCount;
+  KeptStatement addLog;
+  KeptStatement invoiceHeaders;
+  KeptStatement invoiceLines;
+  KeptStatement invoiceProcessed;
+  KeptStatement orderHeaders;
+  KeptStatement orderLines;
+  KeptStatement orderProcessed;
   KeptStatement contractorByIln{
       "SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY = ?1 AND trim(ILN) = ?2 ORDER BY ID_KONTRAHENTA "
       "LIMIT 1"};
+  // On the server only: the processing of two sessions one after the other
+  // until the first one's transaction ends, so that the second numbers its
+  // documents after the first one's (SQLite's write lock does that there).
+  // The key is the XML processing's own.
+  KeptStatement serialise{"SELECT count(*) FROM (SELECT pg_advisory_xact_lock(5452415800000001)) AS l"};
 };
 
 using Kept = std::shared_ptr<ImportStatements>;
@@ -142,17 +211,7 @@ struct ProcessStatements {
   KeptStatement article{
       "SELECT coalesce(j.SKROT, ''), coalesce(a.KOD_VAT, '') FROM ARTYKUL a LEFT JOIN JEDNOSTKA j ON "
       "j.ID_JEDNOSTKI = a.ID_JEDNOSTKI WHERE a.ID_ARTYKULU = ?1"};
-  KeptStatement addLog{"INSERT INTO temp.XML_LOG_IMPORTU (EAN, NAZWA, OPIS) VALUES (?1, ?2, ?3)"};
 
-  KeptStatement invoiceHeaders{
-      "SELECT rowid, ID_KONTRAHENTA, ID_PLATNIKA, DATA_WYSTAWIENIA, DATA_SPRZEDAZY, TERMIN_PLAT, NUMER, "
-      "WALUTA, KOD_FUNKCJI FROM temp.XML_FAKTURA WHERE coalesce(PRZETWORZONY, 0) = 0 ORDER BY rowid"};
-  KeptStatement invoiceLines{
-      "SELECT EAN, BUYER_ITEM_CODE, SUPPLIER_ITEM_CODE, ILOSC, OPIS, CENA_NETTO, WARTOSC_NETTO, STAWKA_VAT, "
-      "VAT_POZYCJI, JEDNOSTKA, NR_SERII, DATA_WAZNOSCI, KATEGORIA_VAT FROM temp.XML_POZYCJA_FAKTURY WHERE "
-      "NR_NAGLOWKA = ?1 ORDER BY rowid"};
-  KeptStatement invoiceProcessed{
-      "UPDATE temp.XML_FAKTURA SET PRZETWORZONY = 1, ID_DOKUMENTU_HANDLOWEGO = ?2 WHERE rowid = ?1"};
   KeptStatement invoiceDuplicate{
       "SELECT count(*) FROM DOKUMENT_HANDLOWY WHERE ID_FIRMY = ?1 AND RODZAJ = 'Z' AND ID_KONTRAHENTA = ?2 "
       "AND "
@@ -172,15 +231,6 @@ struct ProcessStatements {
       "?6, "
       "?7, ?8, ?9, ?10, ?11)"};
 
-  KeptStatement orderHeaders{
-      "SELECT rowid, ID_KONTRAHENTA, DATA, DATA_REALIZACJI, NR_ZAMOWIENIA_KLIENTA, UWAGI, WALUTA, "
-      "KOD_FUNKCJI "
-      "FROM temp.XML_ZAMOWIENIE WHERE coalesce(PRZETWORZONY, 0) = 0 ORDER BY rowid"};
-  KeptStatement orderLines{
-      "SELECT EAN, SUPPLIER_ITEM_CODE, BUYER_ITEM_CODE, ZAMOWIONO, OPIS, CENA_NETTO, PRZELICZNIK, JEDNOSTKA "
-      "FROM temp.XML_POZYCJA_ZAMOWIENIA WHERE NR_NAGLOWKA = ?1 ORDER BY rowid"};
-  KeptStatement orderProcessed{
-      "UPDATE temp.XML_ZAMOWIENIE SET PRZETWORZONY = 1, ID_ZAMOWIENIA = ?2 WHERE rowid = ?1"};
   KeptStatement orderDuplicate{
       "SELECT count(*) FROM ZAMOWIENIE WHERE ID_FIRMY = ?1 AND coalesce(RODZAJ, 1) = 1 AND ID_KONTRAHENTA = "
       "?2 "
@@ -263,13 +313,14 @@ struct TaxCode {
 struct Processing {
   NativeDb& db;
   ProcessStatements& kept;
+  ImportStatements& staging;
   const char* name;
   SqlValue company, warehouse, user;
   std::string warehouseSymbol;
   std::vector<TaxCode> taxCodes;
 
   Status log(const std::string& ean, const std::string& what, const std::string& description) {
-    auto done = Statement(db, kept.addLog)
+    auto done = Statement(db, staging.addLog)
                     .bind({cutCharacters(ean, 20), cutCharacters(what, 100), cutCharacters(description, 500)})
                     .run(name);
     return done ? Status::ok() : done.status();
@@ -377,6 +428,12 @@ Status checkStaging(Processing& p, ImportStatements& staging, const char* genera
   return Status::ok();
 }
 
+Status serialised(Processing& p) {
+  if (p.db.engine() != NativeEngine::Postgres) return Status::ok();
+  auto locked = Statement(p.db, p.staging.serialise).run(p.name);
+  return locked ? Status::ok() : locked.status();
+}
+
 // The header's contractor, when it is one of the company's.
 Result<bool> contractorOfCompany(Processing& p, const SqlValue& contractor) {
   if (!contractor) return false;
@@ -414,7 +471,7 @@ Result<ProcedureResult> processInvoices(ImportStatements& staging, ProcessStatem
   if (!checked) return checked.status();
   const Arguments& a = *checked;
   CallDb conn(call);
-  Processing p{conn.db(), kept, name, {}, {}, {}, {}, {}};
+  Processing p{conn.db(), kept, staging, name, {}, {}, {}, {}, {}};
   if (a.whole(1) <= 0) {
     return refusal(std::string(name) + ": nieprawidłowy identyfikator firmy " + a.value(1).value_or("NULL") +
                    " (parametr @id_firmy).");
@@ -438,7 +495,8 @@ Result<ProcedureResult> processInvoices(ImportStatements& staging, ProcessStatem
 
   Rows made({"ID_DOKUMENTU_HANDLOWEGO", "NUMER"});
   Status done = atomically(p.db, name, [&]() -> Status {
-    auto headers = Statement(p.db, kept.invoiceHeaders).rows(name);
+    if (Status s = serialised(p); !s) return s;
+    auto headers = Statement(p.db, staging.invoiceHeaders).rows(name);
     if (!headers) return headers.status();
     for (const SqlRow& h : *headers) {
       const SqlValue& row = h[0];
@@ -446,7 +504,7 @@ Result<ProcedureResult> processInvoices(ImportStatements& staging, ProcessStatem
       const std::string function = upperAscii(text(h[8]));
       SqlValue createdId;
       auto finish = [&]() -> Status {
-        auto marked = Statement(p.db, kept.invoiceProcessed).bind({row, createdId}).run(name);
+        auto marked = Statement(p.db, staging.invoiceProcessed).bind({row, createdId}).run(name);
         return marked ? Status::ok() : marked.status();
       };
       auto refuse = [&](const std::string& why) -> Status {
@@ -488,7 +546,7 @@ Result<ProcedureResult> processInvoices(ImportStatements& staging, ProcessStatem
         continue;
       }
 
-      auto staged = Statement(p.db, kept.invoiceLines).bind({row}).rows(name);
+      auto staged = Statement(p.db, staging.invoiceLines).bind({row}).rows(name);
       if (!staged) return staged.status();
       std::vector<InvoiceLine> lines;
       for (const SqlRow& l : *staged) {
@@ -621,7 +679,7 @@ Result<ProcedureResult> processOrders(ImportStatements& staging, ProcessStatemen
   if (!checked) return checked.status();
   const Arguments& a = *checked;
   CallDb conn(call);
-  Processing p{conn.db(), kept, name, {}, {}, {}, {}, {}};
+  Processing p{conn.db(), kept, staging, name, {}, {}, {}, {}, {}};
   if (Status s = checkWarehouse(p, a, 1, 2); !s) return s;
   if (Status s = checkStaging(p, staging, "AL_XMLGenerujStrukturyZamowienia"); !s) return s;
   auto type = p.single(kept.customerOrderType, {p.company});
@@ -647,7 +705,8 @@ Result<ProcedureResult> processOrders(ImportStatements& staging, ProcessStatemen
 
   Rows made({"ID_ZAMOWIENIA", "NUMER"});
   Status done = atomically(p.db, name, [&]() -> Status {
-    auto headers = Statement(p.db, kept.orderHeaders).rows(name);
+    if (Status s = serialised(p); !s) return s;
+    auto headers = Statement(p.db, staging.orderHeaders).rows(name);
     if (!headers) return headers.status();
     for (const SqlRow& h : *headers) {
       const SqlValue& row = h[0];
@@ -655,7 +714,7 @@ Result<ProcedureResult> processOrders(ImportStatements& staging, ProcessStatemen
       const std::string function = upperAscii(text(h[7]));
       SqlValue createdId;
       auto finish = [&]() -> Status {
-        auto marked = Statement(p.db, kept.orderProcessed).bind({row, createdId}).run(name);
+        auto marked = Statement(p.db, staging.orderProcessed).bind({row, createdId}).run(name);
         return marked ? Status::ok() : marked.status();
       };
       auto refuse = [&](const std::string& why) -> Status {
@@ -695,7 +754,7 @@ Result<ProcedureResult> processOrders(ImportStatements& staging, ProcessStatemen
         continue;
       }
 
-      auto staged = Statement(p.db, kept.orderLines).bind({row}).rows(name);
+      auto staged = Statement(p.db, staging.orderLines).bind({row}).rows(name);
       if (!staged) return staged.status();
       std::vector<OrderLine> lines;
       for (const SqlRow& l : *staged) {
@@ -816,30 +875,67 @@ std::string stagingDdl() {
   return ddl;
 }
 
+// The same tables on the server, made anew: temporary tables of the
+// session (the module's statements name them unqualified, and the session's
+// temporary schema comes first in every search path), each with its row
+// number NR_WIERSZA, and BEFORE INSERT triggers of the session that tie
+// each line to the header staged last, as on SQLite.
+std::string pgStagingDdl() {
+  std::string ddl;
+  for (TableDef table : xmlStagingTables()) {
+    ddl += "DROP TABLE IF EXISTS pg_temp." + pgName(table.name) + ";\n";
+    table.columns.push_back("NR_WIERSZA int GENERATED ALWAYS AS IDENTITY");
+    for (const std::string& statement : pgTableStatements(table, {}, true)) ddl += statement + ";\n";
+  }
+  for (const auto& [lines, header] : {std::pair{"XML_POZYCJA_FAKTURY", "XML_FAKTURA"},
+                                      std::pair{"XML_POZYCJA_ZAMOWIENIA", "XML_ZAMOWIENIE"}}) {
+    const std::string l = pgName(lines);
+    const std::string function = "pg_temp." + pgName(std::string(lines) + "_NAGLOWEK");
+    ddl += "CREATE OR REPLACE FUNCTION " + function +
+           "() RETURNS trigger LANGUAGE plpgsql AS $body$\nBEGIN\n  IF NEW.nr_naglowka IS NULL THEN\n"
+           "    NEW.nr_naglowka := (SELECT max(nr_wiersza) FROM pg_temp." +
+           pgName(header) + ");\n  END IF;\n  RETURN NEW;\nEND\n$body$;\n";
+    ddl += "CREATE TRIGGER " + pgName(std::string(lines) + "_NAGLOWEK") + " BEFORE INSERT ON pg_temp." + l +
+           " FOR EACH ROW EXECUTE FUNCTION " + function + "();\n";
+  }
+  return ddl;
+}
+
+// Makes the connection's staging tables where they are not all there, and
+// empties them (row numbers start at 1 again, as SQLite's rowids do in an
+// empty table).
 Result<ProcedureResult> generateStaging(ImportStatements& kept, ProcedureCall& call, const char* name) {
   auto checked = Arguments::check(name, call, std::span<const Param>{});
   if (!checked) return checked.status();
-  SqliteGateway& gateway = *call.gateway;
-  sqlite3* db = gateway.handle();
+  CallDb conn(call);
+  NativeDb& db = conn.db();
+  const bool server = db.engine() == NativeEngine::Postgres;
   auto present = Statement(db, kept.stagingCount).run(name);
   if (!present) return present.status();
   if (!*present || **present != std::to_string(kStagingTables.size())) {
     // Through the gateway, so that its statements learn the new tables.
-    if (Status s = gateway.executeNative(stagingDdl()); !s) {
-      return Status::error(std::string(name) + ": " + s.message(), s.code());
+    Status made = Status::ok();
+    if (server) {
+      auto* gateway = dynamic_cast<sql::PgGateway*>(call.sql);
+      made = gateway != nullptr ? gateway->executeNative(pgStagingDdl())
+                                : Status::error("no PostgreSQL gateway for the staging tables");
+    } else {
+      made = call.gateway->executeNative(stagingDdl());
     }
+    if (!made) return Status::error(std::string(name) + ": " + made.message(), made.code());
   }
   Status emptied = atomically(db, name, [&]() -> Status {
-    for (const char* table : kStagingTables) {
-      const std::string sql = std::string("DELETE FROM temp.") + table;
-      char* message = nullptr;
-      if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        Status s = Status::error(std::string(name) + ": " + (message ? message : sqlite3_errmsg(db)));
-        sqlite3_free(message);
-        return s;
+    std::string batch;
+    if (server) {
+      for (const char* table : kStagingTables) {
+        batch += std::string(batch.empty() ? "TRUNCATE " : ", ") + "pg_temp." + pgName(table);
       }
+      batch += " RESTART IDENTITY";
+    } else {
+      for (const char* table : kStagingTables) batch += std::string("DELETE FROM temp.") + table + ";";
     }
-    return Status::ok();
+    Status s = db.exec(batch);
+    return s ? s : Status::error(std::string(name) + ": " + s.message(), s.code());
   });
   if (!emptied) return emptied;
   return ProcedureResult{};
@@ -868,10 +964,11 @@ Result<ProcedureResult> contractor(ImportStatements& kept, ProcedureCall& call) 
   return std::move(rows.result);
 }
 
-}  // namespace
-
-void registerXmlImportProcedures(SqliteGateway& gateway) {
-  Kept kept = std::make_shared<ImportStatements>();
+// Registers the procedures on a gateway of either engine, with the staging
+// statements of its engine.
+template <class Gateway>
+void registerImport(Gateway& gateway, const StagingSql& stagingSql) {
+  Kept kept = std::make_shared<ImportStatements>(stagingSql);
   auto processing = std::make_shared<ProcessStatements>();
   gateway.registerProcedure("AL_XMLObslugujFaktury", [kept, processing](ProcedureCall& call) {
     return processInvoices(*kept, *processing, call);
@@ -888,5 +985,10 @@ void registerXmlImportProcedures(SqliteGateway& gateway) {
   gateway.registerProcedure("AL_XMLKontrahentObsluga",
                             [kept](ProcedureCall& call) { return contractor(*kept, call); });
 }
+
+}  // namespace
+
+void registerXmlImportProcedures(SqliteGateway& gateway) { registerImport(gateway, kSqliteStaging); }
+void registerXmlImportProcedures(sql::PgGateway& gateway) { registerImport(gateway, kPgStaging); }
 
 }  // namespace travex::host::db

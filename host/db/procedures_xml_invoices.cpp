@@ -15,6 +15,7 @@
 #include "host/db/procedure_support.hpp"
 #include "host/db/xml_invoice_data.hpp"
 #include "host/db/xml_rows.hpp"
+#include "host/sql/pg/pg_gateway.hpp"
 #include "module/frame/text.hpp"
 
 namespace travex::host::db {
@@ -235,14 +236,19 @@ Result<ProcedureResult> taxSummary(ProcedureCall& call) {
   return std::move(rows.result);
 }
 
-}  // namespace
-
-void registerXmlInvoiceProcedures(SqliteGateway& gateway) {
+// Registers the procedures on a gateway of either engine.
+template <class Gateway>
+void registerInvoices(Gateway& gateway) {
   gateway.registerProcedure("RM_XMLFakturaNaglowekExport", header);
   gateway.registerProcedure("RM_XMLFakturaPartiesExport", parties);
   gateway.registerProcedure("RM_XMLFakturaPozycjeExport", lines);
   gateway.registerProcedure("RM_XMLFakturaInvoiceSummaryExport", summary);
   gateway.registerProcedure("RM_XMLFakturaTaxSummaryExport", taxSummary);
 }
+
+}  // namespace
+
+void registerXmlInvoiceProcedures(SqliteGateway& gateway) { registerInvoices(gateway); }
+void registerXmlInvoiceProcedures(sql::PgGateway& gateway) { registerInvoices(gateway); }
 
 }  // namespace travex::host::db

@@ -38,25 +38,28 @@ SqlType sqlTypeOfServerType(std::string_view f) {
 const TableInfo* PgSchema::table(std::string_view name) {
   const std::string key = nameKey(name);
   if (auto it = tables_.find(key); it != tables_.end()) return it->second.get();
-  // The table of the first schema of the search path that has one.
+  // The table of the first schema of the search path that has one; the
+  // session's temporary tables come first, as the server resolves names.
   auto rows = conn_.exec(
       "SELECT c.relname, c.relkind, a.attname, format_type(a.atttypid, a.atttypmod), "
-      "col_description(c.oid, a.attnum), a.attnotnull "
+      "col_description(c.oid, a.attnum), a.attnotnull, c.oid "
       "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
       "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
       "WHERE upper(c.relname) = upper($1) AND c.relkind IN ('r', 'v', 'p') "
-      "AND n.nspname = ANY (current_schemas(false)) "
-      "ORDER BY array_position(current_schemas(false), n.nspname::text), c.relname, a.attnum",
+      "AND (n.nspname = ANY (current_schemas(false)) OR n.oid = pg_my_temp_schema()) "
+      "ORDER BY n.oid = pg_my_temp_schema() DESC, array_position(current_schemas(false), n.nspname::text), "
+      "c.relname, c.oid, a.attnum",
       {std::string(name)});
   std::unique_ptr<TableInfo> info;
   std::vector<std::string> names;
   if (rows && !rows->rows.empty()) {
     info = std::make_unique<TableInfo>();
     const std::string first = *rows->rows.front()[0];
+    const std::string oid = *rows->rows.front()[6];
     info->name = first;
     info->view = *rows->rows.front()[1] == "v";
     for (const auto& r : rows->rows) {
-      if (*r[0] != first) break;
+      if (*r[0] != first || *r[6] != oid) break;
       ColumnInfo c;
       c.name = *r[2];
       std::string comment = r[4] ? *r[4] : std::string();
