@@ -297,16 +297,20 @@ struct DocumentStatements {
   // Numbering: approved ones of a type in a warehouse (NULL: any) and a
   // range of days; and whether one of the type there holds a number.
   KeptStatement approvedDocuments{
-      "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL OR ID_MAGAZYNU = ?2) AND "
+      "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL OR "
+      "ID_MAGAZYNU = ?2) AND "
       "coalesce(FLAGA_STANU, 0) = 1 AND DATA BETWEEN ?3 AND ?4"};
   KeptStatement documentNumberUsed{
-      "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL OR ID_MAGAZYNU = ?2) AND "
+      "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL OR "
+      "ID_MAGAZYNU = ?2) AND "
       "NUMER = ?3 AND ID_DOK_MAGAZYNOWEGO <> ?4"};
   KeptStatement approvedOrders{
-      "SELECT count(*) FROM ZAMOWIENIE WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL OR ID_MAGAZYNU = ?2) AND "
+      "SELECT count(*) FROM ZAMOWIENIE WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL OR "
+      "ID_MAGAZYNU = ?2) AND "
       "coalesce(FLAGA_STANU, 0) = 1 AND DATA BETWEEN ?3 AND ?4"};
   KeptStatement orderNumberUsed{
-      "SELECT count(*) FROM ZAMOWIENIE WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL OR ID_MAGAZYNU = ?2) AND NUMER = "
+      "SELECT count(*) FROM ZAMOWIENIE WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL OR "
+      "ID_MAGAZYNU = ?2) AND NUMER = "
       "?3 AND ID_ZAMOWIENIA <> ?4"};
   KeptStatement positions{
       "SELECT ID_ARTYKULU, RODZAJ_POZYCJI, ILOSC, CENA_NETTO, CENA_BRUTTO FROM "

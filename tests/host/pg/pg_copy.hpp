@@ -41,9 +41,10 @@ inline bool copySqliteRows(const std::string& sqlitePath, PgConn& pg) {
   }
   std::vector<std::string> tables;
   sqlite3_stmt* list = nullptr;
-  sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", -1,
-                     &list, nullptr);
-  while (sqlite3_step(list) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+  sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
+                     -1, &list, nullptr);
+  while (sqlite3_step(list) == SQLITE_ROW)
+    tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
   sqlite3_finalize(list);
 
   std::string batch = "BEGIN;\n";
@@ -56,7 +57,8 @@ inline bool copySqliteRows(const std::string& sqlitePath, PgConn& pg) {
     }
     batch += "DELETE FROM " + lower + ";\n";
     sqlite3_stmt* rows = nullptr;
-    if (sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\"").c_str(), -1, &rows, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\"").c_str(), -1, &rows, nullptr) !=
+        SQLITE_OK) {
       ADD_FAILURE() << table << ": " << sqlite3_errmsg(db);
       sqlite3_close(db);
       return false;

@@ -118,9 +118,10 @@ TEST_F(XmlOnBothEngines, InvoiceProceduresGiveTheSameRowsForEveryDemoInvoice) {
                                   "ID_DOKUMENTU_HANDLOWEGO");
   // With the profile's settings and without (then the configuration's).
   const std::string profiles[] = {
-      "''", "'<Profil><ILNfirmy>5909999999999</ILNfirmy><CodeByBuyerFak>K-7</CodeByBuyerFak><ILNDelPFak>"
-            "5908888888888</ILNDelPFak><ILNOrderedBy>5907777777777</ILNOrderedBy><SWWPKWiU>Tak</SWWPKWiU>"
-            "</Profil>'"};
+      "''",
+      "'<Profil><ILNfirmy>5909999999999</ILNfirmy><CodeByBuyerFak>K-7</CodeByBuyerFak><ILNDelPFak>"
+      "5908888888888</ILNDelPFak><ILNOrderedBy>5907777777777</ILNOrderedBy><SWWPKWiU>Tak</SWWPKWiU>"
+      "</Profil>'"};
   int invoices = 0;
   for (std::size_t at = 0, end; (end = ids.find('\n', at)) != std::string::npos && ids.compare(at, 2, "--");
        at = end + 1) {
@@ -160,8 +161,9 @@ TEST_F(XmlOnBothEngines, EachServerSessionStagesIntoTablesOfItsOwn) {
                                 number + "', 1.5)"),
                 "<ok>");
     }
-    EXPECT_EQ(failure(*g, "INSERT INTO XML_LOG_IMPORTU (EAN, NAZWA, OPIS) VALUES ('1', '" + number + "', 'x')"),
-              "<ok>");
+    EXPECT_EQ(
+        failure(*g, "INSERT INTO XML_LOG_IMPORTU (EAN, NAZWA, OPIS) VALUES ('1', '" + number + "', 'x')"),
+        "<ok>");
     EXPECT_EQ(failure(*g, "INSERT INTO XML_ZAMOWIENIE (NR_ZAMOWIENIA_KLIENTA) VALUES ('" + number + "')"),
               "<ok>");
     EXPECT_EQ(failure(*g, "INSERT INTO XML_POZYCJA_ZAMOWIENIA (EAN) VALUES ('" + number + "')"), "<ok>");
@@ -205,7 +207,8 @@ TEST_F(XmlOnBothEngines, EachServerSessionStagesIntoTablesOfItsOwn) {
   EXPECT_EQ(failure(*pg_, "INSERT INTO XML_ZAMOWIENIE (NR_ZAMOWIENIA_KLIENTA) VALUES ('Z')"), "<ok>");
   EXPECT_EQ(failure(*pg_, "INSERT INTO XML_POZYCJA_ZAMOWIENIA (EAN) VALUES ('Z')"), "<ok>");
   EXPECT_EQ(linesOf(*pg_, "SELECT EAN, NR_NAGLOWKA FROM XML_POZYCJA_ZAMOWIENIA"), "Z|1\n--\n");
-  EXPECT_NE(failure(*pg_, "EXEC AL_XMLGenerujStrukturyFaktury 1").find("too many arguments"), std::string::npos);
+  EXPECT_NE(failure(*pg_, "EXEC AL_XMLGenerujStrukturyFaktury 1").find("too many arguments"),
+            std::string::npos);
 
   // A session's tables end with it.
   other.reset();
@@ -242,15 +245,19 @@ class XmlProcessingOnBothEngines : public XmlOnBothEngines {
   }
 
   Columns invoiceHeader(const std::string& number, const Columns& extra = {}) const {
-    Columns h = {{"ID_KONTRAHENTA", supplier_}, {"ID_FIRMY", "1"},          {"ID_MAGAZYNU", warehouse_},
+    Columns h = {{"ID_KONTRAHENTA", supplier_}, {"ID_FIRMY", "1"},           {"ID_MAGAZYNU", warehouse_},
                  {"DATA_WYSTAWIENIA", "78239"}, {"DATA_SPRZEDAZY", "78238"}, {"TERMIN_PLAT", "78253"},
                  {"NUMER", "'" + number + "'"}};
     h.insert(h.end(), extra.begin(), extra.end());
     return h;
   }
   Columns invoiceLine(const std::string& ean, const std::string& quantity, const std::string& rate) const {
-    return {{"EAN", "'" + ean + "'"},     {"OPIS", "'Pozycja " + ean + "'"}, {"ILOSC", quantity},
-            {"CENA_NETTO", "12.3456"},    {"STAWKA_VAT", "'" + rate + "'"},  {"WARTOSC_NETTO", "0"},
+    return {{"EAN", "'" + ean + "'"},
+            {"OPIS", "'Pozycja " + ean + "'"},
+            {"ILOSC", quantity},
+            {"CENA_NETTO", "12.3456"},
+            {"STAWKA_VAT", "'" + rate + "'"},
+            {"WARTOSC_NETTO", "0"},
             {"KATEGORIA_VAT", rate == "zw" ? "'E'" : "'S'"}};
   }
 
@@ -296,8 +303,7 @@ TEST_F(XmlProcessingOnBothEngines, StagedDocumentsBecomeTheSameRows) {
   const std::vector<Case> cases = {
       {"two invoices: resolved lines, unknown and zero ones logged",
        {insert("XML_FAKTURA", invoiceHeader("FV/7/2015", {{"WALUTA", "'eur'"}})),
-        insert("XML_POZYCJA_FAKTURY", invoiceLine(ean_, "2", "23")),
-        insert("XML_POZYCJA_FAKTURY", codeLine),
+        insert("XML_POZYCJA_FAKTURY", invoiceLine(ean_, "2", "23")), insert("XML_POZYCJA_FAKTURY", codeLine),
         insert("XML_POZYCJA_FAKTURY", invoiceLine("5999999999999", "1", "23")),
         insert("XML_POZYCJA_FAKTURY", invoiceLine(ean_, "0", "23")),
         insert("XML_FAKTURA", invoiceHeader("FV/8/2015", {{"KOD_FUNKCJI", "'D'"}})),
@@ -370,14 +376,13 @@ TEST_F(XmlProcessingOnBothEngines, TwoSessionsProcessingAtOnceEachMakeTheirOwnDo
   const std::string made = second.get();
   ASSERT_EQ(made.find("error"), std::string::npos) << made;
   EXPECT_NE(first, made);
-  EXPECT_EQ(linesOf(*pg_,
-                    "SELECT NUMER FROM DOKUMENT_HANDLOWY WHERE ID_DOKUMENTU_HANDLOWEGO > " + invoicesBefore_ +
-                        " ORDER BY ID_DOKUMENTU_HANDLOWEGO"),
+  EXPECT_EQ(linesOf(*pg_, "SELECT NUMER FROM DOKUMENT_HANDLOWY WHERE ID_DOKUMENTU_HANDLOWEGO > " +
+                              invoicesBefore_ + " ORDER BY ID_DOKUMENTU_HANDLOWEGO"),
             "FV/A\nFV/B\n--\n");
-  EXPECT_EQ(linesOf(*pg_,
-                    "SELECT count(*) FROM POZYCJA_DOKUMENTU_HANDLOWEGO WHERE ID_DOKUMENTU_HANDLOWEGO > " +
+  EXPECT_EQ(
+      linesOf(*pg_, "SELECT count(*) FROM POZYCJA_DOKUMENTU_HANDLOWEGO WHERE ID_DOKUMENTU_HANDLOWEGO > " +
                         invoicesBefore_),
-            "2\n--\n");
+      "2\n--\n");
 }
 
 }  // namespace
