@@ -93,14 +93,12 @@ class XmlOnBothEngines : public ::testing::Test {
     return lines.substr(0, lines.find('\n'));
   }
 
-  // Each text on both engines: the same lines; on SQLite, no failure unless
-  // one is expected.
-  void same(const std::vector<std::string>& texts, bool failuresExpected = false) {
+  // Each text on both engines: the same lines; on SQLite, rows (refused:
+  // a refusal, which the server words alike).
+  void same(const std::vector<std::string>& texts, bool refused = false) {
     for (const std::string& text : texts) {
       const std::string onSqlite = linesOf(*sqlite_, text);
-      if (!failuresExpected) {
-        EXPECT_EQ(onSqlite.find("error: "), std::string::npos) << text << "\n" << onSqlite;
-      }
+      EXPECT_EQ(onSqlite.rfind("error: ", 0) == 0, refused) << text << "\n" << onSqlite;
       EXPECT_EQ(linesOf(*pg_, text), onSqlite) << text;
     }
   }
@@ -215,6 +213,47 @@ TEST_F(XmlOnBothEngines, EachServerSessionStagesIntoTablesOfItsOwn) {
   auto third = openPg();
   ASSERT_TRUE(third);
   EXPECT_NE(failure(*third, "SELECT * FROM XML_FAKTURA"), "<ok>");
+}
+
+TEST_F(XmlOnBothEngines, ContractorLookupAndRefusalsAreTheSame) {
+  const std::string company = value("SELECT min(ID_FIRMY) FROM FIRMA");
+  const std::string otherCompany = value("SELECT max(ID_FIRMY) FROM FIRMA");
+  ASSERT_NE(company, otherCompany);
+  same({"INSERT INTO KONTRAHENT (ID_KONTRAHENTA, ID_FIRMY, NAZWA, ILN) VALUES (900000, " + otherCompany +
+            ", 'Inna firma', '590123456789')",
+        "INSERT INTO KONTRAHENT (ID_KONTRAHENTA, ID_FIRMY, NAZWA, ILN) VALUES (900002, " + company +
+            ", 'Drugi', '590123456789')",
+        "INSERT INTO KONTRAHENT (ID_KONTRAHENTA, ID_FIRMY, NAZWA, ILN) VALUES (900001, " + company +
+            ", 'Pierwszy', '590123456789 ')"});
+  const std::string tail = ", '', '', '<PROFIL/>'";
+  // The company's first contractor of the ILN, blanks around either ignored
+  // (the stored one's trailing blank too).
+  same({"EXEC AL_XMLKontrahentObsluga '590123456789', " + company + ", 2" + tail,
+        "EXEC AL_XMLKontrahentObsluga '  590123456789 ', " + company + ", 1" + tail,
+        "EXEC AL_XMLKontrahentObsluga '590123456789', " + otherCompany + ", 2" + tail,
+        "EXEC AL_XMLKontrahentObsluga '5909999999999', " + company + ", 2" + tail,
+        "EXEC AL_XMLKontrahentObsluga '   ', " + company + ", 2" + tail,
+        "EXEC AL_XMLKontrahentObsluga NULL, " + company + ", 2" + tail,
+        "EXEC AL_XMLKontrahentObsluga '590''123456789', " + company + ", 2" + tail,
+        "EXEC AL_XMLKontrahentObsluga '590123456789', " + company + ", 2"});
+  EXPECT_EQ(linesOf(*pg_, "EXEC AL_XMLKontrahentObsluga '590123456789', " + company + ", 2"), "900001\n--\n");
+  // Refusals, their messages alike: processing before this session's
+  // Generuj, a kind or company that is none; after it, an unknown
+  // warehouse, no user, a warehouse of another company.
+  same(
+      {
+          "EXEC AL_XMLObslugujFaktury 1, 1, 1, ''",
+          "EXEC AL_XMLObslugujZamowienia 1, 1, ''",
+          "EXEC AL_XMLKontrahentObsluga '590123456789', " + company + ", 3" + tail,
+          "EXEC AL_XMLKontrahentObsluga '590123456789', 0, 2" + tail,
+          "EXEC AL_XMLKontrahentObsluga '590123456789', 'x', 2" + tail,
+          "EXEC AL_XMLKontrahentObsluga '590123456789', " + company + ", 2, '', '', '', 7",
+      },
+      true);
+  same({"EXEC AL_XMLGenerujStrukturyFaktury"});
+  same({"EXEC AL_XMLObslugujFaktury 1, 987654, 1, ''", "EXEC AL_XMLObslugujFaktury 1, 1, 0, ''",
+        "EXEC AL_XMLObslugujFaktury 2, 1, 1, ''", "EXEC AL_XMLObslugujZamowienia 987654, 1, ''"},
+       true);
 }
 
 // A staged document: the header's and the lines' column = literal pairs.
