@@ -29,10 +29,6 @@ constexpr const char* kProceduresPendingOnServer[] = {
     "RM_ZatwierdzZamowienie",
     "RM_DodajPozycjeZamowienia",
     "AP_WprowadzPrzeliczCenyDlaArt",
-    "RM_IST_PodajNazwePlikuZaznaczonych",
-    "RM_XML_IST_TablicaZnacznikAtrybutWartosc",
-    "RM_XML_IST_ZapiszParametryEksportu",
-    "RM_XML_IST_ZapiszISTAISTB",
     "AL_XMLObslugujFaktury",
     "AL_XMLObslugujZamowienia",
     "AL_XMLGenerujStrukturyFaktury",
@@ -51,10 +47,8 @@ constexpr const char* kProceduresPendingOnServer[] = {
     "RM_ZapiszParamOkna",
     "RM_InicjujProfilXMLKontrahentow",
 };
-constexpr const char* kScalarFunctionsPendingOnServer[] = {"AP_Func_PodajPoleArtykulu",
-                                                           "RM_FUNC_PodajIdPozDostawyGuid"};
-constexpr const char* kTableFunctionsPendingOnServer[] = {"RM_Func_AdresFirmy",
-                                                          "RM_Func_PodajProfilXMLKontrahenta"};
+constexpr const char* kScalarFunctionsPendingOnServer[] = {"RM_FUNC_PodajIdPozDostawyGuid"};
+constexpr const char* kTableFunctionsPendingOnServer[] = {"RM_Func_PodajProfilXMLKontrahenta"};
 
 Status notOnServer(const char* name) {
   return sql::serverError(sql::kUnsupported,
@@ -79,6 +73,8 @@ void registerHostObjects(sql::PgGateway& gateway) {
   registerArticleProcedures(gateway);
   registerXmlProfileProcedures(gateway);
   registerXmlOrderProcedures(gateway);
+  registerIntrastatProcedures(gateway);
+  registerFieldFunctions(gateway);
 }
 
 void registerHostObjects(SqliteGateway& gateway) {

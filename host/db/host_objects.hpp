@@ -23,7 +23,8 @@ class NativeDb;
 void registerHostObjects(SqliteGateway& gateway);
 // On a PostgreSQL gateway: the routines whose native code runs on either
 // engine (so far the article procedures, the XML export's file names,
-// window parameters and profiles, and its order procedures); the others are
+// window parameters and profiles, its order procedures, the Intrastat
+// routines and the article field lookup); the others are
 // refused by name with the server's "not available" error, instead of
 // running on a connection they do not have.
 void registerHostObjects(sql::PgGateway& gateway);
@@ -51,6 +52,7 @@ void registerXmlProfileProcedures(SqliteGateway& gateway);
 void registerXmlProfileProcedures(sql::PgGateway& gateway);
 // The Intrastat declaration routines (procedures_intrastat.cpp).
 void registerIntrastatProcedures(SqliteGateway& gateway);
+void registerIntrastatProcedures(sql::PgGateway& gateway);
 // The XML import's staging, contractor and processing procedures
 // (procedures_xml_import.cpp).
 void registerXmlImportProcedures(SqliteGateway& gateway);
