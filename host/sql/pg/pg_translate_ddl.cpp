@@ -210,7 +210,7 @@ PgTranslation Builder::statement(const Statement& s) {
   switch (s.kind) {
     case StatementKind::Select: {
       std::vector<Slot> cols;
-      if (s.select->cores.size() == 1 && !s.select->cores[0].distinct) topCore_ = &s.select->cores[0];
+      if (s.select->cores.size() == 1 && !s.select->cores[0].distinct) topCore_ = s.select->cores.data();
       out.sql.push_back(select(*s.select, nullptr, &cols));
       out.returnsRows = true;
       for (const Slot& c : cols) {

@@ -214,7 +214,7 @@ std::string Builder::select(const Select& s, const Scope* parent, std::vector<Sl
       }
       for (const PgRowCall& rc : rowCalls_) {
         // Its values are made after the server sorted.
-        if (&s.cores[0] == topCore_ &&
+        if (s.cores.data() == topCore_ &&
             ((e.kind == ExprKind::Number && e.text == std::to_string(rc.column + 1)) ||
              (!term.empty() && rc.column < cols.size() && sameName(cols[rc.column].name, e.name[0])))) {
           unsupported(e.pos, "ORDER BY a function of the host run per row");
