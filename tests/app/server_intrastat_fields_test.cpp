@@ -1,7 +1,9 @@
 // kronva intrastat on a host database on the run's PostgreSQL server and on
 // a file, both made by db init and given the same declarations: the export
 // writes the same IST files (byte for byte, well-formed for xmllint) and
-// prints the same lines, and the receipts import records the same rows.
+// prints the same lines, and the receipts import records the same rows. The
+// field chooser and the article field lookup, called through kronva, show
+// and answer the same on both.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -81,7 +83,7 @@ const std::vector<std::string> kRows = {
     "50, 55, 'FR12345678901')",
 };
 
-class ServerIntrastatTest : public ::testing::Test {
+class ServerIntrastatAndFieldsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TRAVEX_PG_URI_OR_SKIP(server);
@@ -131,7 +133,7 @@ class ServerIntrastatTest : public ::testing::Test {
   std::unique_ptr<host::sql::PgGateway> remote_;
 };
 
-TEST_F(ServerIntrastatTest, ExportAndReceiptsGiveWhatTheyGiveOnAFile) {
+TEST_F(ServerIntrastatAndFieldsTest, ExportAndReceiptsGiveWhatTheyGiveOnAFile) {
   const std::vector<std::string> exportArgs = {"intrastat", "export",  "--db",     "DB",
                                                "--folder",  "DIR/ist", "--marked", "1,2"};
   const std::string exported = run("file", exportArgs);
@@ -185,6 +187,39 @@ TEST_F(ServerIntrastatTest, ExportAndReceiptsGiveWhatTheyGiveOnAFile) {
                   "SELECT STATUS, NR_DEKLARACJI FROM DEKLARACJA_INTRASTAT ORDER BY ID_DEKLARACJI_INTRASTAT"),
             "przyjęta|PL441000/2024/000123|\nodrzucona|NULL|\n");
   EXPECT_EQ(lines(*remote_, "SELECT count(*) FROM INTRASTAT_IST_AB WHERE RODZAJ = 'ISTB'"), "2|\n");
+}
+
+TEST_F(ServerIntrastatAndFieldsTest, FieldChooserAndFieldLookupAnswerAsOnAFile) {
+  const std::string field =
+      "INSERT INTO ARTYKUL_POLA_IE (id_firmy, nazwa, import, NAZWA_TRANSFER) VALUES (1, 'O''X', 1, 'Pole "
+      "O''X')";
+  ASSERT_TRUE(local_->execute(field));
+  ASSERT_TRUE(remote_->execute(field));
+  local_.reset();  // the file is kronva's while it runs
+  std::string transcripts[2];
+  int i = 0;
+  for (const char* side : {"file", "server"}) {
+    const fs::path folder = dir_ / side;
+    std::ofstream(folder / "script.txt")
+        << "choose \"Kartoteka\" \"Kontrahent\"\nchoose \"Kartoteka\" \"Artykuł\"\n"
+        << "choose \"#LIST2\" \"NAZWA\"\npress \">\"\nchoose \"#LIST2\" \"CenaNettoSprzedazyWybrana\"\n"
+        << "press \">\"\npress \"...\"\nfile \"" << (folder / "wynik").string()
+        << "\"\npress \"Zatwierdź\"\n";
+    EXPECT_EQ(run(side, {"call", "--db", "DB", "WYBIERZPOLA", "Artykuł", "--script", "DIR/script.txt",
+                         "--transcript", "DIR/t.txt"}),
+              "");
+    transcripts[i] = slurp(folder / "t.txt");
+    for (std::size_t at; (at = transcripts[i].find(folder.string())) != std::string::npos;) {
+      transcripts[i].replace(at, folder.string().size(), "DIR");
+    }
+    ++i;
+    EXPECT_EQ(run(side, {"call", "--db", "DB", "POBIERZPOLEARTYKUTRANSFER", "o'x  "}), "Pole O'X\n");
+    EXPECT_EQ(run(side, {"call", "--db", "DB", "POBIERZPOLEARTYKUTRANSFER", "O'Y"}), "\n");
+  }
+  EXPECT_NE(transcripts[0].find("\"NAZWA\\tArtykuł\""), std::string::npos) << transcripts[0];
+  EXPECT_NE(transcripts[0].find("\"CenaNettoSprzedazyWybrana\\tArtykuł\"]"), std::string::npos)
+      << transcripts[0];
+  EXPECT_EQ(transcripts[1], transcripts[0]);
 }
 
 }  // namespace
