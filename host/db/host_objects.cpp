@@ -70,11 +70,11 @@ void registerHostObjects(sql::PgGateway& gateway) {
     gateway.registerTableFunction(
         name, [name](ProcedureCall&) -> Result<ProcedureResult> { return notOnServer(name); });
   }
+  registerIntrastatProcedures(gateway);
+  registerFieldFunctions(gateway);
   registerArticleProcedures(gateway);
   registerXmlProfileProcedures(gateway);
   registerXmlOrderProcedures(gateway);
-  registerIntrastatProcedures(gateway);
-  registerFieldFunctions(gateway);
 }
 
 void registerHostObjects(SqliteGateway& gateway) {

@@ -23,8 +23,7 @@ class NativeDb;
 void registerHostObjects(SqliteGateway& gateway);
 // On a PostgreSQL gateway: the routines whose native code runs on either
 // engine (so far the article procedures, the XML export's file names,
-// window parameters and profiles, its order procedures, the Intrastat
-// routines and the article field lookup); the others are
+// window parameters and profiles, and its order procedures); the others are
 // refused by name with the server's "not available" error, instead of
 // running on a connection they do not have.
 void registerHostObjects(sql::PgGateway& gateway);
@@ -50,9 +49,10 @@ void registerXmlOrderProcedures(SqliteGateway& gateway);
 void registerXmlOrderProcedures(sql::PgGateway& gateway);
 void registerXmlProfileProcedures(SqliteGateway& gateway);
 void registerXmlProfileProcedures(sql::PgGateway& gateway);
-// The Intrastat declaration routines (procedures_intrastat.cpp).
-void registerIntrastatProcedures(SqliteGateway& gateway);
+// The Intrastat declaration routines (procedures_intrastat.cpp), on either
+// engine.
 void registerIntrastatProcedures(sql::PgGateway& gateway);
+void registerIntrastatProcedures(SqliteGateway& gateway);
 // The XML import's staging, contractor and processing procedures
 // (procedures_xml_import.cpp).
 void registerXmlImportProcedures(SqliteGateway& gateway);
