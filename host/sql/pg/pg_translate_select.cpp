@@ -213,10 +213,12 @@ std::string Builder::select(const Select& s, const Scope* parent, std::vector<Sl
         }
       }
       for (const PgRowCall& rc : rowCalls_) {
-        // Its values are made after the server sorted.
+        // Its values are made after the server sorted (an alias that is a
+        // column's name too is refused as well: SQL Server sorts by the item).
         if (s.cores.data() == topCore_ &&
             ((e.kind == ExprKind::Number && e.text == std::to_string(rc.column + 1)) ||
-             (!term.empty() && rc.column < cols.size() && sameName(cols[rc.column].name, e.name[0])))) {
+             (e.kind == ExprKind::Column && e.name.size() == 1 && rc.column < cols.size() &&
+              sameName(cols[rc.column].name, e.name[0])))) {
           unsupported(e.pos, "ORDER BY a function of the host run per row");
         }
       }

@@ -49,6 +49,7 @@ TEST(PgRowCallsTest, PerRowWhereTheValueIsOnlyShownRefusedElsewhere) {
       {"SELECT dbo.TEST_PAIR(N, 'boom') FROM T", "error: boom\n", nullptr},
       {"SELECT dbo.TEST_PAIR(ID, 1) FROM T ORDER BY 1", nullptr, ordered},
       {"SELECT dbo.TEST_PAIR(ID, 1) AS P FROM T ORDER BY P", nullptr, ordered},
+      {"SELECT dbo.TEST_PAIR(ID, 1) AS N FROM T ORDER BY N", nullptr, ordered},
       {"SELECT DISTINCT dbo.TEST_PAIR(ID, 1) FROM T", nullptr, ofColumn},
       {"SELECT ID FROM T WHERE dbo.TEST_PAIR(ID, 1) = '1|1'", nullptr, ofColumn},
       {"SELECT dbo.TEST_PAIR(ID, 1) + 'x' FROM T", nullptr, ofColumn},
