@@ -1,51 +1,66 @@
 #include "host/db/field_functions.hpp"
 
-#include <sqlite3.h>
-
 #include <string>
+
+#include "host/db/procedure_support.hpp"
+#include "host/db/xml_values.hpp"
+#include "host/sql/pg/pg_gateway.hpp"
 
 namespace travex::host::db {
 namespace {
 
-// Arguments are bound as values; nothing of them is pasted into SQL.
+bool wholeNumber(const std::string& s) {
+  const std::size_t from = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  return s.size() > from && s.find_first_not_of("0123456789", from) == std::string::npos;
+}
+
+// The name as the lookup compares it: trailing blanks cut, ASCII letters
+// in upper case (the field names are column names).
+std::string comparable(const std::string& name) {
+  std::string out = name.substr(0, name.find_last_not_of(' ') + 1);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+// Arguments are bound as values; nothing of them is pasted into SQL. The
+// names are compared here, not by the engine: the server's text columns
+// compare every letter case-blind, SQLite's lookup only ASCII ones.
 Result<SqlValue> podajPoleArtykulu(ProcedureCall& call) {
   if (call.args.size() != 3) {
     return Status::error("The function 'AP_Func_PodajPoleArtykulu' requires 3 argument(s).");
   }
   if (!call.args[0] || !call.args[1] || !call.args[2]) return SqlValue{};
   const std::string& kind = *call.args[2];
-  const char* column = kind == "2" ? "NAZWA_TRANSFER" : kind == "1" ? "nazwa" : nullptr;
-  if (!column) return SqlValue{};
-  std::string sql = std::string("SELECT ") + column +
-                    " FROM ARTYKUL_POLA_IE WHERE id_firmy = ?1 AND rtrim(nazwa) = rtrim(?2) COLLATE NOCASE";
-  sqlite3* db = call.gateway->handle();
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-    Status st = Status::error(std::string("AP_Func_PodajPoleArtykulu: ") + sqlite3_errmsg(db));
-    sqlite3_finalize(stmt);
-    return st;
-  }
-  sqlite3_bind_text(stmt, 1, call.args[0]->c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(stmt, 2, call.args[1]->c_str(), -1, SQLITE_TRANSIENT);
+  if (kind != "1" && kind != "2") return SqlValue{};
+  // A company that is no number matches no row (the server would refuse
+  // to compare it with the numeric column).
+  if (!wholeNumber(*call.args[0])) return SqlValue{};
+  CallDb conn(call);
+  xmldata::Query q(conn.db(),
+                   "SELECT nazwa, NAZWA_TRANSFER FROM ARTYKUL_POLA_IE WHERE id_firmy = ?1 ORDER BY nazwa");
+  q.bind(1, call.args[0]);
+  const std::string wanted = comparable(*call.args[1]);
   SqlValue result;
-  int rc = sqlite3_step(stmt);
-  if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL) {
-    const unsigned char* p = sqlite3_column_text(stmt, 0);
-    result = std::string(reinterpret_cast<const char*>(p),
-                         static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
-  } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    Status st = Status::error(std::string("AP_Func_PodajPoleArtykulu: ") + sqlite3_errmsg(db));
-    sqlite3_finalize(stmt);
-    return st;
+  while (q.next()) {
+    if (q.isNull(0) || comparable(q.text(0)) != wanted) continue;
+    const int column = kind == "2" ? 1 : 0;
+    if (!q.isNull(column)) result = q.text(column);
+    break;
   }
-  sqlite3_finalize(stmt);
+  if (!q.status()) return Status::error("AP_Func_PodajPoleArtykulu: " + q.status().message());
   return result;
+}
+
+template <class Gateway>
+void registerFields(Gateway& gateway) {
+  gateway.registerScalarFunction("AP_Func_PodajPoleArtykulu", podajPoleArtykulu);
 }
 
 }  // namespace
 
-void registerFieldFunctions(SqliteGateway& gateway) {
-  gateway.registerScalarFunction("AP_Func_PodajPoleArtykulu", podajPoleArtykulu);
-}
+void registerFieldFunctions(SqliteGateway& gateway) { registerFields(gateway); }
+void registerFieldFunctions(sql::PgGateway& gateway) { registerFields(gateway); }
 
 }  // namespace travex::host::db

@@ -29,10 +29,6 @@ constexpr const char* kProceduresPendingOnServer[] = {
     "RM_ZatwierdzZamowienie",
     "RM_DodajPozycjeZamowienia",
     "AP_WprowadzPrzeliczCenyDlaArt",
-    "RM_IST_PodajNazwePlikuZaznaczonych",
-    "RM_XML_IST_TablicaZnacznikAtrybutWartosc",
-    "RM_XML_IST_ZapiszParametryEksportu",
-    "RM_XML_IST_ZapiszISTAISTB",
     "RM_XMLZamowienieNaglowekExport",
     "RM_XMLZamowieniePartiesExport",
     "RM_XMLZamowieniePozycjeExport",
@@ -41,10 +37,8 @@ constexpr const char* kProceduresPendingOnServer[] = {
     "RM_ZapiszParamOkna",
     "RM_InicjujProfilXMLKontrahentow",
 };
-constexpr const char* kScalarFunctionsPendingOnServer[] = {"AP_Func_PodajPoleArtykulu",
-                                                           "RM_FUNC_PodajIdPozDostawyGuid"};
-constexpr const char* kTableFunctionsPendingOnServer[] = {"RM_Func_AdresFirmy",
-                                                          "RM_Func_PodajProfilXMLKontrahenta"};
+constexpr const char* kScalarFunctionsPendingOnServer[] = {"RM_FUNC_PodajIdPozDostawyGuid"};
+constexpr const char* kTableFunctionsPendingOnServer[] = {"RM_Func_PodajProfilXMLKontrahenta"};
 
 Status notOnServer(const char* name) {
   return sql::serverError(sql::kUnsupported,
@@ -66,6 +60,8 @@ void registerHostObjects(sql::PgGateway& gateway) {
     gateway.registerTableFunction(
         name, [name](ProcedureCall&) -> Result<ProcedureResult> { return notOnServer(name); });
   }
+  registerIntrastatProcedures(gateway);
+  registerFieldFunctions(gateway);
   registerArticleProcedures(gateway);
   registerXmlProfileProcedures(gateway);
   registerXmlOrderProcedures(gateway);

@@ -51,7 +51,9 @@ void registerXmlOrderProcedures(SqliteGateway& gateway);
 void registerXmlOrderProcedures(sql::PgGateway& gateway);
 void registerXmlProfileProcedures(SqliteGateway& gateway);
 void registerXmlProfileProcedures(sql::PgGateway& gateway);
-// The Intrastat declaration routines (procedures_intrastat.cpp).
+// The Intrastat declaration routines (procedures_intrastat.cpp), on either
+// engine.
+void registerIntrastatProcedures(sql::PgGateway& gateway);
 void registerIntrastatProcedures(SqliteGateway& gateway);
 // The XML import's staging, contractor and processing procedures
 // (procedures_xml_import.cpp). On the server the staging tables are

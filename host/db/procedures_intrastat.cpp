@@ -48,6 +48,7 @@
 #include "host/db/procedure_support.hpp"
 #include "host/db/xml_rows.hpp"
 #include "host/db/xml_values.hpp"
+#include "host/sql/pg/pg_gateway.hpp"
 #include "module/frame/text.hpp"
 
 namespace travex::host::db {
@@ -122,19 +123,45 @@ std::string streetAndNumber(const std::string& street, const std::string& house,
   return out;
 }
 
-Status addParty(NativeDb& db, const std::string& company, long long day, const char* path, IstRows& out) {
+// The company's address valid on that host day: the latest that started on
+// it or before. Picked here from the company's addresses, newest first, by
+// the day part of DATA_OD (a text on SQLite, a timestamp on the server:
+// both read as "yyyy-mm-dd hh:mm:ss..."); none when no address started by
+// then.
+struct CompanyAddress {
+  bool found = false;
+  std::string street, house, flat, postalCode, city, country, phone, email;
+};
+
+Result<CompanyAddress> companyAddressOn(NativeDb& db, const SqlValue& company, long long day) {
   Query q(db,
-          "SELECT coalesce(nullif(rtrim(f.NAZWA_PELNA), ''), f.NAZWA), f.NIP, f.REGON, a.KOD_POCZTOWY, "
-          "a.MIEJSCOWOSC, a.ULICA, a.NR_DOMU, a.NR_LOKALU FROM FIRMA f LEFT JOIN ADRESY_FIRMY a ON "
-          "a.ID_ADRESY_FIRMY = (SELECT b.ID_ADRESY_FIRMY FROM ADRESY_FIRMY b WHERE b.ID_FIRMY = f.ID_FIRMY "
-          "AND substr(b.DATA_OD, 1, 10) <= ?2 ORDER BY b.DATA_OD DESC, b.ID_ADRESY_FIRMY DESC LIMIT 1) "
-          "WHERE f.ID_FIRMY = ?1");
-  q.bind(1, SqlValue(company)).bind(2, SqlValue(hostDate(day)));
+          "SELECT DATA_OD, ULICA, NR_DOMU, NR_LOKALU, KOD_POCZTOWY, MIEJSCOWOSC, SYM_KRAJU, TELEFON, E_MAIL "
+          "FROM ADRESY_FIRMY WHERE ID_FIRMY = ?1 AND DATA_OD IS NOT NULL ORDER BY DATA_OD DESC, "
+          "ID_ADRESY_FIRMY DESC");
+  q.bind(1, company);
+  const std::string until = hostDate(day);
+  CompanyAddress a;
+  while (q.next()) {
+    if (q.text(0).substr(0, 10) > until) continue;
+    a = {true, q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6), q.text(7), q.text(8)};
+    break;
+  }
+  if (!q.status()) return q.status();
+  return a;
+}
+
+Status addParty(NativeDb& db, const std::string& company, long long day, const char* path, IstRows& out) {
+  Query q(
+      db,
+      "SELECT coalesce(nullif(rtrim(NAZWA_PELNA), ''), NAZWA), NIP, REGON FROM FIRMA WHERE ID_FIRMY = ?1");
+  q.bind(1, SqlValue(company));
   if (!q.next()) {
     if (!q.status()) return q.status();
     return refusal("RM_XML_IST_TablicaZnacznikAtrybutWartosc: brak danych firmy " + company +
                    " deklaracji Intrastat.");
   }
+  auto address = companyAddressOn(db, SqlValue(company), day);
+  if (!address) return address.status();
   std::string nip;
   for (char c : q.text(1)) {
     if (c >= '0' && c <= '9') nip += c;
@@ -142,9 +169,9 @@ Status addParty(NativeDb& db, const std::string& company, long long day, const c
   out.add(path, "Nazwa", text::trim(q.text(0)));
   out.add(path, "Nip", nip);
   out.add(path, "Regon", text::trim(q.text(2)));
-  out.add(path, "KodPocztowy", text::trim(q.text(3)));
-  out.add(path, "Miejscowosc", text::trim(q.text(4)));
-  out.add(path, "UlicaNumer", streetAndNumber(q.text(5), q.text(6), q.text(7)));
+  out.add(path, "KodPocztowy", text::trim(address->postalCode));
+  out.add(path, "Miejscowosc", text::trim(address->city));
+  out.add(path, "UlicaNumer", streetAndNumber(address->street, address->house, address->flat));
   return Status::ok();
 }
 
@@ -165,9 +192,9 @@ Result<ProcedureResult> declarationRows(ProcedureCall& call) {
           "d.MIEJSCOWOSC, d.DATA, d.WYPELNIAJACY, d.TELEFON, d.FAKS, d.EMAIL, "
           "(SELECT count(DISTINCT p.POZ_ID) FROM POZYCJA_DEKLARACJI_INTRASTAT p WHERE "
           "p.ID_DEKLARACJI_INTRASTAT = d.ID_DEKLARACJI_INTRASTAT), "
-          "(SELECT total(p.WARTOSC_FAKTURY) FROM POZYCJA_DEKLARACJI_INTRASTAT p WHERE "
+          "(SELECT coalesce(sum(p.WARTOSC_FAKTURY), 0) FROM POZYCJA_DEKLARACJI_INTRASTAT p WHERE "
           "p.ID_DEKLARACJI_INTRASTAT = d.ID_DEKLARACJI_INTRASTAT), "
-          "(SELECT total(p.WARTOSC_STATYSTYCZNA) FROM POZYCJA_DEKLARACJI_INTRASTAT p WHERE "
+          "(SELECT coalesce(sum(p.WARTOSC_STATYSTYCZNA), 0) FROM POZYCJA_DEKLARACJI_INTRASTAT p WHERE "
           "p.ID_DEKLARACJI_INTRASTAT = d.ID_DEKLARACJI_INTRASTAT) "
           "FROM DEKLARACJA_INTRASTAT d WHERE d.ID_DEKLARACJI_INTRASTAT = ?1");
   h.bind(1, args->id(1));
@@ -206,7 +233,8 @@ Result<ProcedureResult> declarationRows(ProcedureCall& call) {
           "SELECT POZ_ID, OPIS_TOWARU, KRAJ_WYSYLKI, WARUNKI_DOSTAWY, RODZAJ_TRANSAKCJI, KOD_TOWAROWY, "
           "RODZAJ_TRANSPORTU, KRAJ_POCHODZENIA, MASA_NETTO, ILOSC_UZUPELNIAJACA, WARTOSC_FAKTURY, "
           "WARTOSC_STATYSTYCZNA, ID_KONTRAHENTA_UE FROM POZYCJA_DEKLARACJI_INTRASTAT WHERE "
-          "ID_DEKLARACJI_INTRASTAT = ?1 ORDER BY POZ_ID, ID_POZYCJI_DEKLARACJI");
+          "ID_DEKLARACJI_INTRASTAT = ?1 ORDER BY CASE WHEN POZ_ID IS NULL THEN 0 ELSE 1 END, POZ_ID, "
+          "ID_POZYCJI_DEKLARACJI");
   g.bind(1, args->id(1));
   const char* goods = "IST/Deklaracja/Towar";
   while (g.next()) {
@@ -251,11 +279,12 @@ Result<ProcedureResult> recordExport(ProcedureCall& call) {
   if (!args) return args.status();
   CallDb conn(call);
   NativeDb& db = conn.db();
-  Query find(db,
-             "SELECT 1 FROM DEKLARACJA_INTRASTAT WHERE ID_DEKLARACJI_INTRASTAT = ?1 AND trim(NR_WLASNY) = "
-             "trim(?2)");
-  find.bind(1, args->id(1)).bind(2, SqlValue(args->text(3)));
-  if (!find.next()) {
+  // The own numbers compared here, whole and exactly: the engines'
+  // comparisons of texts differ in case and trailing blanks.
+  Query find(db, "SELECT NR_WLASNY FROM DEKLARACJA_INTRASTAT WHERE ID_DEKLARACJI_INTRASTAT = ?1");
+  find.bind(1, args->id(1));
+  const bool found = find.next() && text::trim(find.text(0)) == text::trim(args->text(3));
+  if (!found) {
     if (!find.status()) return find.status();
     return refusal("Nie ma deklaracji Intrastat o identyfikatorze " + args->text(1) +
                    " i numerze własnym \"" + args->text(3) + "\".");
@@ -288,12 +317,17 @@ Result<ProcedureResult> recordReceipt(ProcedureCall& call) {
   const std::string ownNumber = args->text(3);
   CallDb conn(call);
   NativeDb& db = conn.db();
+  // The server compares under the case-blind collation of its text
+  // columns: what it finds is narrowed here to the exact own number.
   Query find(db,
-             "SELECT ID_DEKLARACJI_INTRASTAT, NR_WLASNY FROM DEKLARACJA_INTRASTAT WHERE trim(NR_WLASNY) = "
-             "trim(?1) ORDER BY ID_DEKLARACJI_INTRASTAT LIMIT 2");
-  find.bind(1, SqlValue(ownNumber));
+             "SELECT ID_DEKLARACJI_INTRASTAT, NR_WLASNY FROM DEKLARACJA_INTRASTAT WHERE trim(NR_WLASNY) = ?1 "
+             "ORDER BY ID_DEKLARACJI_INTRASTAT");
+  const std::string wanted = text::trim(ownNumber);
+  find.bind(1, SqlValue(wanted));
   std::vector<std::pair<std::string, std::string>> found;
-  while (find.next()) found.emplace_back(find.text(0), find.text(1));
+  while (found.size() < 2 && find.next()) {
+    if (text::trim(find.text(1)) == wanted) found.emplace_back(find.text(0), find.text(1));
+  }
   if (!find.status()) return find.status();
   if (found.empty()) {
     return refusal(std::string(kName) + ": nie ma deklaracji Intrastat o numerze własnym \"" + ownNumber +
@@ -307,19 +341,18 @@ Result<ProcedureResult> recordReceipt(ProcedureCall& call) {
   const long long day = args->whole(2);
   bool added = false;
   Status done = atomically(db, kName, [&]() -> Status {
+    // The same receipt: its texts compared here, exactly (NULL as empty).
     Query same(db,
-               "SELECT count(*) FROM INTRASTAT_IST_AB WHERE ID_DEKLARACJI_INTRASTAT = ?1 AND RODZAJ = ?2 AND "
-               "coalesce(ID_SYSTEMOWY, '') = coalesce(?3, '') AND coalesce(KOD_BLEDU, '') = coalesce(?4, '') "
-               "AND coalesce(OPIS_BLEDU, '') = coalesce(?5, '') AND coalesce(POZYCJA_BLEDU, '') = "
-               "coalesce(?6, '')");
-    same.bind(1, SqlValue(declaration))
-        .bind(2, SqlValue(type))
-        .bind(3, args->textOrNull(5))
-        .bind(4, args->textOrNull(6))
-        .bind(5, args->textOrNull(7))
-        .bind(6, args->textOrNull(8));
-    if (!same.next()) return same.status();
-    if (same.integer(0) > 0) return Status::ok();
+               "SELECT ID_SYSTEMOWY, KOD_BLEDU, OPIS_BLEDU, POZYCJA_BLEDU FROM INTRASTAT_IST_AB WHERE "
+               "ID_DEKLARACJI_INTRASTAT = ?1 AND RODZAJ = ?2");
+    same.bind(1, SqlValue(declaration)).bind(2, SqlValue(type));
+    bool there = false;
+    while (!there && same.next()) {
+      there = same.text(0) == args->text(5) && same.text(1) == args->text(6) &&
+              same.text(2) == args->text(7) && same.text(3) == args->text(8);
+    }
+    if (!same.status()) return same.status();
+    if (there) return Status::ok();
     Query add(
         db,
         "INSERT INTO INTRASTAT_IST_AB (RODZAJ, DATA, NR_DEKLARACJI, NR_WLASNY, ID_SYSTEMOWY, KOD_BLEDU, "
@@ -358,28 +391,29 @@ Result<ProcedureResult> companyAddress(ProcedureCall& call) {
   auto args = Arguments::check("dbo.RM_Func_AdresFirmy", call, kParams);
   if (!args) return args.status();
   CallDb conn(call);
-  Query q(conn.db(),
-          "SELECT ULICA, NR_DOMU, NR_LOKALU, KOD_POCZTOWY, MIEJSCOWOSC, SYM_KRAJU, TELEFON, E_MAIL FROM "
-          "ADRESY_FIRMY WHERE ID_FIRMY = ?1 AND substr(DATA_OD, 1, 10) <= ?2 ORDER BY DATA_OD DESC, "
-          "ID_ADRESY_FIRMY DESC LIMIT 1");
-  q.bind(1, args->id(1)).bind(2, SqlValue(hostDate(args->whole(2))));
+  auto a = companyAddressOn(conn.db(), args->id(1), args->whole(2));
+  if (!a) return a.status();
   Rows rows(
       {"ULICA", "NR_DOMU", "NR_LOKALU", "KOD_POCZTOWY", "MIEJSCOWOSC", "SYM_KRAJU", "TELEFON", "e_mail"});
-  while (q.next()) {
-    rows.add({q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6), q.text(7)});
+  if (a->found) {
+    rows.add({a->street, a->house, a->flat, a->postalCode, a->city, a->country, a->phone, a->email});
   }
-  if (!q.status()) return q.status();
   return std::move(rows.result);
 }
 
-}  // namespace
-
-void registerIntrastatProcedures(SqliteGateway& gateway) {
+// On a gateway of either engine.
+template <class Gateway>
+void registerIntrastat(Gateway& gateway) {
   gateway.registerProcedure("RM_IST_PodajNazwePlikuZaznaczonych", markedFiles);
   gateway.registerProcedure("RM_XML_IST_TablicaZnacznikAtrybutWartosc", declarationRows);
   gateway.registerProcedure("RM_XML_IST_ZapiszParametryEksportu", recordExport);
   gateway.registerProcedure("RM_XML_IST_ZapiszISTAISTB", recordReceipt);
   gateway.registerTableFunction("dbo.RM_Func_AdresFirmy", companyAddress);
 }
+
+}  // namespace
+
+void registerIntrastatProcedures(SqliteGateway& gateway) { registerIntrastat(gateway); }
+void registerIntrastatProcedures(sql::PgGateway& gateway) { registerIntrastat(gateway); }
 
 }  // namespace travex::host::db

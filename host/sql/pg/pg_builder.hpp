@@ -342,6 +342,13 @@ class Builder {
   ConnectionState& state_;
   SqlGateway& gateway_;
   const PgEvaluator& evaluate_;
+  // Row calls (pg_translator.hpp): the core of the statement's own query,
+  // the select item being translated there, and the arguments collected.
+  const SelectCore* topCore_ = nullptr;
+  const Expr* rowItem_ = nullptr;
+  std::size_t rowItemColumn_ = 0;
+  std::vector<PgRowCall> rowCalls_;
+  std::vector<std::pair<std::string, SqlType>> rowArgs_;
   // Column references without a table (CHECK constraints), resolved in
   // checkScope_, the columns of the table being made or changed.
   bool bareColumns_ = false;

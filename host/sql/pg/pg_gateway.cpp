@@ -347,10 +347,21 @@ Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::statement(const Statement& s
       const SqlType type = i < t->types.size() ? t->types[i] : SqlType();
       row.push_back(delivered(r[i], i < rows->types.size() ? rows->types[i] : 0, type));
     }
+    if (!t->rowCalls.empty()) {
+      for (const PgRowCall& rc : t->rowCalls) {
+        ProcedureCall c;
+        c.sql = self;
+        for (const std::size_t a : rc.args) c.args.push_back(a < row.size() ? row[a] : SqlValue());
+        Result<SqlValue> v = rc.fn(c);
+        if (!v) return v.status();
+        row[rc.column] = std::move(*v);
+      }
+      row.resize(t->shown);
+    }
     out.push_back(std::move(row));
   }
   std::vector<std::string> names = t->columns;
-  names.resize(rows->columns.size());
+  names.resize(t->rowCalls.empty() ? rows->columns.size() : t->shown);
   return std::unique_ptr<SqlCursor>(std::make_unique<RowsCursor>(std::move(names), std::move(out)));
 }
 

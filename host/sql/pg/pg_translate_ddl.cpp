@@ -210,11 +210,19 @@ PgTranslation Builder::statement(const Statement& s) {
   switch (s.kind) {
     case StatementKind::Select: {
       std::vector<Slot> cols;
+      if (s.select->cores.size() == 1 && !s.select->cores[0].distinct) topCore_ = s.select->cores.data();
       out.sql.push_back(select(*s.select, nullptr, &cols));
       out.returnsRows = true;
       for (const Slot& c : cols) {
         out.types.push_back(c.type);
         out.columns.push_back(c.name);
+      }
+      if (!rowCalls_.empty()) {
+        out.shown = cols.size() - rowArgs_.size();
+        for (PgRowCall& rc : rowCalls_) {
+          for (std::size_t& a : rc.args) a += out.shown;
+        }
+        out.rowCalls = std::move(rowCalls_);
       }
       return out;
     }

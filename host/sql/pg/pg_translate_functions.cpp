@@ -242,6 +242,26 @@ Val Builder::function(const Expr& e, const Scope& scope) {
   const bool owner = e.name.size() == 1 || (e.name.size() == 2 && sameName(e.name[0], "dbo"));
   if (auto it = state_.scalarFunctions.find(routineKey(e.name.back()));
       owner && it != state_.scalarFunctions.end()) {
+    const bool ofColumns =
+        std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& a) { return a && mentionsColumn(*a); });
+    if (ofColumns && &e == rowItem_) {
+      // Run per row on the client: the arguments become hidden columns.
+      rowItem_ = nullptr;
+      PgRowCall rc;
+      rc.fn = it->second;
+      rc.column = rowItemColumn_;
+      for (const ExprPtr& a : e.args) {
+        const Val av = expr(*a, scope);
+        rc.args.push_back(rowArgs_.size());
+        rowArgs_.emplace_back(av.stringLiteral ? pgLiteral(av.text)
+                              : av.null        ? "CAST(NULL AS text)"
+                                               : av.sql,
+                              av.type);
+      }
+      rowCalls_.push_back(std::move(rc));
+      v.sql = "CAST(NULL AS text)";
+      return v;
+    }
     ProcedureCall call = routineCall(e.args, written(e.name));
     ScalarFn fn = it->second;  // copied: the function may register others
     Result<SqlValue> r = fn(call);

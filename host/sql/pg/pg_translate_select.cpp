@@ -126,7 +126,10 @@ std::string Builder::core(const SelectCore& c, const Scope* parent, std::vector<
     items += (items.empty() ? "" : ", ") + sql + (name.empty() ? "" : " AS " + pgIdentifier(name));
     if (out != nullptr) out->push_back({name, type});
   };
+  const bool top = &c == topCore_;
+  std::size_t shown = 0;
   for (const SelectItem& item : c.items) {
+    if (out != nullptr) shown = out->size();
     if (item.expr->kind == ExprKind::Star) {
       bool any = false;
       for (const Source& src : scope.sources) {
@@ -141,7 +144,12 @@ std::string Builder::core(const SelectCore& c, const Scope* parent, std::vector<
         fail(kUnbound, "The multi-part identifier \"" + written(item.expr->name) + "\" could not be bound.");
       continue;
     }
+    if (top) {
+      rowItem_ = item.expr.get();
+      rowItemColumn_ = shown;
+    }
     Val v = expr(*item.expr, scope);
+    rowItem_ = nullptr;
     std::string name = item.hasAlias                         ? item.alias
                        : item.expr->kind == ExprKind::Column ? item.expr->name.back()
                                                              : "";
@@ -151,6 +159,10 @@ std::string Builder::core(const SelectCore& c, const Scope* parent, std::vector<
     // A bare comparison selected as a value is not SQL Server's; booleans
     // never reach a result.
     add(sql, name, v.type);
+  }
+  if (top) {
+    // The arguments of row calls, after the shown columns.
+    for (const auto& [sql, type] : rowArgs_) add(sql, "", type);
   }
   std::string text = std::string("SELECT ") + (c.distinct ? "DISTINCT " : "") + items;
   if (!from.empty()) text += " FROM " + from;
@@ -198,6 +210,16 @@ std::string Builder::select(const Select& s, const Scope* parent, std::vector<Sl
             if (!isSource || s.cores.size() > 1) term = pgIdentifier(c.name);
             break;
           }
+        }
+      }
+      for (const PgRowCall& rc : rowCalls_) {
+        // Its values are made after the server sorted (an alias that is a
+        // column's name too is refused as well: SQL Server sorts by the item).
+        if (s.cores.data() == topCore_ &&
+            ((e.kind == ExprKind::Number && e.text == std::to_string(rc.column + 1)) ||
+             (e.kind == ExprKind::Column && e.name.size() == 1 && rc.column < cols.size() &&
+              sameName(cols[rc.column].name, e.name[0])))) {
+          unsupported(e.pos, "ORDER BY a function of the host run per row");
         }
       }
       if (term.empty()) {

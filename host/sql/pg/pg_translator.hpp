@@ -41,12 +41,23 @@ namespace travex::host::sql {
 // The collation of text columns made through the gateway.
 inline constexpr std::string_view kPgCollation = "\"public\".\"polish_ci_as\"";
 
+// A registered scalar function of a column in the select list: run on the
+// client for every row, with the values of its arguments, which the query
+// returns in columns after the shown ones.
+struct PgRowCall {
+  ScalarFn fn;
+  std::size_t column = 0;         // the shown column it fills
+  std::vector<std::size_t> args;  // its arguments' columns
+};
+
 struct PgTranslation {
   std::vector<std::string> sql;  // run in order; the rows come from the last
   std::vector<SqlType> types;    // result columns, where known
   std::vector<std::string> columns;
   bool returnsRows = false;
   bool changesSchema = false;
+  std::vector<PgRowCall> rowCalls;
+  std::size_t shown = 0;  // with row calls: the columns the caller sees
 };
 
 // Evaluates a constant expression on the server (arguments of a routine).
@@ -54,8 +65,11 @@ using PgEvaluator = std::function<Result<SqlValue>(const Expr&)>;
 
 // The state of the connection (DATEFORMAT, the registered routines) is the
 // same structure the SQLite target reads. Registered scalar and table
-// functions run on the client: their arguments must be constants, which are
-// evaluated first and the results put into the statement as values.
+// functions run on the client: their arguments are constants, evaluated
+// first and the results put into the statement as values. One exception: a
+// scalar function that makes a whole item of the select list of a plain
+// query (one SELECT, no DISTINCT, not ordered by that item) may take columns;
+// it then runs once per row on the rows the server returns (rowCalls).
 class PgTranslator {
  public:
   // text: the batch the statement was parsed from (for positions); every

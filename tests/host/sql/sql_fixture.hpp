@@ -5,6 +5,7 @@
 //   TEST_SILENT(...)     no result set
 //   TEST_FAIL(text)      fails with the text
 //   TEST_USER_TABLES     the number of user tables, read through the gateway
+//                        (TRAVEX_KOLUMNY, SQLite's column catalogue, aside)
 //   dbo.TEST_CONCAT(a, b) scalar: a + '|' + b (NULL as "NULL")
 //   dbo.TEST_RANGE(n)    table: rows N = 1..n, LABEL = 'row N'
 // and stand-ins under the host's own names, so that cases can use the
@@ -103,7 +104,10 @@ void registerTestRoutines(Gateway& g) {
   });
   g.registerProcedure("dbo.TEST_USER_TABLES", [](ProcedureCall& call) -> Result<ProcedureResult> {
     // A procedure that queries the database through the gateway it was called on.
-    auto count = call.sql->query("select count(*) from dbo.sysobjects where xtype = 'U'");
+    // SQLite's own column catalogue aside: the server has a view of its
+    // catalogue in its place.
+    auto count =
+        call.sql->query("select count(*) from dbo.sysobjects where xtype = 'U' and name <> 'TRAVEX_KOLUMNY'");
     if (!count) return count.status();
     ProcedureResult r;
     r.columns = {"TABLES"};
