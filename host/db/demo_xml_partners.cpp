@@ -27,7 +27,7 @@ namespace {
 
 using xmldata::Query;
 
-Result<std::vector<std::string>> ownIlns(sqlite3* db, long long company) {
+Result<std::vector<std::string>> ownIlns(NativeDb& db, long long company) {
   std::vector<std::string> out;
   auto add = [&](const std::string& iln) {
     if (iln.empty() || iln.size() > 13) return;
@@ -57,12 +57,13 @@ Result<std::vector<std::string>> ownIlns(sqlite3* db, long long company) {
   return out;
 }
 
-Status giveIlns(sqlite3* db, long long buyer, const std::vector<std::string>& ilns) {
+Status giveIlns(NativeDb& db, long long buyer, const std::vector<std::string>& ilns) {
   std::vector<long long> contractors;
   {
-    Query q(db,
-            "SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY = ?1 AND ifnull(trim(ILN), '') = '' ORDER "
-            "BY ID_KONTRAHENTA LIMIT ?2");
+    Query q(
+        db,
+        "SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY = ?1 AND coalesce(trim(ILN), '') = '' ORDER "
+        "BY ID_KONTRAHENTA LIMIT ?2");
     q.bind(1, buyer).bind(2, static_cast<long long>(ilns.size()));
     while (q.next()) contractors.push_back(q.integer(0));
     if (!q.status()) return q.status();
@@ -76,7 +77,7 @@ Status giveIlns(sqlite3* db, long long buyer, const std::vector<std::string>& il
   return Status::ok();
 }
 
-Status shareEans(sqlite3* db, long long sellerWarehouse, long long buyerWarehouse) {
+Status shareEans(NativeDb& db, long long sellerWarehouse, long long buyerWarehouse) {
   std::vector<std::string> eans;
   {
     Query q(db,
@@ -97,10 +98,12 @@ Status shareEans(sqlite3* db, long long sellerWarehouse, long long buyerWarehous
   }
   if (articles.empty()) return Status::ok();
   for (std::size_t i = 0; i < eans.size(); ++i) {
-    Query add(db,
-              "INSERT OR IGNORE INTO KOD_KRESKOWY (KOD_KRESKOWY, ID_ARTYKULU, ID_MAGAZYNU, OPIS) VALUES (?1, "
-              "?2, ?3, "
-              "'EAN u dostawcy')");
+    // A code the warehouse has already stays as it is.
+    Query add(
+        db,
+        "INSERT INTO KOD_KRESKOWY (KOD_KRESKOWY, ID_ARTYKULU, ID_MAGAZYNU, OPIS) SELECT CAST(?1 AS "
+        "varchar(20)), CAST(?2 AS numeric(18,0)), CAST(?3 AS numeric(18,0)), 'EAN u dostawcy' WHERE NOT "
+        "EXISTS (SELECT 1 FROM KOD_KRESKOWY k WHERE k.ID_MAGAZYNU = ?3 AND k.KOD_KRESKOWY = ?1)");
     add.bind(1, SqlValue(eans[i])).bind(2, articles[i % articles.size()]).bind(3, buyerWarehouse);
     add.next();
     if (!add.status()) return add.status();
@@ -115,10 +118,11 @@ Status generateXmlPartners(DemoContext& ctx) {
   const DemoCompany& seller = ctx.companies[0];
   const DemoCompany& buyer = ctx.companies[1];
   if (seller.warehouses.empty() || buyer.warehouses.empty()) return Status::ok();
-  auto ilns = ownIlns(ctx.db(), seller.id);
+  NativeDb& db = ctx.native();
+  auto ilns = ownIlns(db, seller.id);
   if (!ilns) return ilns.status();
-  if (Status s = giveIlns(ctx.db(), buyer.id, *ilns); !s) return s;
-  return shareEans(ctx.db(), ctx.warehouses[static_cast<std::size_t>(seller.warehouses.front())].id,
+  if (Status s = giveIlns(db, buyer.id, *ilns); !s) return s;
+  return shareEans(db, ctx.warehouses[static_cast<std::size_t>(seller.warehouses.front())].id,
                    ctx.warehouses[static_cast<std::size_t>(buyer.warehouses.front())].id);
 }
 

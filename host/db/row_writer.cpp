@@ -4,12 +4,21 @@
 
 #include <cassert>
 
+#include "host/db/copy_load.hpp"
 #include "module/frame/sql_gateway.hpp"
 
 namespace travex::host::db {
 
 RowWriter::RowWriter(RowTarget target, std::string_view table, const std::vector<std::string>& columns)
-    : db_(target.db), gateway_(target.gateway), table_(table), columnCount_(columns.size()) {
+    : db_(target.db),
+      gateway_(target.gateway),
+      copy_(target.copy),
+      table_(table),
+      columnCount_(columns.size()) {
+  if (copy_) {
+    buffer_ = copy_->open(table, columns);
+    return;
+  }
   std::string sql = "INSERT INTO " + table_ + " (";
   std::string marks;
   for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -36,6 +45,11 @@ Status RowWriter::insert(const std::vector<DbValue>& values) {
   if (!prepared_) return prepared_;
   assert(values.size() == columnCount_);
   if (gateway_) return insertThroughGateway(values);
+  if (copy_) {
+    if (Status s = copy_->add(buffer_, values); !s) return s;
+    ++rows_;
+    return Status::ok();
+  }
   for (std::size_t i = 0; i < values.size(); ++i) {
     const DbValue& v = values[i];
     const int at = static_cast<int>(i + 1);
@@ -97,6 +111,7 @@ Status RowWriter::insertThroughGateway(const std::vector<DbValue>& values) {
 
 Status execOn(RowTarget target, std::string_view sql) {
   if (target.gateway) return target.gateway->execute(sql);
+  if (!target.db) return Status::error("a COPY load runs no statements");
   return execNative(target.db, sql);
 }
 

@@ -1,7 +1,8 @@
 // Inserting rows natively with one prepared statement per table: the fast
 // path for base and demo data. Values are bound, never pasted. The same
 // writer also inserts through a gateway (a database on a server), with the
-// same statement text and the values bound as parameters.
+// same statement text and the values bound as parameters, or hands its rows
+// to a COPY load for a server (copy_load.hpp), which sends them in bulk.
 #pragma once
 
 #include <cstdint>
@@ -21,13 +22,17 @@ class SqlGateway;
 
 namespace travex::host::db {
 
-// Where rows go: a bare SQLite connection, or a gateway (whatever its
-// engine), which runs the statements as T-SQL.
+class CopyLoad;
+
+// Where rows go: a bare SQLite connection, a gateway (whatever its engine),
+// which runs the statements as T-SQL, or a COPY load for a server.
 struct RowTarget {
   RowTarget(sqlite3* connection) : db(connection) {}  // NOLINT: a connection is a target
   RowTarget(SqlGateway& g) : gateway(&g) {}           // NOLINT: so is a gateway
+  RowTarget(CopyLoad& load) : copy(&load) {}          // NOLINT: and a COPY load
   sqlite3* db = nullptr;
   SqlGateway* gateway = nullptr;
+  CopyLoad* copy = nullptr;
 };
 
 // A value to bind: NULL, a whole number, a text, or bytes (binary columns).
@@ -71,7 +76,9 @@ class RowWriter {
 
   sqlite3* db_;
   SqlGateway* gateway_;
-  std::string sql_;  // the statement, for the gateway
+  CopyLoad* copy_;
+  std::size_t buffer_ = 0;  // of copy_
+  std::string sql_;         // the statement, for the gateway
   sqlite3_stmt* stmt_ = nullptr;
   std::string table_;
   std::size_t columnCount_;
@@ -83,7 +90,7 @@ class RowWriter {
 Status execNative(sqlite3* db, std::string_view sql);
 
 // Runs SQL that reads the same in T-SQL and in SQLite's dialect: natively
-// on a connection, through the gateway otherwise.
+// on a connection, through the gateway otherwise (not on a COPY load).
 Status execOn(RowTarget target, std::string_view sql);
 
 }  // namespace travex::host::db

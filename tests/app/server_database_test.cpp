@@ -160,8 +160,8 @@ TEST_F(ServerDatabaseTest, InitRefusesWhatItCannotDoOnAServerByName) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"db", "init", uri_, "--demo"}, "--demo is not available on a PostgreSQL server yet"},
       {{"db", "init", uri_, "--force"}, "a database on a server is never replaced"},
+      {{"db", "init", uri_, "--demo", "--force"}, "a database on a server is never replaced"},
       {{"db", "init", withDatabase(server_, database_->name() + "_none")}, "does not exist"},
   };
   for (const Case& c : cases) {
