@@ -147,7 +147,8 @@ Status addContractors(DemoContext& ctx) {
                          "UWAGI",
                          "OSTRZEZENIE",
                          "FLAGA_STANU",
-                         "AKTYWNY"});
+                         "AKTYWNY",
+                         "KOD_KONTRAHENTA"});
   RowWriter contacts(ctx.db(), "KONTAKT",
                      {"ID_KONTAKTU", "ID_KONTRAHENTA", "NAZWISKO", "IMIE", "STANOWISKO", "TEL",
                       "TEL_KOMORKOWY", "E_MAIL", "UWAGI"});
@@ -220,6 +221,9 @@ Status addContractors(DemoContext& ctx) {
           maybe(ctx, 5, "Klient zalega z płatnościami – sprzedaż wyłącznie za gotówkę!"),
           maybe(ctx, 50, 0),
           r.chance(96) ? 1 : 0,
+          // What numbering would give (the company's n-th contractor), given
+          // so that a server takes no max() per row.
+          n + 1,
       };
       if (Status s = contractors.insert(row); !s) return s;
       company.contractors.push_back(id);

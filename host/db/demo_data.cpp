@@ -49,10 +49,11 @@ Status generateDemoData(sqlite3* db, const DemoOptions& options) {
   return run(db, native, options);
 }
 
-Status generateDemoData(sql::PgConnection& connection, const DemoOptions& options) {
+Status generateDemoData(sql::PgConnection& connection, const DemoOptions& options, DemoLoad load) {
   PgNativeDb native(connection);
-  CopyLoad load(connection);
-  return run(load, native, options);
+  if (load == DemoLoad::Statements) return run(native, native, options);
+  CopyLoad copy(connection);
+  return run(copy, native, options);
 }
 
 }  // namespace travex::host::db

@@ -18,8 +18,13 @@ namespace travex::host::db {
 // transaction.
 Status generateDemoData(sqlite3* db, const DemoOptions& options);
 
-// The same on a server: the rows go in by COPY. The caller owns the
-// transaction (which a failure leaves aborted).
-Status generateDemoData(sql::PgConnection& connection, const DemoOptions& options);
+// How the rows reach a server: in bulk by COPY, or by a prepared INSERT
+// per row (the reference the benchmark measures COPY against).
+enum class DemoLoad { Copy, Statements };
+
+// The same on a server. The caller owns the transaction (which a failure
+// leaves aborted).
+Status generateDemoData(sql::PgConnection& connection, const DemoOptions& options,
+                        DemoLoad load = DemoLoad::Copy);
 
 }  // namespace travex::host::db

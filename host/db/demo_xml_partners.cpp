@@ -16,11 +16,13 @@
 // It runs last and changes only rows of the second company, which the
 // master-data exchange of the first one never reads; it takes no new ids
 // and draws no random numbers, so every other part stays as it was.
+#include <set>
 #include <string>
 #include <vector>
 
 #include "host/db/demo_context.hpp"
 #include "host/db/xml_values.hpp"
+#include "module/frame/text.hpp"
 
 namespace travex::host::db {
 namespace {
@@ -77,7 +79,8 @@ Status giveIlns(NativeDb& db, long long buyer, const std::vector<std::string>& i
   return Status::ok();
 }
 
-Status shareEans(NativeDb& db, long long sellerWarehouse, long long buyerWarehouse) {
+Status shareEans(DemoContext& ctx, long long sellerWarehouse, long long buyerWarehouse) {
+  NativeDb& db = ctx.native();
   std::vector<std::string> eans;
   {
     Query q(db,
@@ -97,16 +100,22 @@ Status shareEans(NativeDb& db, long long sellerWarehouse, long long buyerWarehou
     if (!q.status()) return q.status();
   }
   if (articles.empty()) return Status::ok();
+  // A code the warehouse has already stays as it is; codes compare as the
+  // key does, without regard to case and trailing blanks.
+  auto key = [](const std::string& code) { return text::upper(text::trimEnd(code)); };
+  std::set<std::string> taken;
+  {
+    Query q(db, "SELECT KOD_KRESKOWY FROM KOD_KRESKOWY WHERE ID_MAGAZYNU = ?1");
+    q.bind(1, buyerWarehouse);
+    while (q.next()) taken.insert(key(q.text(0)));
+    if (!q.status()) return q.status();
+  }
+  RowWriter codes(ctx.db(), "KOD_KRESKOWY", {"KOD_KRESKOWY", "ID_ARTYKULU", "ID_MAGAZYNU", "OPIS"});
   for (std::size_t i = 0; i < eans.size(); ++i) {
-    // A code the warehouse has already stays as it is.
-    Query add(
-        db,
-        "INSERT INTO KOD_KRESKOWY (KOD_KRESKOWY, ID_ARTYKULU, ID_MAGAZYNU, OPIS) SELECT CAST(?1 AS "
-        "varchar(20)), CAST(?2 AS numeric(18,0)), CAST(?3 AS numeric(18,0)), 'EAN u dostawcy' WHERE NOT "
-        "EXISTS (SELECT 1 FROM KOD_KRESKOWY k WHERE k.ID_MAGAZYNU = ?3 AND k.KOD_KRESKOWY = ?1)");
-    add.bind(1, SqlValue(eans[i])).bind(2, articles[i % articles.size()]).bind(3, buyerWarehouse);
-    add.next();
-    if (!add.status()) return add.status();
+    if (!taken.insert(key(eans[i])).second) continue;
+    if (Status s = codes.insert({eans[i], articles[i % articles.size()], buyerWarehouse, "EAN u dostawcy"});
+        !s)
+      return s;
   }
   return Status::ok();
 }
@@ -122,7 +131,7 @@ Status generateXmlPartners(DemoContext& ctx) {
   auto ilns = ownIlns(db, seller.id);
   if (!ilns) return ilns.status();
   if (Status s = giveIlns(db, buyer.id, *ilns); !s) return s;
-  return shareEans(db, ctx.warehouses[static_cast<std::size_t>(seller.warehouses.front())].id,
+  return shareEans(ctx, ctx.warehouses[static_cast<std::size_t>(seller.warehouses.front())].id,
                    ctx.warehouses[static_cast<std::size_t>(buyer.warehouses.front())].id);
 }
 

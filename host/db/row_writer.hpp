@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,16 +24,21 @@ class SqlGateway;
 namespace travex::host::db {
 
 class CopyLoad;
+class NativeDb;
+class NativeStatement;
 
 // Where rows go: a bare SQLite connection, a gateway (whatever its engine),
-// which runs the statements as T-SQL, or a COPY load for a server.
+// which runs the statements as T-SQL, a server connection (one prepared
+// statement per table, a round trip per row), or a COPY load for a server.
 struct RowTarget {
   RowTarget(sqlite3* connection) : db(connection) {}  // NOLINT: a connection is a target
   RowTarget(SqlGateway& g) : gateway(&g) {}           // NOLINT: so is a gateway
   RowTarget(CopyLoad& load) : copy(&load) {}          // NOLINT: and a COPY load
+  RowTarget(NativeDb& server) : native(&server) {}    // NOLINT: and a server connection
   sqlite3* db = nullptr;
   SqlGateway* gateway = nullptr;
   CopyLoad* copy = nullptr;
+  NativeDb* native = nullptr;
 };
 
 // A value to bind: NULL, a whole number, a text, or bytes (binary columns).
@@ -73,12 +79,14 @@ class RowWriter {
 
  private:
   Status insertThroughGateway(const std::vector<DbValue>& values);
+  Status insertNative(const std::vector<DbValue>& values);
 
   sqlite3* db_;
   SqlGateway* gateway_;
   CopyLoad* copy_;
   std::size_t buffer_ = 0;  // of copy_
-  std::string sql_;         // the statement, for the gateway
+  std::unique_ptr<NativeStatement> native_;
+  std::string sql_;  // the statement, for the gateway
   sqlite3_stmt* stmt_ = nullptr;
   std::string table_;
   std::size_t columnCount_;
