@@ -82,9 +82,9 @@ int runServerInit(const DbInitOptions& options) {
   const travex::Status made = options.demo
                                   ? db::createDemoHostDatabase(**gateway, {options.scale, options.seed})
                                   : db::createHostDatabase(**gateway, db::BaseRows::Installation);
-  if (travex::Status s = made; !s) {
-    return fail(
-        db::withoutPassword("cannot create a host database in " + shown + ": " + s.message(), options.path));
+  if (!made) {
+    return fail(db::withoutPassword("cannot create a host database in " + shown + ": " + made.message(),
+                                    options.path));
   }
   std::printf("%s\n", madeLine(**gateway, options, shown, started).c_str());
   return 0;
