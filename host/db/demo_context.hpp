@@ -116,6 +116,11 @@ class DemoContext {
   int scale_;
 };
 
+// The id the numbering gives the next row of a table the writer fills
+// alone: the generator gives it itself, so that a server loads the rows
+// without numbering them one by one.
+inline long long numbered(const RowWriter& writer) { return writer.rows() + 1; }
+
 // Texts of dates and numbers as the host stores them.
 std::string dateTimeText(int year, int month, int day);
 // Host day number: days since 28 December 1800.

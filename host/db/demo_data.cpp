@@ -3,6 +3,8 @@
 #include "host/db/copy_load.hpp"
 #include "host/db/demo_context.hpp"
 #include "host/db/native_db.hpp"
+#include "host/db/schema_pg.hpp"
+#include "host/sql/pg/pg_connection.hpp"
 
 namespace travex::host::db {
 namespace {
@@ -50,10 +52,24 @@ Status generateDemoData(sqlite3* db, const DemoOptions& options) {
 }
 
 Status generateDemoData(sql::PgConnection& connection, const DemoOptions& options, DemoLoad load) {
+  // The demo gives every id itself: the numbering triggers stay off while
+  // it loads, and the sequences are moved once afterwards.
+  for (const std::string& statement : pgNumberingOffStatements()) {
+    if (Status s = connection.exec(statement).status(); !s) return s;
+  }
   PgNativeDb native(connection);
-  if (load == DemoLoad::Statements) return run(native, native, options);
-  CopyLoad copy(connection);
-  return run(copy, native, options);
+  Status loaded = Status::ok();
+  if (load == DemoLoad::Statements) {
+    loaded = run(native, native, options);
+  } else {
+    CopyLoad copy(connection);
+    loaded = run(copy, native, options);
+  }
+  if (!loaded) return loaded;
+  for (const std::string& statement : pgNumberingOnStatements()) {
+    if (Status s = connection.exec(statement).status(); !s) return s;
+  }
+  return Status::ok();
 }
 
 }  // namespace travex::host::db

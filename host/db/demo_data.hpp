@@ -22,8 +22,9 @@ Status generateDemoData(sqlite3* db, const DemoOptions& options);
 // per row (the reference the benchmark measures COPY against).
 enum class DemoLoad { Copy, Statements };
 
-// The same on a server. The caller owns the transaction (which a failure
-// leaves aborted).
+// The same on a server, the numbering triggers off while it loads (the
+// demo gives every id) and each sequence moved past the demo's ids after
+// it. The caller owns the transaction (which a failure leaves aborted).
 Status generateDemoData(sql::PgConnection& connection, const DemoOptions& options,
                         DemoLoad load = DemoLoad::Copy);
 

@@ -320,10 +320,17 @@ TEST_F(ServerDatabaseTest, TheDemoOnTheServerNumbersLaterRowsAboveItsIds) {
       "INSERT INTO DOKUMENT_MAGAZYNOWY (ID_FIRMY, ID_MAGAZYNU, NUMER) VALUES (1, 1, 'NOWY/1') "
       "SELECT ID_DOK_MAGAZYNOWEGO, (SELECT count(*) FROM DOKUMENT_MAGAZYNOWY) FROM DOKUMENT_MAGAZYNOWY "
       "WHERE NUMER = 'NOWY/1'";
-  ASSERT_EQ(run({"sql", "--db", file("demo.db"), insert}), 0) << out();
-  const std::string onFile = out();
-  ASSERT_EQ(run({"sql", "--db", uri_, insert}), 0) << out();
-  EXPECT_EQ(out(), onFile);
+  // A contractor's code is numbered within its company.
+  const std::string contractor =
+      "INSERT INTO KONTRAHENT (ID_KONTRAHENTA, ID_FIRMY, NAZWA) VALUES (900001, 2, 'Nowy') "
+      "SELECT KOD_KONTRAHENTA, (SELECT count(*) FROM KONTRAHENT WHERE ID_FIRMY = 2) FROM KONTRAHENT "
+      "WHERE ID_KONTRAHENTA = 900001";
+  for (const std::string& statement : {insert, contractor}) {
+    ASSERT_EQ(run({"sql", "--db", file("demo.db"), statement}), 0) << out();
+    const std::string onFile = out();
+    ASSERT_EQ(run({"sql", "--db", uri_, statement}), 0) << out();
+    EXPECT_EQ(out(), onFile) << statement;
+  }
   // Every numbered column of the schema: its sequence goes on above the
   // largest id the demo left.
   travex::host::pg::testing::PgConn conn(uri_);
