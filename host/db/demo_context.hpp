@@ -1,7 +1,8 @@
 // State shared by the parts of the demo generator: where rows go and the
-// connection that reads them back, the random sequence, the scale, and the ids each part leaves for the next
-// (companies, warehouses, prices, categories, articles, groups ...). Also
-// the text helpers that make names, addresses and remarks.
+// connection that reads them back, the random sequence, the scale, and the
+// ids each part leaves for the next (companies, warehouses, prices,
+// categories, articles, groups ...). Also the text helpers that make names,
+// addresses and remarks.
 #pragma once
 
 #include <string>

@@ -162,8 +162,10 @@ Status create(sql::PgGateway& gateway, BaseRows rows, const DemoOptions* demo) {
   }
   if (Status s = gateway.commit(); !s) return s;
   // Fresh statistics, so that the first statements on the new rows are
-  // planned for their number.
-  return demo != nullptr ? gateway.executeNative("ANALYZE") : Status::ok();
+  // planned for their number; without them the server plans from guesses
+  // until its autovacuum comes round, which is no reason to fail.
+  if (demo != nullptr) (void)gateway.connection().exec("ANALYZE");
+  return Status::ok();
 }
 
 }  // namespace
