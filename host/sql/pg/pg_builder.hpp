@@ -127,7 +127,7 @@ inline std::string storageType(const SqlType& t, std::string_view declared) {
     case SqlType::Kind::Binary:
       return "bytea";
     case SqlType::Kind::Guid:
-      return "varchar(36)";
+      return "uuid";  // as the host schema has it
     case SqlType::Kind::Unknown:
       break;
   }
@@ -240,6 +240,8 @@ class Builder {
     }
     if (v.type.kind == SqlType::Kind::FixedText) return v.sql;
     if (v.type.kind == SqlType::Kind::Binary) return "('0x' || upper(encode(" + v.sql + ", 'hex')))";
+    // SQL Server writes a uniqueidentifier in capitals.
+    if (v.type.kind == SqlType::Kind::Guid) return "upper(CAST(" + v.sql + " AS text))";
     return "CAST(" + v.sql + " AS text)";
   }
   // A char(n) value keeps its blanks where texts are joined.
