@@ -125,15 +125,19 @@ class ServerDocumentsTest : public ::testing::Test {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    // The source: a demo database file, its marked MW documents and orders.
+    // The source: a demo database file, its marked MW documents and
+    // orders, the positions of its first document and of its first order.
     ASSERT_EQ(run({"db", "init", path("demo.db"), "--demo"}), 0) << out();
-    ASSERT_EQ(
-        run({"export-documents", "--db", path("demo.db"), "--file", path("mw.txt"), "--kind", "documents"}),
-        0)
-        << out();
-    ASSERT_EQ(
-        run({"export-documents", "--db", path("demo.db"), "--file", path("zam.txt"), "--kind", "orders"}), 0)
-        << out();
+    for (const std::vector<std::string>& e : std::vector<std::vector<std::string>>{
+             {"mw.txt", "--kind", "documents"},
+             {"zam.txt", "--kind", "orders"},
+             {"poz_dok.txt", "--kind", "positions", "--document", "1"},
+             {"poz_zam.txt", "--kind", "order-positions", "--document", "1"},
+         }) {
+      std::vector<std::string> args = {"export-documents", "--db", path("demo.db"), "--file", path(e[0])};
+      args.insert(args.end(), e.begin() + 1, e.end());
+      ASSERT_EQ(run(args), 0) << e[0] << ": " << out();
+    }
   }
   void TearDown() override {
     if (!dir_.empty()) fs::remove_all(dir_);
@@ -199,13 +203,28 @@ class ServerDocumentsTest : public ::testing::Test {
 TEST_F(ServerDocumentsTest, MwDocumentsAndOrdersImportAsIntoAFile) {
   const std::string file = newFile("target.db");
   const std::string server = newServerDatabase();
-  for (const char* source : {"mw.txt", "zam.txt"}) {
-    SCOPED_TRACE(source);
-    const std::vector<std::string> answers = {"--answer-warehouse", "kontynuuj", "--answer-default-price",
-                                              "nie"};
-    const Outcome onFile = importDocuments(file, path(source), answers);
+  struct Import {
+    const char* file;
+    std::vector<std::string> options;
+  };
+  const std::vector<std::string> answers = {"--answer-warehouse", "kontynuuj", "--answer-default-price",
+                                            "nie"};
+  auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), answers.begin(), answers.end());
+    return more;
+  };
+  // Documents, then orders dated today, then positions into the first
+  // document (approved: the stock moves at once) and into the first order.
+  for (const Import& i : std::vector<Import>{
+           {"mw.txt", answers},
+           {"zam.txt", with({"--set-today"})},
+           {"poz_dok.txt", with({"--into-document", "1"})},
+           {"poz_zam.txt", with({"--into-order", "1"})},
+       }) {
+    SCOPED_TRACE(i.file);
+    const Outcome onFile = importDocuments(file, path(i.file), i.options);
     ASSERT_EQ(onFile.code, 0) << onFile.printed;
-    const Outcome onServer = importDocuments(server, path(source), answers);
+    const Outcome onServer = importDocuments(server, path(i.file), i.options);
     EXPECT_EQ(onServer.code, 0);
     EXPECT_EQ(onServer.printed, onFile.printed);
     EXPECT_EQ(onServer.logged, onFile.logged);
