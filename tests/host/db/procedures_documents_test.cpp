@@ -533,6 +533,39 @@ TEST_P(DocumentProcedures, AddPositionInsertsOneRowAndReservesOrMovesStock) {
   EXPECT_EQ(available(1), "9.2500");
 }
 
+// Identifiers of 18 digits, as numeric(18,0) holds them, reach every row
+// exact: as arguments, bound, stored and read back.
+TEST_P(DocumentProcedures, EighteenDigitIdentifiersStayExact) {
+  const std::string document = "123456789012345678";
+  const std::string article = "987654321098765432";
+  const std::string order = "555555555555555555";
+  const std::string position = "444444444444444444";
+  for (const std::string& sql : {
+           "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, NAZWA, KOD_VAT, STAN, SEMAFOR) VALUES (" +
+               article + ", 1, 'Długi', '23', 1, 0)",
+           "INSERT INTO DOKUMENT_MAGAZYNOWY (ID_DOK_MAGAZYNOWEGO, ID_MAGAZYNU, ID_TYPU, RODZAJ_DOKUMENTU, "
+           "DATA, "
+           "PRZYCHOD, ROZCHOD) VALUES (" +
+               document + ", 1, " + mp_ + ", 'MP', " + std::to_string(hostDay(2027, 1, 2)) + ", 1, 0)",
+           "INSERT INTO ZAMOWIENIE (ID_ZAMOWIENIA, ID_FIRMY, ID_MAGAZYNU, NUMER, RODZAJ, DATA) VALUES (" +
+               order + ", 1, 1, 'x', 1, " + std::to_string(hostDay(2027, 1, 2)) + ")",
+       }) {
+    ASSERT_TRUE(gateway_->execute(sql).isOk()) << sql;
+  }
+  ok(addPosition(1, 1, "P", "2", "10", "12.30").set(1, document).set(3, article));
+  ok(approveDocument(1, hostDay(2027, 1, 15)).set(1, document));
+  ok(addOrderPosition(1, 1, 1, "3").set(1, position).set(2, order).set(3, article));
+  ok(approveOrder(1, zo_, 1, hostDay(2027, 1, 15), hostDay(2027, 1, 15))
+         .set(1, order)
+         .set(4, literal(order)));
+  EXPECT_EQ(row("SELECT p.ID_DOK_MAGAZYNOWEGO, p.ID_ARTYKULU, d.FLAGA_STANU, a.STAN, a.DO_ODBIORCOW FROM "
+                "POZYCJA_DOKUMENTU_MAGAZYNOWEGO p JOIN DOKUMENT_MAGAZYNOWY d ON d.ID_DOK_MAGAZYNOWEGO = "
+                "p.ID_DOK_MAGAZYNOWEGO JOIN ARTYKUL a ON a.ID_ARTYKULU = p.ID_ARTYKULU"),
+            document + "|" + article + "|1|3.0000|3.0000");
+  EXPECT_EQ(row("SELECT ID_POZYCJI_ZAMOWIENIA, ID_ZAMOWIENIA, ID_ARTYKULU FROM POZYCJA_ZAMOWIENIA"),
+            position + "|" + order + "|" + article);
+}
+
 TEST_P(DocumentProcedures, DeliveryPositionOfAGuid) {
   const std::string guid = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
   ok(addPosition(3, 1, "P", "5", "10", "12.30"));
