@@ -162,19 +162,24 @@ class ServerDocumentsTest : public ::testing::Test {
     return uri;
   }
 
-  // The natural-key rows of a database.
-  std::vector<std::vector<std::string>> naturalRows(const std::string& db) {
-    std::vector<std::vector<std::string>> out;
-    std::unique_ptr<travex::SqlGateway> gateway;
+  // The host database of a file or a server, as kronva opens it.
+  static std::unique_ptr<travex::SqlGateway> open(const std::string& db) {
     if (travex::host::db::isServerUri(db)) {
       auto opened = travex::host::db::openServerHostDatabase(db);
       EXPECT_TRUE(opened) << opened.status().message();
-      if (opened) gateway = std::move(*opened);
+      if (opened) return std::move(*opened);
     } else {
       auto opened = travex::host::db::openHostDatabase(db);
       EXPECT_TRUE(opened) << opened.status().message();
-      if (opened) gateway = std::move(*opened);
+      if (opened) return std::move(*opened);
     }
+    return nullptr;
+  }
+
+  // The natural-key rows of a database.
+  static std::vector<std::vector<std::string>> naturalRows(const std::string& db) {
+    std::vector<std::vector<std::string>> out;
+    const std::unique_ptr<travex::SqlGateway> gateway = open(db);
     if (!gateway) return out;
     for (const std::string& q : kNaturalRows) out.push_back(sortedRows(*gateway, q));
     return out;
@@ -291,7 +296,8 @@ TEST_F(ServerDocumentsTest, RefusalsAndStopsAnswerAndLogAlike) {
 }
 
 // Documents and orders imported alike into a file and a server database
-// export alike from both: the positions of a document, marked orders.
+// export alike from both: marked MW documents, the positions of a
+// document, marked orders, marked positions of an order.
 TEST_F(ServerDocumentsTest, WhatTheServerExportsIsWhatTheFileExports) {
   const std::string file = newFile("target.db");
   const std::string server = newServerDatabase();
@@ -301,11 +307,22 @@ TEST_F(ServerDocumentsTest, WhatTheServerExportsIsWhatTheFileExports) {
     ASSERT_EQ(importDocuments(file, path(source), answers).code, 0) << source;
     ASSERT_EQ(importDocuments(server, path(source), answers).code, 0) << source;
   }
+  // Two of the receipts made MW transfers again, to export as documents.
+  const std::string transfers =
+      "UPDATE DOKUMENT_MAGAZYNOWY SET RODZAJ_DOKUMENTU = 'MW', ID_TYPU = (SELECT ID_TYPU FROM "
+      "TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY = 1 AND SYGNATURA = 'MW'), ID_MAGAZYNU_DOCELOWEGO = (SELECT "
+      "max(ID_MAGAZYNU) FROM MAGAZYN) WHERE ID_DOK_MAGAZYNOWEGO IN (1, 2)";
+  for (const std::string& db : {file, server}) {
+    const std::unique_ptr<travex::SqlGateway> gateway = open(db);
+    ASSERT_TRUE(gateway);
+    ASSERT_TRUE(gateway->execute(transfers)) << db;
+  }
   struct Export {
     std::vector<std::string> args;
     std::size_t sections;
   };
   for (const Export& e : std::vector<Export>{
+           {{"--kind", "documents", "--marked", "1,2"}, 20},
            {{"--kind", "positions", "--document", "1"}, 11},
            {{"--kind", "orders", "--marked", "1,2"}, 16},
            {{"--kind", "order-positions", "--document", "2", "--positions", "7,9"}, 8},
