@@ -295,21 +295,17 @@ constexpr std::array<Param, 3> kDeliveryParams = {{
 // them, in the host's collation).
 struct NumberingStatements {
   KeptStatement approvedDocuments{
-      "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL OR "
-      "ID_MAGAZYNU = ?2) AND "
-      "coalesce(FLAGA_STANU, 0) = 1 AND DATA BETWEEN ?3 AND ?4"};
+      "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL "
+      "OR ID_MAGAZYNU = ?2) AND coalesce(FLAGA_STANU, 0) = 1 AND DATA BETWEEN ?3 AND ?4"};
   KeptStatement documentNumberUsed{
-      "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL OR "
-      "ID_MAGAZYNU = ?2) AND "
-      "rtrim(NUMER) COLLATE POLISH_CI_AS = rtrim(?3) AND ID_DOK_MAGAZYNOWEGO <> ?4"};
+      "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL "
+      "OR ID_MAGAZYNU = ?2) AND rtrim(NUMER) COLLATE POLISH_CI_AS = rtrim(?3) AND ID_DOK_MAGAZYNOWEGO <> ?4"};
   KeptStatement approvedOrders{
       "SELECT count(*) FROM ZAMOWIENIE WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL OR "
-      "ID_MAGAZYNU = ?2) AND "
-      "coalesce(FLAGA_STANU, 0) = 1 AND DATA BETWEEN ?3 AND ?4"};
+      "ID_MAGAZYNU = ?2) AND coalesce(FLAGA_STANU, 0) = 1 AND DATA BETWEEN ?3 AND ?4"};
   KeptStatement orderNumberUsed{
       "SELECT count(*) FROM ZAMOWIENIE WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL OR "
-      "ID_MAGAZYNU = ?2) AND "
-      "rtrim(NUMER) COLLATE POLISH_CI_AS = rtrim(?3) AND ID_ZAMOWIENIA <> ?4"};
+      "ID_MAGAZYNU = ?2) AND rtrim(NUMER) COLLATE POLISH_CI_AS = rtrim(?3) AND ID_ZAMOWIENIA <> ?4"};
 };
 
 namespace {
@@ -346,8 +342,7 @@ struct DocumentStatements {
       "INSERT INTO POZYCJA_DOKUMENTU_MAGAZYNOWEGO (ID_DOK_MAGAZYNOWEGO, ID_ARTYKULU, RODZAJ_POZYCJI, "
       "RODZAJ_ARTYKULU, JEDNOSTKA, PRZELICZNIK, ILOSC, KOD_VAT, CENA_NETTO, CENA_BRUTTO, CENA_NETTO_WAL, "
       "CENA_BRUTTO_WAL, RABAT, OPAKOWANIA_WYDANO, OPAKOWANIA_PRZYJETO, NR_PACZKI, ID_POZ_DOSTAWY) VALUES "
-      "(?1, "
-      "?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)"};
+      "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)"};
   KeptStatement order{
       "SELECT coalesce(z.ID_FIRMY, m.ID_FIRMY), z.ID_MAGAZYNU, coalesce(z.FLAGA_STANU, 0), "
       "coalesce(z.RODZAJ, "
