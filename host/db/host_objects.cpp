@@ -24,11 +24,6 @@ constexpr const char* kProceduresPendingOnServer[] = {
     "AL_ZATWIERDZ_ARTYKUL",
     "RM_SynchroKategorie",
     "RM_SynchroArtykuly",
-    "JL_ZatwierdzDokumentMagazynowy",
-    "JL_ZatwierdzPozycje",
-    "RM_ZatwierdzZamowienie",
-    "RM_DodajPozycjeZamowienia",
-    "AP_WprowadzPrzeliczCenyDlaArt",
     "RM_XMLZamowienieNaglowekExport",
     "RM_XMLZamowieniePartiesExport",
     "RM_XMLZamowieniePozycjeExport",
@@ -37,7 +32,6 @@ constexpr const char* kProceduresPendingOnServer[] = {
     "RM_ZapiszParamOkna",
     "RM_InicjujProfilXMLKontrahentow",
 };
-constexpr const char* kScalarFunctionsPendingOnServer[] = {"RM_FUNC_PodajIdPozDostawyGuid"};
 constexpr const char* kTableFunctionsPendingOnServer[] = {"RM_Func_PodajProfilXMLKontrahenta"};
 
 Status notOnServer(const char* name) {
@@ -52,10 +46,6 @@ void registerHostObjects(sql::PgGateway& gateway) {
     gateway.registerProcedure(
         name, [name](ProcedureCall&) -> Result<ProcedureResult> { return notOnServer(name); });
   }
-  for (const char* name : kScalarFunctionsPendingOnServer) {
-    gateway.registerScalarFunction(name,
-                                   [name](ProcedureCall&) -> Result<SqlValue> { return notOnServer(name); });
-  }
   for (const char* name : kTableFunctionsPendingOnServer) {
     gateway.registerTableFunction(
         name, [name](ProcedureCall&) -> Result<ProcedureResult> { return notOnServer(name); });
@@ -67,6 +57,7 @@ void registerHostObjects(sql::PgGateway& gateway) {
   registerXmlOrderProcedures(gateway);
   registerXmlInvoiceProcedures(gateway);
   registerXmlImportProcedures(gateway);
+  registerDocumentProcedures(gateway);
 }
 
 void registerHostObjects(SqliteGateway& gateway) {

@@ -3,6 +3,7 @@
 // article procedures and the document and order procedures of the imports.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,10 @@ class NativeDb;
 // per gateway, after open.
 void registerHostObjects(SqliteGateway& gateway);
 // On a PostgreSQL gateway: the routines whose native code runs on either
-// engine (so far the article procedures, the XML export's file names,
-// window parameters and profiles, its order and invoice procedures, and the
-// XML import's staging and processing); the others are
+// engine (so far the article procedures, the document and order procedures,
+// the XML export's file names, window parameters and profiles, its order and
+// invoice procedures, and the XML import's staging and processing); the
+// others are
 // refused by name with the server's "not available" error, instead of
 // running on a connection they do not have.
 void registerHostObjects(sql::PgGateway& gateway);
@@ -41,6 +43,7 @@ void registerArticleProcedures(sql::PgGateway& gateway);
 // RM_DodajPozycjeZamowienia, AP_WprowadzPrzeliczCenyDlaArt and the function
 // dbo.RM_FUNC_PodajIdPozDostawyGuid (procedures_documents.cpp).
 void registerDocumentProcedures(SqliteGateway& gateway);
+void registerDocumentProcedures(sql::PgGateway& gateway);
 // The XML export's data procedures (procedures_xml_invoices.cpp,
 // procedures_xml_orders.cpp) and the routines of its windows: file names,
 // window parameters, default and contractor profiles
@@ -79,7 +82,20 @@ struct OrderNumbering {
   std::string warehouseSymbol;
   long long day = 0;  // host day number of the order's date
 };
-Result<std::string> nextOrderNumber(sqlite3* db, const char* procedure, const OrderNumbering& numbering);
-Result<std::string> nextOrderNumber(NativeDb& db, const char* procedure, const OrderNumbering& numbering);
+struct NumberingStatements;
+// Numbers orders on one connection, its statements prepared there on the
+// first call and kept: one per connection (kept beside the caller's own
+// statements), never shared between connections or engines.
+class OrderNumberer {
+ public:
+  OrderNumberer();
+  ~OrderNumberer();
+  OrderNumberer(const OrderNumberer&) = delete;
+  OrderNumberer& operator=(const OrderNumberer&) = delete;
+  Result<std::string> next(NativeDb& db, const char* procedure, const OrderNumbering& numbering);
+
+ private:
+  std::unique_ptr<NumberingStatements> kept_;
+};
 
 }  // namespace travex::host::db

@@ -46,6 +46,29 @@ std::size_t characters(std::string_view s) {
   return n;
 }
 
+// A whole number written plainly ("123456789012345678", "-7", "5.000"),
+// exact to every digit, in its plain form; nullopt for any other text.
+// Identifiers have 18 digits, more than a Decimal of four places holds.
+std::optional<std::string> plainWhole(std::string_view text) {
+  std::string_view s = trimmed(text);
+  bool negative = false;
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  const std::size_t point = s.find('.');
+  std::string_view digits = s.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : s.substr(point + 1);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos ||
+      fraction.find_first_not_of('0') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  if (digits == "0") negative = false;
+  return (negative ? "-" : "") + std::string(digits);
+}
+
 }  // namespace
 
 std::optional<Decimal> Decimal::parse(std::string_view text) {
@@ -140,6 +163,10 @@ Result<Arguments> Arguments::check(const char* procedure, const ProcedureCall& c
     switch (p.kind) {
       case ParamKind::Id:
       case ParamKind::Whole: {
+        if (auto exact = plainWhole(*v)) {
+          out.values_.push_back(std::move(exact));
+          break;
+        }
         auto d = Decimal::parse(*v);
         if (!d || d->rounded(0) != *d) {
           return sql::serverError(kConvertToNumber, "Error converting data type varchar to numeric." + where);

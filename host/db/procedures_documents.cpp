@@ -42,6 +42,7 @@
 #include "host/db/procedure_support.hpp"
 #include "host/sql/engine/server_errors.hpp"
 #include "host/sql/functions/datetime.hpp"
+#include "host/sql/pg/pg_gateway.hpp"
 
 namespace travex::host::db {
 namespace {
@@ -286,32 +287,38 @@ constexpr std::array<Param, 3> kDeliveryParams = {{
 
 // --- statements ----------------------------------------------------------------
 
+}  // namespace
+
+// The numbering's statements: approved ones of a type in a warehouse (NULL:
+// any) and a range of days; and whether one of the type there holds a
+// number (texts compared without trailing blanks, as the server compares
+// them, in the host's collation).
+struct NumberingStatements {
+  KeptStatement approvedDocuments{
+      "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL "
+      "OR ID_MAGAZYNU = ?2) AND coalesce(FLAGA_STANU, 0) = 1 AND DATA BETWEEN ?3 AND ?4"};
+  KeptStatement documentNumberUsed{
+      "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL "
+      "OR ID_MAGAZYNU = ?2) AND rtrim(NUMER) COLLATE POLISH_CI_AS = rtrim(?3) AND ID_DOK_MAGAZYNOWEGO <> ?4"};
+  KeptStatement approvedOrders{
+      "SELECT count(*) FROM ZAMOWIENIE WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL OR "
+      "ID_MAGAZYNU = ?2) AND coalesce(FLAGA_STANU, 0) = 1 AND DATA BETWEEN ?3 AND ?4"};
+  KeptStatement orderNumberUsed{
+      "SELECT count(*) FROM ZAMOWIENIE WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL OR "
+      "ID_MAGAZYNU = ?2) AND rtrim(NUMER) COLLATE POLISH_CI_AS = rtrim(?3) AND ID_ZAMOWIENIA <> ?4"};
+};
+
+namespace {
+
 struct DocumentStatements {
+  NumberingStatements numbering;
   KeptStatement document{
       "SELECT ID_MAGAZYNU, coalesce(FLAGA_STANU, 0), coalesce(ROZCHOD, 0) FROM DOKUMENT_MAGAZYNOWY WHERE "
       "ID_DOK_MAGAZYNOWEGO = ?1"};
   KeptStatement warehouse{"SELECT ID_FIRMY, SYMBOL FROM MAGAZYN WHERE ID_MAGAZYNU = ?1"};
   KeptStatement typeOf{
-      "SELECT count(*) FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_TYPU = ?1 AND ID_FIRMY = ?2 AND SYGNATURA = "
-      "?3"};
-  // Numbering: approved ones of a type in a warehouse (NULL: any) and a
-  // range of days; and whether one of the type there holds a number.
-  KeptStatement approvedDocuments{
-      "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL OR "
-      "ID_MAGAZYNU = ?2) AND "
-      "coalesce(FLAGA_STANU, 0) = 1 AND DATA BETWEEN ?3 AND ?4"};
-  KeptStatement documentNumberUsed{
-      "SELECT count(*) FROM DOKUMENT_MAGAZYNOWY WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL OR "
-      "ID_MAGAZYNU = ?2) AND "
-      "NUMER = ?3 AND ID_DOK_MAGAZYNOWEGO <> ?4"};
-  KeptStatement approvedOrders{
-      "SELECT count(*) FROM ZAMOWIENIE WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL OR "
-      "ID_MAGAZYNU = ?2) AND "
-      "coalesce(FLAGA_STANU, 0) = 1 AND DATA BETWEEN ?3 AND ?4"};
-  KeptStatement orderNumberUsed{
-      "SELECT count(*) FROM ZAMOWIENIE WHERE ID_TYPU = ?1 AND (CAST(?2 AS numeric(18,0)) IS NULL OR "
-      "ID_MAGAZYNU = ?2) AND NUMER = "
-      "?3 AND ID_ZAMOWIENIA <> ?4"};
+      "SELECT count(*) FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_TYPU = ?1 AND ID_FIRMY = ?2 AND "
+      "rtrim(SYGNATURA) COLLATE POLISH_CI_AS = rtrim(?3)"};
   KeptStatement positions{
       "SELECT ID_ARTYKULU, RODZAJ_POZYCJI, ILOSC, CENA_NETTO, CENA_BRUTTO FROM "
       "POZYCJA_DOKUMENTU_MAGAZYNOWEGO WHERE ID_DOK_MAGAZYNOWEGO = ?1 ORDER BY ID_POZ_DOK_MAG"};
@@ -330,14 +337,12 @@ struct DocumentStatements {
   KeptStatement setStock{"UPDATE ARTYKUL SET STAN = ?2, ILOSC_EDYTOWANA = ?3 WHERE ID_ARTYKULU = ?1"};
   KeptStatement setPurchasePrice{"UPDATE ARTYKUL SET CENA_ZAKUPU = ?2 WHERE ID_ARTYKULU = ?1"};
   KeptStatement setOrdered{"UPDATE ARTYKUL SET DO_ODBIORCOW = ?2, OD_DOSTAWCOW = ?3 WHERE ID_ARTYKULU = ?1"};
-  KeptStatement nextPosition{
-      "SELECT coalesce(max(ID_POZ_DOK_MAG), 0) + 1 FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO"};
+  // The position's id left to the database's numbering.
   KeptStatement addPosition{
-      "INSERT INTO POZYCJA_DOKUMENTU_MAGAZYNOWEGO (ID_POZ_DOK_MAG, ID_DOK_MAGAZYNOWEGO, ID_ARTYKULU, "
-      "RODZAJ_POZYCJI, RODZAJ_ARTYKULU, JEDNOSTKA, PRZELICZNIK, ILOSC, KOD_VAT, CENA_NETTO, CENA_BRUTTO, "
-      "CENA_NETTO_WAL, CENA_BRUTTO_WAL, RABAT, OPAKOWANIA_WYDANO, OPAKOWANIA_PRZYJETO, NR_PACZKI, "
-      "ID_POZ_DOSTAWY) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, "
-      "?18)"};
+      "INSERT INTO POZYCJA_DOKUMENTU_MAGAZYNOWEGO (ID_DOK_MAGAZYNOWEGO, ID_ARTYKULU, RODZAJ_POZYCJI, "
+      "RODZAJ_ARTYKULU, JEDNOSTKA, PRZELICZNIK, ILOSC, KOD_VAT, CENA_NETTO, CENA_BRUTTO, CENA_NETTO_WAL, "
+      "CENA_BRUTTO_WAL, RABAT, OPAKOWANIA_WYDANO, OPAKOWANIA_PRZYJETO, NR_PACZKI, ID_POZ_DOSTAWY) VALUES "
+      "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)"};
   KeptStatement order{
       "SELECT coalesce(z.ID_FIRMY, m.ID_FIRMY), z.ID_MAGAZYNU, coalesce(z.FLAGA_STANU, 0), "
       "coalesce(z.RODZAJ, "
@@ -414,7 +419,7 @@ std::size_t characters(std::string_view s) {
 std::string twoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 // The next number of the numbering, its sequence counted on.
-Result<std::string> nextNumber(DocumentStatements& kept, NativeDb& db, const char* procedure,
+Result<std::string> nextNumber(NumberingStatements& kept, NativeDb& db, const char* procedure,
                                const Numbering& n) {
   // Host day 36163 is 1 January 1900, the server's day 0.
   auto date = sql::fromSerial(static_cast<double>(n.day - 36163));
@@ -583,7 +588,7 @@ Result<ProcedureResult> approveDocument(DocumentStatements& kept, ProcedureCall&
   Status done = atomically(db, name, [&]() -> Status {
     SqlValue number;
     if (a.whole(15) == 1) {
-      auto next = nextNumber(kept, db, name,
+      auto next = nextNumber(kept.numbering, db, name,
                              {1, a.text(1), a.text(2), a.text(3), a.text(13), a.whole(14), a.whole(16) == 1,
                               a.text(18), warehouse->front()[1].value_or(""), a.whole(4)});
       if (!next) return next.status();
@@ -656,10 +661,8 @@ Result<ProcedureResult> addPosition(DocumentStatements& kept, ProcedureCall& cal
   const std::string kind = a.text(4);
 
   Status done = atomically(db, name, [&]() -> Status {
-    auto id = Statement(db, kept.nextPosition).run(name);
-    if (!id) return id.status();
     auto added = Statement(db, kept.addPosition)
-                     .bind({*id, a.value(1), a.value(3), a.value(4), a.value(5), a.value(6), a.value(7),
+                     .bind({a.value(1), a.value(3), a.value(4), a.value(5), a.value(6), a.value(7),
                             a.value(8), a.value(9), a.value(10), a.value(11), a.value(12), a.value(13),
                             discount.text(2), a.value(22), a.value(23), a.value(24), a.id(26)})
                      .run(name);
@@ -736,7 +739,7 @@ Result<ProcedureResult> approveOrder(DocumentStatements& kept, ProcedureCall& ca
   Status done = atomically(db, name, [&]() -> Status {
     SqlValue number = a.textOrNull(4);
     if (a.whole(7) != 0) {
-      auto next = nextNumber(kept, db, name,
+      auto next = nextNumber(kept.numbering, db, name,
                              {2, a.text(1), a.text(3), signature, a.text(5), a.whole(6), a.whole(8) == 1,
                               z[1].value_or("0"), z[4].value_or(""), a.whole(12)});
       if (!next) return next.status();
@@ -869,22 +872,10 @@ Result<SqlValue> deliveryPosition(DocumentStatements& kept, ProcedureCall& call)
   return Statement(conn.db(), kept.delivery).bind({a.value(1), a.number(2).text(), a.value(3)}).run(name);
 }
 
-}  // namespace
-
-Result<std::string> nextOrderNumber(sqlite3* db, const char* procedure, const OrderNumbering& n) {
-  SqliteNativeDb native(db);
-  return nextOrderNumber(native, procedure, n);
-}
-
-Result<std::string> nextOrderNumber(NativeDb& db, const char* procedure, const OrderNumbering& n) {
-  DocumentStatements kept;
-  return nextNumber(kept, db, procedure,
-                    {2, n.orderId, n.typeId, n.signature, n.format, n.period, n.shared, n.warehouseId,
-                     n.warehouseSymbol, n.day});
-}
-
-void registerDocumentProcedures(SqliteGateway& gateway) {
-  // Owned by the gateway's procedures: finalized when the connection goes.
+// Registers the procedures on a gateway of either engine.
+template <class Gateway>
+void registerDocuments(Gateway& gateway) {
+  // Owned by the gateway's procedures: released when the connection goes.
   auto kept = std::make_shared<DocumentStatements>();
   gateway.registerProcedure("JL_ZatwierdzDokumentMagazynowy",
                             [kept](ProcedureCall& call) { return approveDocument(*kept, call); });
@@ -899,5 +890,19 @@ void registerDocumentProcedures(SqliteGateway& gateway) {
   gateway.registerScalarFunction("RM_FUNC_PodajIdPozDostawyGuid",
                                  [kept](ProcedureCall& call) { return deliveryPosition(*kept, call); });
 }
+
+}  // namespace
+
+OrderNumberer::OrderNumberer() : kept_(std::make_unique<NumberingStatements>()) {}
+OrderNumberer::~OrderNumberer() = default;
+
+Result<std::string> OrderNumberer::next(NativeDb& db, const char* procedure, const OrderNumbering& n) {
+  return nextNumber(*kept_, db, procedure,
+                    {2, n.orderId, n.typeId, n.signature, n.format, n.period, n.shared, n.warehouseId,
+                     n.warehouseSymbol, n.day});
+}
+
+void registerDocumentProcedures(SqliteGateway& gateway) { registerDocuments(gateway); }
+void registerDocumentProcedures(sql::PgGateway& gateway) { registerDocuments(gateway); }
 
 }  // namespace travex::host::db

@@ -188,6 +188,7 @@ constexpr std::array<Param, 3> kOrderParams = {{
 
 // The statements of the processing, prepared once per connection.
 struct ProcessStatements {
+  OrderNumberer numbering;
   KeptStatement warehouse{"SELECT ID_FIRMY, SYMBOL FROM MAGAZYN WHERE ID_MAGAZYNU = ?1"};
   KeptStatement companyCurrency{
       "SELECT coalesce(nullif(trim(SYM_WAL), ''), 'PLN') FROM FIRMA WHERE ID_FIRMY = ?1"};
@@ -824,7 +825,7 @@ Result<ProcedureResult> processOrders(ImportStatements& staging, ProcessStatemen
       const SqlValue date = positive(h[2]);
       n.orderId = **id;
       n.day = date ? decimalOf(date).units() / 10000 : today();
-      auto number = nextOrderNumber(p.db, name, n);
+      auto number = kept.numbering.next(p.db, name, n);
       if (!number) return number.status();
       Decimal net;
       for (const OrderLine& l : lines) net = net + l.quantity.times(l.price, 2);

@@ -58,6 +58,14 @@ std::string Builder::compare(const std::string& op, const Val& l, const Val& r) 
              " || U&'\\FFFF')" + collation + " AND rtrim(" + col.sql + ") = " + value + collation + ")";
     }
   }
+  if (l.type.kind == SqlType::Kind::Guid || r.type.kind == SqlType::Kind::Guid) {
+    // A text compared with a uniqueidentifier converts to one.
+    auto guid = [&](const Val& v) {
+      if (v.stringLiteral) return "CAST(" + pgLiteral(v.text) + " AS uuid)";
+      return "CAST(" + (v.type.kind == SqlType::Kind::Guid ? v.sql : asText(v)) + " AS uuid)";
+    };
+    return "(" + guid(l) + " " + o + " " + guid(r) + ")";
+  }
   if (textual(l) && textual(r)) {
     return "(rtrim(" + asText(l) + ") COLLATE " + std::string(kPgCollation) + " " + o + " rtrim(" +
            asText(r) + "))";

@@ -1,10 +1,13 @@
 // The host procedures of documents and orders, called as the document import
-// calls them ("call NAME(...)" through the gateway) on a database file made
-// by kronva db init, with the rows each test needs on top: what each one
-// refuses (with its message, changing nothing) and what it does to
-// documents, positions, orders, stock, counters and prices.
+// calls them ("call NAME(...)" through the gateway) on a host database made
+// as kronva db init makes one, in a file and on the run's PostgreSQL server,
+// with the rows each test needs on top: what each one refuses (with its
+// message, changing nothing) and what it does to documents, positions,
+// orders, stock, counters and prices. Every test runs on both engines with
+// the same expectations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,9 +17,13 @@
 
 #include "host/db/host_database.hpp"
 #include "host/db/host_objects.hpp"
+#include "host/db/schema.hpp"
 #include "host/sql/engine/sqlite_gateway.hpp"
 #include "host/sql/functions/datetime.hpp"
+#include "host/sql/pg/pg_gateway.hpp"
 #include "tests/host/db/db_fixture.hpp"
+#include "tests/host/pg/pg_fixture.hpp"
+#include "tests/support/pg_server.hpp"
 
 namespace travex::host::db {
 namespace {
@@ -33,6 +40,14 @@ std::string literal(const std::string& text) {
     if (c == '\'') out += '\'';
   }
   return out + "'";
+}
+
+// The URI of the database name on the server the URI names.
+std::string databaseUri(const std::string& serverUri, const std::string& name) {
+  const std::size_t query = serverUri.find('?');
+  const std::string base = serverUri.substr(0, query);
+  const std::string rest = query == std::string::npos ? "" : serverUri.substr(query);
+  return base.substr(0, base.rfind('/') + 1) + name + rest;
 }
 
 // Texts that would break a statement they were pasted into.
@@ -54,28 +69,44 @@ struct Call {
   }
 };
 
-class DocumentProcedures : public ::testing::Test {
+// The parameter: true on the server.
+class DocumentProcedures : public ::testing::TestWithParam<bool> {
  protected:
-  static void SetUpTestSuite() {
-    templateDir_ = new TempDir;
-    const std::string program = std::string(TRAVEX_BINARY_DIR) + "/app/kronva";
-    ASSERT_TRUE(std::filesystem::exists(program)) << "build the kronva target first: " << program;
-    const testing::CommandRun init = testing::runCommand(program + " db init '" + templatePath() + "'");
-    ASSERT_EQ(init.exitCode, 0) << init.output;
-  }
   static void TearDownTestSuite() {
     delete templateDir_;
     templateDir_ = nullptr;
   }
-  static std::string templatePath() { return templateDir_->file("init.db"); }
+  // A file made by kronva db init once per run of the suite, copied for
+  // each test.
+  static std::string templatePath() {
+    if (templateDir_ == nullptr) {
+      templateDir_ = new TempDir;
+      const std::string program = std::string(TRAVEX_BINARY_DIR) + "/app/kronva";
+      EXPECT_TRUE(std::filesystem::exists(program)) << "build the kronva target first: " << program;
+      const testing::CommandRun init =
+          testing::runCommand(program + " db init '" + templateDir_->file("init.db") + "'");
+      EXPECT_EQ(init.exitCode, 0) << init.output;
+    }
+    return templateDir_->file("init.db");
+  }
 
   void SetUp() override {
-    const std::string path = dir_.file("host.db");
-    std::filesystem::copy_file(templatePath(), path);
-    auto opened = openHostDatabase(path);
-    ASSERT_TRUE(opened.isOk()) << opened.status().message();
-    gateway_ = std::move(*opened);
-    registerHostObjects(*gateway_);
+    if (GetParam()) {
+      TRAVEX_PG_URI_OR_SKIP(server);
+      database_ = std::make_unique<pg::testing::PgTestDatabase>(server);
+      auto opened = sql::PgGateway::open(databaseUri(server, database_->name()));
+      ASSERT_TRUE(opened.isOk()) << opened.status().message();
+      ASSERT_TRUE(createHostDatabase(**opened, BaseRows::Installation));
+      registerHostObjects(**opened);
+      gateway_ = std::move(*opened);
+    } else {
+      const std::string path = dir_.file("host.db");
+      std::filesystem::copy_file(templatePath(), path);
+      auto opened = openHostDatabase(path);
+      ASSERT_TRUE(opened.isOk()) << opened.status().message();
+      registerHostObjects(**opened);
+      gateway_ = std::move(*opened);
+    }
     mp_ = value("SELECT ID_TYPU FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY=1 AND SYGNATURA='MP'");
     pz_ = value("SELECT ID_TYPU FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY=1 AND SYGNATURA='PZ'");
     wz_ = value("SELECT ID_TYPU FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY=1 AND SYGNATURA='WZ'");
@@ -171,7 +202,32 @@ class DocumentProcedures : public ::testing::Test {
     for (std::size_t i = 0; i < r.size(); ++i) out += (i ? "|" : "") + (r[i] ? *r[i] : std::string("NULL"));
     return out;
   }
-  std::uint64_t hash() { return testing::contentHash(gateway_->handle()); }
+  // Every row of every table, each table's rows sorted, as one digest.
+  std::uint64_t hash() {
+    std::uint64_t h = 1469598103934665603ULL;
+    auto mix = [&](const std::string& text) {
+      for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+      h = (h ^ 0xFFU) * 1099511628211ULL;
+    };
+    for (const SchemaArea& area : allSchemaAreas()) {
+      for (const TableDef& table : area.tables) {
+        auto cursor = gateway_->query(std::string("SELECT * FROM ") + table.name);
+        EXPECT_TRUE(cursor.isOk()) << table.name << ": " << cursor.status().message();
+        if (!cursor) continue;
+        std::vector<std::string> rows;
+        SqlRow r;
+        while ((*cursor)->next(r)) {
+          std::string line;
+          for (const SqlValue& v : r) line += (v ? "=" + *v : std::string("NULL")) + "|";
+          rows.push_back(std::move(line));
+        }
+        std::sort(rows.begin(), rows.end());
+        mix(table.name);
+        for (const std::string& line : rows) mix(line);
+      }
+    }
+    return h;
+  }
   std::string available(int article) {
     // The stock check of the position import, as it reads it.
     return value(
@@ -284,7 +340,8 @@ class DocumentProcedures : public ::testing::Test {
   }
 
   TempDir dir_;
-  std::unique_ptr<SqliteGateway> gateway_;
+  std::unique_ptr<pg::testing::PgTestDatabase> database_;
+  std::unique_ptr<SqlGateway> gateway_;
   std::string mp_, pz_, wz_, zo_, zd_;
 
  private:
@@ -318,7 +375,7 @@ void expectRefusals(const std::vector<Refusal>& cases, const std::function<Statu
   expectRefusals(              \
       cases, [this](const Call& c) { return run(c); }, [this] { return hash(); })
 
-TEST_F(DocumentProcedures, ApproveDocumentRefusesWhatDoesNotFit) {
+TEST_P(DocumentProcedures, ApproveDocumentRefusesWhatDoesNotFit) {
   const long long day = hostDay(2027, 1, 15);
   Call base = approveDocument(1, day);
   Call tooMany = base;
@@ -363,7 +420,7 @@ TEST_F(DocumentProcedures, ApproveDocumentRefusesWhatDoesNotFit) {
   }));
 }
 
-TEST_F(DocumentProcedures, ApproveDocumentNumbersMovesStockAndSetsValues) {
+TEST_P(DocumentProcedures, ApproveDocumentNumbersMovesStockAndSetsValues) {
   const long long january = hostDay(2027, 1, 15);
   ok(addPosition(1, 1, "P", "2.5", "12.3456", "15.1851"));
   ok(addPosition(1, 2, "P", "3", "0.3333", "0.3600"));
@@ -387,13 +444,19 @@ TEST_F(DocumentProcedures, ApproveDocumentNumbersMovesStockAndSetsValues) {
   EXPECT_EQ(row("SELECT STAN, CENA_ZAKUPU FROM ARTYKUL WHERE ID_ARTYKULU=2"), "3.0000|0.3333");
   EXPECT_EQ(value("SELECT count(*) FROM ARTYKUL"), "3") << "the hostile text reached SQL";
 
-  // The next document of the type, warehouse and month, past a number that
-  // a draft holds already; prices left alone.
+  // The next document of the type, warehouse and month, past numbers that
+  // drafts hold already (compared as the server compares texts: letter
+  // case and trailing blanks aside); prices left alone.
   ASSERT_TRUE(
       gateway_->execute("UPDATE DOKUMENT_MAGAZYNOWY SET NUMER='MP/2/01/2027' WHERE ID_DOK_MAGAZYNOWEGO=6")
           .isOk());
+  ASSERT_TRUE(gateway_
+                  ->execute("INSERT INTO DOKUMENT_MAGAZYNOWY (ID_DOK_MAGAZYNOWEGO, ID_MAGAZYNU, ID_TYPU, "
+                            "RODZAJ_DOKUMENTU, NUMER, DATA) VALUES (7, 1, " +
+                            mp_ + ", 'MP', 'mp/3/01/2027 ', " + std::to_string(january) + ")")
+                  .isOk());
   ok(approveDocument(2, january));
-  EXPECT_EQ(value("SELECT NUMER FROM DOKUMENT_MAGAZYNOWY WHERE ID_DOK_MAGAZYNOWEGO=2"), "MP/3/01/2027");
+  EXPECT_EQ(value("SELECT NUMER FROM DOKUMENT_MAGAZYNOWY WHERE ID_DOK_MAGAZYNOWEGO=2"), "MP/4/01/2027");
   EXPECT_EQ(row("SELECT STAN, CENA_ZAKUPU FROM ARTYKUL WHERE ID_ARTYKULU=1"), "13.5000|12.3456");
   // Approved once only.
   EXPECT_FALSE(run(approveDocument(2, january)).isOk());
@@ -403,7 +466,7 @@ TEST_F(DocumentProcedures, ApproveDocumentNumbersMovesStockAndSetsValues) {
   EXPECT_EQ(value("SELECT NUMER FROM DOKUMENT_MAGAZYNOWY WHERE ID_DOK_MAGAZYNOWEGO=6"), "MP/1/02/2027");
 }
 
-TEST_F(DocumentProcedures, ApproveDocumentWithoutFormatNumbersPerYear) {
+TEST_P(DocumentProcedures, ApproveDocumentWithoutFormatNumbersPerYear) {
   const long long day = hostDay(2027, 3, 9);
   ok(approveDocument(1, day).set(13, "''").set(14, "0"));
   ok(approveDocument(2, day).set(13, "''").set(14, "0"));
@@ -418,7 +481,7 @@ TEST_F(DocumentProcedures, ApproveDocumentWithoutFormatNumbersPerYear) {
   EXPECT_EQ(value("SELECT NUMER FROM DOKUMENT_MAGAZYNOWY WHERE ID_DOK_MAGAZYNOWEGO=4"), "NULL");
 }
 
-TEST_F(DocumentProcedures, AddPositionRefusesWhatDoesNotFit) {
+TEST_P(DocumentProcedures, AddPositionRefusesWhatDoesNotFit) {
   Call base = addPosition(1, 1, "P", "1", "10", "12.30");
   EXPECT_REFUSALS((std::vector<Refusal>{
       {"unknown document", addPosition(999, 1, "P", "1", "1", "1"), 50000,
@@ -435,7 +498,7 @@ TEST_F(DocumentProcedures, AddPositionRefusesWhatDoesNotFit) {
   }));
 }
 
-TEST_F(DocumentProcedures, AddPositionInsertsOneRowAndReservesOrMovesStock) {
+TEST_P(DocumentProcedures, AddPositionInsertsOneRowAndReservesOrMovesStock) {
   ok(addPosition(1, 1, "P", "1", "10", "12.30"));
   const std::string first = value("SELECT max(ID_POZ_DOK_MAG) FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO");
   // A mark-up of 5 (a discount of -5) and hostile texts, stored as given.
@@ -470,7 +533,40 @@ TEST_F(DocumentProcedures, AddPositionInsertsOneRowAndReservesOrMovesStock) {
   EXPECT_EQ(available(1), "9.2500");
 }
 
-TEST_F(DocumentProcedures, DeliveryPositionOfAGuid) {
+// Identifiers of 18 digits, as numeric(18,0) holds them, reach every row
+// exact: as arguments, bound, stored and read back.
+TEST_P(DocumentProcedures, EighteenDigitIdentifiersStayExact) {
+  const std::string document = "123456789012345678";
+  const std::string article = "987654321098765432";
+  const std::string order = "555555555555555555";
+  const std::string position = "444444444444444444";
+  for (const std::string& sql : {
+           "INSERT INTO ARTYKUL (ID_ARTYKULU, ID_MAGAZYNU, NAZWA, KOD_VAT, STAN, SEMAFOR) VALUES (" +
+               article + ", 1, 'Długi', '23', 1, 0)",
+           "INSERT INTO DOKUMENT_MAGAZYNOWY (ID_DOK_MAGAZYNOWEGO, ID_MAGAZYNU, ID_TYPU, RODZAJ_DOKUMENTU, "
+           "DATA, "
+           "PRZYCHOD, ROZCHOD) VALUES (" +
+               document + ", 1, " + mp_ + ", 'MP', " + std::to_string(hostDay(2027, 1, 2)) + ", 1, 0)",
+           "INSERT INTO ZAMOWIENIE (ID_ZAMOWIENIA, ID_FIRMY, ID_MAGAZYNU, NUMER, RODZAJ, DATA) VALUES (" +
+               order + ", 1, 1, 'x', 1, " + std::to_string(hostDay(2027, 1, 2)) + ")",
+       }) {
+    ASSERT_TRUE(gateway_->execute(sql).isOk()) << sql;
+  }
+  ok(addPosition(1, 1, "P", "2", "10", "12.30").set(1, document).set(3, article));
+  ok(approveDocument(1, hostDay(2027, 1, 15)).set(1, document));
+  ok(addOrderPosition(1, 1, 1, "3").set(1, position).set(2, order).set(3, article));
+  ok(approveOrder(1, zo_, 1, hostDay(2027, 1, 15), hostDay(2027, 1, 15))
+         .set(1, order)
+         .set(4, literal(order)));
+  EXPECT_EQ(row("SELECT p.ID_DOK_MAGAZYNOWEGO, p.ID_ARTYKULU, d.FLAGA_STANU, a.STAN, a.DO_ODBIORCOW FROM "
+                "POZYCJA_DOKUMENTU_MAGAZYNOWEGO p JOIN DOKUMENT_MAGAZYNOWY d ON d.ID_DOK_MAGAZYNOWEGO = "
+                "p.ID_DOK_MAGAZYNOWEGO JOIN ARTYKUL a ON a.ID_ARTYKULU = p.ID_ARTYKULU"),
+            document + "|" + article + "|1|3.0000|3.0000");
+  EXPECT_EQ(row("SELECT ID_POZYCJI_ZAMOWIENIA, ID_ZAMOWIENIA, ID_ARTYKULU FROM POZYCJA_ZAMOWIENIA"),
+            position + "|" + order + "|" + article);
+}
+
+TEST_P(DocumentProcedures, DeliveryPositionOfAGuid) {
   const std::string guid = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
   ok(addPosition(3, 1, "P", "5", "10", "12.30"));
   const std::string delivery = value("SELECT max(ID_POZ_DOK_MAG) FROM POZYCJA_DOKUMENTU_MAGAZYNOWEGO");
@@ -503,7 +599,7 @@ TEST_F(DocumentProcedures, DeliveryPositionOfAGuid) {
             std::string::npos);
 }
 
-TEST_F(DocumentProcedures, OrderPositionsRefusalsAndMarkUpSign) {
+TEST_P(DocumentProcedures, OrderPositionsRefusalsAndMarkUpSign) {
   Call base = addOrderPosition(10, 1, 1, "2");
   ok(base);
   EXPECT_REFUSALS((std::vector<Refusal>{
@@ -529,7 +625,7 @@ TEST_F(DocumentProcedures, OrderPositionsRefusalsAndMarkUpSign) {
   EXPECT_EQ(row("SELECT DO_ODBIORCOW, OD_DOSTAWCOW FROM ARTYKUL WHERE ID_ARTYKULU=2"), "0.0000|0.0000");
 }
 
-TEST_F(DocumentProcedures, ApproveOrderRefusesWhatDoesNotFit) {
+TEST_P(DocumentProcedures, ApproveOrderRefusesWhatDoesNotFit) {
   const long long day = hostDay(2027, 1, 10);
   Call base = approveOrder(1, zo_, 1, day, day + 10);
   Call tooFew = base;
@@ -549,7 +645,7 @@ TEST_F(DocumentProcedures, ApproveOrderRefusesWhatDoesNotFit) {
   }));
 }
 
-TEST_F(DocumentProcedures, ApproveOrderNumbersDatesAndCounters) {
+TEST_P(DocumentProcedures, ApproveOrderNumbersDatesAndCounters) {
   const long long day = hostDay(2027, 1, 10);
   ok(addOrderPosition(1, 1, 1, "4"));
   ok(addOrderPosition(2, 1, 2, "2.5").set(6, "1"));
@@ -576,13 +672,13 @@ TEST_F(DocumentProcedures, ApproveOrderNumbersDatesAndCounters) {
   EXPECT_EQ(value("SELECT DO_ODBIORCOW FROM ARTYKUL WHERE ID_ARTYKULU=1"), "5.0000");
 }
 
-TEST_F(DocumentProcedures, ApproveOrderWithManualNumberKeepsIt) {
+TEST_P(DocumentProcedures, ApproveOrderWithManualNumberKeepsIt) {
   const long long day = hostDay(2027, 5, 1);
   ok(approveOrder(1, zo_, 1, day, day).set(4, literal("RĘCZNY'1")).set(7, "0"));
   EXPECT_EQ(value("SELECT NUMER FROM ZAMOWIENIE WHERE ID_ZAMOWIENIA=1"), "RĘCZNY'1");
 }
 
-TEST_F(DocumentProcedures, CategoryPricesCreatedOnceFromThePurchasePrice) {
+TEST_P(DocumentProcedures, CategoryPricesCreatedOnceFromThePurchasePrice) {
   const Call call{"AP_WprowadzPrzeliczCenyDlaArt", {"1", "1"}};
   // The article already has its wholesale price: only the retail one is missing.
   ASSERT_TRUE(
@@ -616,7 +712,7 @@ TEST_F(DocumentProcedures, CategoryPricesCreatedOnceFromThePurchasePrice) {
   }));
 }
 
-TEST_F(DocumentProcedures, ArticleApprovalWithAndWithoutDefaultPrices) {
+TEST_P(DocumentProcedures, ArticleApprovalWithAndWithoutDefaultPrices) {
   // Three imported articles (SEMAFOR NULL): without a default price, with
   // one, and in a category without one; article 1 is approved already.
   for (const char* sql :
@@ -659,6 +755,11 @@ TEST_F(DocumentProcedures, ArticleApprovalWithAndWithoutDefaultPrices) {
        "has too many arguments specified."},
   }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DocumentProcedures, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "PostgreSQL" : "SQLite";
+                         });
 
 }  // namespace
 }  // namespace travex::host::db
