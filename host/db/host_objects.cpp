@@ -3,7 +3,6 @@
 #include "host/db/host_objects.hpp"
 
 #include "host/db/field_functions.hpp"
-#include "host/sql/engine/server_errors.hpp"
 #include "host/sql/pg/pg_gateway.hpp"
 
 namespace travex::host::db {
@@ -17,39 +16,9 @@ Result<ProcedureResult> spPkeys(ProcedureCall& call) {
   return primaryKeys(call.gateway->handle(), *call.args[0]);
 }
 
-// The routines of the host database. On a server, those whose native code
-// has not yet been checked there are refused by name first; the ones that
-// run on either engine then take their names over.
-constexpr const char* kProceduresPendingOnServer[] = {
-    "AL_ZATWIERDZ_ARTYKUL",
-    "RM_SynchroKategorie",
-    "RM_SynchroArtykuly",
-    "RM_XMLZamowienieNaglowekExport",
-    "RM_XMLZamowieniePartiesExport",
-    "RM_XMLZamowieniePozycjeExport",
-    "RM_XMLZamowienieSummaryExport",
-    "AL_XMLObliczNazwePliku",
-    "RM_ZapiszParamOkna",
-    "RM_InicjujProfilXMLKontrahentow",
-};
-constexpr const char* kTableFunctionsPendingOnServer[] = {"RM_Func_PodajProfilXMLKontrahenta"};
-
-Status notOnServer(const char* name) {
-  return sql::serverError(sql::kUnsupported,
-                          std::string(name) + " is not available on the PostgreSQL backend yet.");
-}
-
 }  // namespace
 
 void registerHostObjects(sql::PgGateway& gateway) {
-  for (const char* name : kProceduresPendingOnServer) {
-    gateway.registerProcedure(
-        name, [name](ProcedureCall&) -> Result<ProcedureResult> { return notOnServer(name); });
-  }
-  for (const char* name : kTableFunctionsPendingOnServer) {
-    gateway.registerTableFunction(
-        name, [name](ProcedureCall&) -> Result<ProcedureResult> { return notOnServer(name); });
-  }
   registerIntrastatProcedures(gateway);
   registerFieldFunctions(gateway);
   registerArticleProcedures(gateway);
