@@ -3,7 +3,8 @@
 // (never timing): two imports of one file at once take turns and leave the
 // rows of one import after another; an import is refused, changing nothing,
 // while another holds the turn past its --lock-timeout; an export reads the
-// state before a writer that is half-way through, not a mix.
+// state before a writer or an import that is half-way through, not a mix,
+// waiting where the import holds tables.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -84,6 +85,36 @@ std::string firstDifference(const std::string& a, const std::string& b) {
     if (!moreA && !moreB) return {};
     if (moreA != moreB || la != lb) return "line " + std::to_string(n) + ": '" + la + "' / '" + lb + "'";
   }
+}
+
+// An exchange file's text with the records of each table in sorted order
+// and without its export time: the server returns rows in no set order.
+std::string sortedRecords(const std::string& text) {
+  std::istringstream in(text);
+  std::string out;
+  std::vector<std::string> records;
+  std::string record;
+  bool inRecord = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("Eksport wykonano dnia", 0) == 0) continue;
+    if (line.rfind("<SL>", 0) == 0) inRecord = true;
+    if (inRecord) {
+      record += line + "\n";
+      if (line.rfind("</EL>", 0) == 0) {
+        records.push_back(std::move(record));
+        record.clear();
+        inRecord = false;
+      }
+      continue;
+    }
+    if (line.rfind("</HT>", 0) == 0) {
+      std::sort(records.begin(), records.end());
+      for (const std::string& r : records) out += r;
+      records.clear();
+    }
+    out += line + "\n";
+  }
+  return out;
 }
 
 // Polls the server until the query counts want rows; false past a minute,
@@ -207,7 +238,7 @@ TEST_F(ServerConcurrencyTest, AnExportWhileAWriterIsHalfWayReadsTheStateBeforeIt
   const std::vector<std::string> exportArgs = {"export", "--db",      uri,         "--file",
                                                file,     "--modules", "kontrahent"};
   ASSERT_EQ(runKronva(exportArgs, folder("before")), 0) << out("before");
-  const std::string before = without(slurp(file), "Eksport wykonano dnia");
+  const std::string before = sortedRecords(slurp(file));
 
   // The writer adds contractors and changes the related persons, which
   // the export counts last; its lock on the persons stops the export there,
@@ -229,7 +260,7 @@ TEST_F(ServerConcurrencyTest, AnExportWhileAWriterIsHalfWayReadsTheStateBeforeIt
   writer->exec("COMMIT");
   EXPECT_TRUE(waits);
   ASSERT_EQ(waitKronva(during), 0) << out("during");
-  EXPECT_EQ(firstDifference(without(slurp(file), "Eksport wykonano dnia"), before), "");
+  EXPECT_EQ(firstDifference(sortedRecords(slurp(file)), before), "");
 
   // The writer's rows are in the next export, in both tables.
   ASSERT_EQ(runKronva(exportArgs, folder("after")), 0) << out("after");
@@ -239,3 +270,39 @@ TEST_F(ServerConcurrencyTest, AnExportWhileAWriterIsHalfWayReadsTheStateBeforeIt
 }
 
 }  // namespace
+
+TEST_F(ServerConcurrencyTest, AnExportDuringAnImportWaitsForItsTablesAndReadsTheStateBeforeIt) {
+  std::string uri;
+  auto target = hostDatabase(uri);
+  ASSERT_EQ(runKronva(importArgs(uri), folder("first")), 0) << out("first");
+  // Telephone numbers the import of the file puts back.
+  auto holder = target->connect();
+  holder->exec("UPDATE kontrahent SET telefon = 'przed importem'");
+  const std::string file = (dir_ / "export.txt").string();
+  std::vector<std::string> exportArgs = {"export",     "--db",           uri,  "--file", file, "--modules",
+                                         "kontrahent", "--lock-timeout", "600"};
+  ASSERT_EQ(runKronva(exportArgs, folder("before")), 0) << out("before");
+  const std::string before = sortedRecords(slurp(file));
+  ASSERT_NE(before.find("<DT>przed importem</DT>"), std::string::npos);
+
+  // The import stops at the interest rates, which it writes near its end,
+  // on the rows the test holds: the contractors are written by then.
+  holder->exec("BEGIN");
+  holder->exec("SELECT 1 FROM odsetki FOR UPDATE");
+  const pid_t import = startKronva(importArgs(uri, "600"), folder("import"));
+  const bool importWaits = waitForCount(
+      *holder, "SELECT count(*) FROM pg_locks WHERE NOT granted AND locktype = 'transactionid'", 1);
+  // The export waits for the tables whose rules the import has set aside.
+  const pid_t during = startKronva(exportArgs, folder("during"));
+  const bool exportWaits =
+      waitForCount(*holder, "SELECT count(*) FROM pg_locks WHERE NOT granted AND locktype = 'relation'", 1);
+  holder->exec("ROLLBACK");
+  EXPECT_TRUE(importWaits);
+  EXPECT_TRUE(exportWaits);
+  EXPECT_EQ(waitKronva(import), 0) << out("import");
+  ASSERT_EQ(waitKronva(during), 0) << out("during");
+  EXPECT_EQ(firstDifference(sortedRecords(slurp(file)), before), "");
+
+  ASSERT_EQ(runKronva(exportArgs, folder("after")), 0) << out("after");
+  EXPECT_EQ(slurp(file).find("przed importem"), std::string::npos);
+}
