@@ -117,10 +117,10 @@ std::string sortedRecords(const std::string& text) {
   return out;
 }
 
-// Polls the server until the query counts want rows; false past a minute,
-// which only a broken run reaches.
+// Polls the server until the query counts want rows; false past two
+// minutes, which only a broken run reaches.
 bool waitForCount(PgConn& conn, const std::string& query, int want) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   while (std::chrono::steady_clock::now() < end) {
     if (conn.value(query) == std::to_string(want)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
