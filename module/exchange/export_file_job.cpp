@@ -48,8 +48,9 @@ bool ExportFileJob::openFile(const SectionStyle& style) {
   state_->log = &log_;
 
   SqlGateway& gateway = state_->gateway;
+  // The whole file from one state of the database, while others write.
   if (!gateway.inTransaction()) {
-    if (Status s = gateway.begin(TransactionKind::Deferred); !s) {
+    if (Status s = gateway.begin(TransactionKind::Snapshot); !s) {
       failStatement(s);
     } else {
       ownTransaction_ = true;

@@ -60,6 +60,7 @@ class SqlCursor {
 enum class TransactionKind {
   Deferred,  // locks taken as statements need them
   Write,     // the database's write lock is taken at once (imports)
+  Snapshot,  // reads only, all of one state of the database (exports)
 };
 
 class SqlGateway {

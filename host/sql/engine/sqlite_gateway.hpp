@@ -83,7 +83,9 @@ class SqliteGateway : public SqlGateway {
   // readers and writers within the lock timeout, so that the transaction
   // never waits again (its commit, or a spill of its cache to the file,
   // would otherwise wait for every reader). Fails at once, changing
-  // nothing, when the database cannot be written.
+  // nothing, when the database cannot be written. TransactionKind::Snapshot
+  // is a deferred transaction: its first read takes the shared lock, which
+  // keeps writers' commits out until its end, so it reads one state.
   Status begin(TransactionKind kind = TransactionKind::Deferred) override;
   Status commit() override;
   Status rollback() override;

@@ -417,12 +417,28 @@ Status PgGateway::execute(std::string_view tsql) {
   return r ? Status::ok() : r.status();
 }
 
-Status PgGateway::begin(TransactionKind) {
+Status PgGateway::begin(TransactionKind kind) {
   if (impl_->conn->inTransaction()) {
     return serverError(kTransaction, "A transaction is already open on this connection.");
   }
-  Status st = impl_->conn->begin();
-  return st ? st : impl_->serverFailure(st);
+  PgConnection& conn = *impl_->conn;
+  if (kind == TransactionKind::Snapshot) {
+    // One snapshot for the whole transaction, taken by its first read.
+    auto begun = conn.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    return begun ? Status::ok() : impl_->serverFailure(begun.status());
+  }
+  if (Status st = conn.begin(); !st) return impl_->serverFailure(st);
+  if (kind == TransactionKind::Write) {
+    // Waited for within the connection's lock_timeout; held to the end of
+    // the transaction, released by its commit or rollback.
+    auto locked = conn.exec("SELECT pg_advisory_xact_lock($1::bigint)", {std::to_string(kPgWriteLockKey)});
+    if (!locked) {
+      Status failed = impl_->serverFailure(locked.status());
+      (void)conn.rollback();  // nothing was done; the wait's failure is the one to report
+      return failed;
+    }
+  }
+  return Status::ok();
 }
 
 Status PgGateway::commit() {

@@ -25,6 +25,13 @@ namespace travex::host::sql {
 
 class PgConnection;
 
+// The key of the transaction-level advisory lock that a
+// TransactionKind::Write transaction takes at its begin, in the database
+// it runs in: such transactions (imports) take turns, while ordinary
+// writes of other connections go on beside them. Another program joins
+// the turns with SELECT pg_advisory_xact_lock(key) in its transaction.
+inline constexpr long long kPgWriteLockKey = 0x4B524F4E5641;  // "KRONVA"
+
 class PgGateway : public SqlGateway {
  public:
   // uri: a libpq connection URI ("postgresql://user@host:port/db"). Makes
@@ -34,6 +41,10 @@ class PgGateway : public SqlGateway {
 
   Result<std::unique_ptr<SqlCursor>> query(std::string_view tsql) override;
   Status execute(std::string_view tsql) override;
+  // Deferred: READ COMMITTED, as the server's default. Write: the same,
+  // after the advisory lock of kPgWriteLockKey, waited for within the
+  // connection's lock_timeout (a time-out is the lock time-out error, and
+  // no transaction stays open). Snapshot: REPEATABLE READ READ ONLY.
   Status begin(TransactionKind kind = TransactionKind::Deferred) override;
   Status commit() override;
   Status rollback() override;
