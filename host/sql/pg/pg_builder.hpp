@@ -127,7 +127,7 @@ inline std::string storageType(const SqlType& t, std::string_view declared) {
     case SqlType::Kind::Binary:
       return "bytea";
     case SqlType::Kind::Guid:
-      return "varchar(36)";
+      return "uuid";
     case SqlType::Kind::Unknown:
       break;
   }

@@ -14,6 +14,11 @@ std::string Builder::assigned(const Val& v, const SqlType& t, std::string_view d
     if (v.stringLiteral) return pgLiteral(v.text);
     return asText(v);
   }
+  if (t.kind == SqlType::Kind::Guid) {
+    // A text of 36 hex digits and dashes, in either letter case; a typed
+    // text would not go into a uuid column.
+    return "CAST(" + (v.stringLiteral ? pgLiteral(v.text) : v.sql) + " AS uuid)";
+  }
   if (t.kind == SqlType::Kind::Bit) {
     // 'true'/'false' are bits; any other number than 0 is 1.
     if (v.stringLiteral && (upper(v.text) == "TRUE" || upper(v.text) == "FALSE")) {
