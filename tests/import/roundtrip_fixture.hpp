@@ -342,7 +342,37 @@ class EngineRoundTrip : public ExchangeRoundTrip {
   }
 
   int import(TripDatabase& into, const std::string& file, const std::string& options = {}) {
-    return run("import --db " + into.db() + " --file " + file + temp() + options);
+    const std::size_t from = output().size();
+    const int rc = run("import --db " + into.db() + " --file " + file + temp() + options);
+    imported_ = output().substr(from);
+    return rc;
+  }
+
+  // A table's line of the last import's summary.
+  struct TableLine {
+    std::string table;
+    long inserted = 0, failed = 0;
+  };
+  std::vector<TableLine> importedTables() const {
+    std::vector<TableLine> out;
+    std::size_t at = 0;
+    while (at < imported_.size()) {
+      std::size_t end = imported_.find('\n', at);
+      if (end == std::string::npos) end = imported_.size();
+      // MODULE TABLE read inserted updated unchanged failed
+      std::vector<std::string> words;
+      std::size_t w = at;
+      while (w < end) {
+        const std::size_t space = std::min(imported_.find(' ', w), end);
+        if (space > w) words.push_back(imported_.substr(w, space - w));
+        w = space + 1;
+      }
+      if (words.size() == 7 && std::isdigit(static_cast<unsigned char>(words[2][0])) != 0) {
+        out.push_back({words[1], std::atol(words[3].c_str()), std::atol(words[6].c_str())});
+      }
+      at = end + 1;
+    }
+    return out;
   }
 
   // Rows of a query, each row its values in one text form joined by " | "
@@ -443,6 +473,7 @@ class EngineRoundTrip : public ExchangeRoundTrip {
   std::unique_ptr<TripDatabase> origin_;
   std::vector<std::unique_ptr<TripDatabase>> databases_;
   std::map<std::pair<TripDatabase*, std::string>, std::string> files_;
+  std::string imported_;  // what the last import printed
 };
 
 }  // namespace travex::import::testing
