@@ -442,7 +442,8 @@ class EngineRoundTrip : public ExchangeRoundTrip {
     modules_ = modules;
     TripDatabase& source = origin();
     ASSERT_FALSE(HasFailure()) << output();
-    leg("file -> file: ", source, fresh(false), true);
+    TripDatabase& file = fresh(false);
+    leg("file -> file: ", source, file, true);
 
     const std::optional<std::string> uri = ::travex::testing::pgServerUri();
     if (!uri) {
@@ -452,10 +453,69 @@ class EngineRoundTrip : public ExchangeRoundTrip {
     serverUri_ = *uri;
     TripDatabase& server = fresh(true);
     leg("file -> server: ", source, server, true);
+    if (HasFatalFailure()) return;
+    // The same imports leave the same rows under the same ids on both
+    // engines, and their exports write them alike.
+    expectSameSections(exported(file, modules_), exported(server, modules_));
     TripDatabase& back = fresh(false);
     leg("server -> file: ", server, back, false);
     SCOPED_TRACE("file -> server -> file");
     compare(source, back);
+  }
+
+  // The table sections of an exchange file: the name ("MODULE.TABLE"), the
+  // lines before the first row (columns, types, row count) and the rows.
+  struct Section {
+    std::string name, head;
+    std::vector<std::string> rows;
+  };
+  static std::vector<Section> sections(const std::string& path) {
+    const std::string bytes = readBytes(path);
+    std::vector<Section> out;
+    std::string module;
+    std::size_t at = 0;
+    while ((at = bytes.find('<', at)) != std::string::npos) {
+      auto name = [&](std::size_t from) { return bytes.substr(from, bytes.find('>', from) - from); };
+      if (bytes.compare(at, 5, "<HM><") == 0) {
+        module = name(at + 5);
+      } else if (bytes.compare(at, 5, "<HT><") == 0) {
+        const std::size_t end = bytes.find("</HT>", at);
+        Section& s = out.emplace_back();
+        s.name = module + "." + name(at + 5);
+        const std::string body = bytes.substr(at, end - at);
+        std::size_t row = body.find("<SL>");
+        s.head = body.substr(0, row);
+        while (row != std::string::npos) {
+          const std::size_t next = body.find("</EL>", row);
+          s.rows.push_back(body.substr(row, next - row));
+          row = body.find("<SL>", next);
+        }
+        std::sort(s.rows.begin(), s.rows.end());
+        at = end;
+      }
+      ++at;
+    }
+    return out;
+  }
+
+  // Two exchange files hold the same sections with the same rows, in any
+  // order of the rows within a section.
+  static void expectSameSections(const std::string& fromFile, const std::string& fromServer) {
+    const std::vector<Section> a = sections(fromFile);
+    const std::vector<Section> b = sections(fromServer);
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      SCOPED_TRACE(a[i].name);
+      EXPECT_EQ(b[i].name, a[i].name);
+      EXPECT_EQ(b[i].head, a[i].head);
+      EXPECT_EQ(b[i].rows.size(), a[i].rows.size());
+      std::vector<std::string> missing;
+      std::set_difference(a[i].rows.begin(), a[i].rows.end(), b[i].rows.begin(), b[i].rows.end(),
+                          std::back_inserter(missing));
+      if (!missing.empty())
+        ADD_FAILURE() << missing.size() << " rows differ, the first:\n" << missing.front();
+    }
   }
 
   void leg(const std::string& name, TripDatabase& source, TripDatabase& target, bool twice) {

@@ -240,6 +240,8 @@ class Builder {
     }
     if (v.type.kind == SqlType::Kind::FixedText) return v.sql;
     if (v.type.kind == SqlType::Kind::Binary) return "('0x' || upper(encode(" + v.sql + ", 'hex')))";
+    // SQL Server writes the digits of a uniqueidentifier in capitals.
+    if (v.type.kind == SqlType::Kind::Guid) return "upper(CAST(" + v.sql + " AS text))";
     return "CAST(" + v.sql + " AS text)";
   }
   // A char(n) value keeps its blanks where texts are joined.

@@ -41,6 +41,15 @@ Val Builder::column(const Expr& e, const Scope& scope) {
 
 std::string Builder::compare(const std::string& op, const Val& l, const Val& r) {
   std::string o = op == "!=" ? "<>" : op;
+  if ((l.type.kind == SqlType::Kind::Guid || r.type.kind == SqlType::Kind::Guid) && !l.null && !r.null) {
+    // uniqueidentifiers compare as values: a text of the digits in either
+    // letter case names the same one.
+    auto guid = [this](const Val& v) {
+      if (v.column && v.type.kind == SqlType::Kind::Guid) return v.sql;
+      return "CAST(" + (v.stringLiteral ? pgLiteral(v.text) : asText(v)) + " AS uuid)";
+    };
+    return "(" + guid(l) + " " + o + " " + guid(r) + ")";
+  }
   if (o == "=" && (l.column || r.column) && (l.stringLiteral || r.stringLiteral)) {
     const Val& col = l.column ? l : r;
     const Val& lit = l.column ? r : l;
