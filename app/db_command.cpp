@@ -10,9 +10,10 @@
 // Prints one line that says what was made.
 //
 // kronva db init postgresql://user@host:port/dbname (or postgres://...)
-// creates the same in an existing empty database on a PostgreSQL server;
-// one that holds the host schema already is refused, and --force never
-// replaces it. The URI's password is never shown.
+// creates the same (with --demo the same rows as in a file) in an existing
+// empty database on a PostgreSQL server; one that holds the host schema
+// already is refused, and --force never replaces it. The URI's password is
+// never shown.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -72,21 +73,18 @@ int runServerInit(const DbInitOptions& options) {
     return fail("--force replaces database files only: a database on a server is never replaced (" + shown +
                 ")");
   }
-  if (options.demo) {
-    return fail(
-        "--demo is not available on a PostgreSQL server yet: the demo data is made in a database "
-        "file only (" +
-        shown + ")");
-  }
   auto gateway = travex::host::sql::PgGateway::open(options.path);
   if (!gateway) {
     return fail(
         db::withoutPassword("cannot open " + shown + ": " + gateway.status().message(), options.path));
   }
   db::registerHostObjects(**gateway);
-  if (travex::Status s = db::createHostDatabase(**gateway, db::BaseRows::Installation); !s) {
-    return fail(
-        db::withoutPassword("cannot create a host database in " + shown + ": " + s.message(), options.path));
+  const travex::Status made = options.demo
+                                  ? db::createDemoHostDatabase(**gateway, {options.scale, options.seed})
+                                  : db::createHostDatabase(**gateway, db::BaseRows::Installation);
+  if (!made) {
+    return fail(db::withoutPassword("cannot create a host database in " + shown + ": " + made.message(),
+                                    options.path));
   }
   std::printf("%s\n", madeLine(**gateway, options, shown, started).c_str());
   return 0;

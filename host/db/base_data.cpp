@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/db/host_database.hpp"
+#include "host/db/native_db.hpp"
 #include "host/db/row_writer.hpp"
 #include "host/db/schema.hpp"
 
@@ -52,6 +53,11 @@ Result<int> insertWarehouseDocumentTypes(RowTarget db, int companyId, int firstI
 }
 
 Status ensureWarehouseDocumentTypes(sqlite3* db) {
+  SqliteNativeDb native(db);
+  return ensureWarehouseDocumentTypes(native);
+}
+
+Status ensureWarehouseDocumentTypes(NativeDb& db) {
   for (const char* signature : kExchangeTypes) {
     const WarehouseType* type = nullptr;
     for (const WarehouseType& t : kWarehouseTypes) {
@@ -68,12 +74,7 @@ Status ensureWarehouseDocumentTypes(sqlite3* db) {
         "/{NR}/{MM}/{RRRR}' FROM FIRMA F WHERE NOT EXISTS (SELECT 1 FROM "
         "TYP_DOKUMENTU_MAGAZYNOWEGO T WHERE T.ID_FIRMY = F.ID_FIRMY AND T.SYGNATURA = '" +
         sig + "')";
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-      const std::string text = error ? error : "sqlite3_exec failed";
-      sqlite3_free(error);
-      return Status::error(text);
-    }
+    if (Status s = db.exec(sql); !s) return s;
   }
   return Status::ok();
 }

@@ -10,6 +10,8 @@ struct sqlite3;
 
 namespace travex::host::db {
 
+class NativeDb;
+
 Status insertBaseData(RowTarget db);
 
 // What a fresh installation of the host program adds to the base rows for
@@ -31,6 +33,7 @@ Result<int> insertWarehouseDocumentTypes(RowTarget db, int companyId, int firstI
 // looks up by signature (MP, MW, WZ, SU, ZU, ZO, ZD) that it lacks; the
 // types a company has are left as they are.
 Status ensureWarehouseDocumentTypes(sqlite3* db);
+Status ensureWarehouseDocumentTypes(NativeDb& db);
 
 // The numbering of the company's MP documents (kind 1) and ZO/ZD orders
 // (kind 2) in the warehouse; the document types must exist.

@@ -112,15 +112,16 @@ Status generateAccounting(DemoContext& ctx) {
     }
     // Warehouse types come from the base rows (or the companies part).
     {
-      sqlite3_stmt* stmt = nullptr;
-      sqlite3_prepare_v2(ctx.db(),
-                         "SELECT SYGNATURA, ID_TYPU FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY = ?1", -1,
-                         &stmt, nullptr);
-      sqlite3_bind_int(stmt, 1, company.id);
-      while (sqlite3_step(stmt) == SQLITE_ROW) {
-        typeIds[1][reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] = sqlite3_column_int(stmt, 1);
+      auto stmt = ctx.native().prepare(
+          "SELECT SYGNATURA, ID_TYPU FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY = ?1", "");
+      if (!stmt) return stmt.status();
+      (*stmt)->bindInteger(1, company.id);
+      for (;;) {
+        auto row = (*stmt)->step();
+        if (!row) return row.status();
+        if (!*row) break;
+        typeIds[1][(*stmt)->text(0)] = static_cast<int>((*stmt)->integer(1));
       }
-      sqlite3_finalize(stmt);
     }
 
     // User document types, once per symbol.

@@ -456,10 +456,10 @@ Status addBarCodes(DemoContext& ctx) {
 
 Status addPrices(DemoContext& ctx) {
   RowWriter categoryPrices(ctx.db(), "CENA_KATEGORII", {"ID_KATEGORII", "ID_CENY", "DOMYSLNY_NARZUT"});
-  RowWriter articlePrices(
-      ctx.db(), "CENA_ARTYKULU",
-      {"ID_ARTYKULU", "ID_CENY", "SYM_WAL", "PRZELICZNIK_WAL", "OBL_WG_CEN_ZAK", "NARZUT", "CENA_NETTO",
-       "CENA_BRUTTO", "CENA_NETTO_WAL", "CENA_BRUTTO_WAL", "UWAGI", "akt_cen_przy_dostawie", "DATA_ZMIANY"});
+  RowWriter articlePrices(ctx.db(), "CENA_ARTYKULU",
+                          {"ID_ARTYKULU", "ID_CENY", "SYM_WAL", "PRZELICZNIK_WAL", "OBL_WG_CEN_ZAK", "NARZUT",
+                           "CENA_NETTO", "CENA_BRUTTO", "CENA_NETTO_WAL", "CENA_BRUTTO_WAL", "UWAGI",
+                           "akt_cen_przy_dostawie", "DATA_ZMIANY", "ID_CENA_ARTYKULU"});
   DemoRandom& r = ctx.random();
   for (DemoWarehouse& warehouse : ctx.warehouses) {
     const DemoCompany& company = ctx.companies[warehouse.company - 1];
@@ -496,7 +496,8 @@ Status addPrices(DemoContext& ctx) {
                  euro ? DbValue(decimalText(gross * 10000 / 43125 * 100, 4)) : DbValue(),
                  maybe(ctx, 5, "Cena ustalona indywidualnie – " + std::string(r.pick(words::kRemarks))),
                  r.chance(50) ? 1 : 0,
-                 dateTimeText(2024, static_cast<int>(r.between(1, 5)), static_cast<int>(r.between(1, 28)))});
+                 dateTimeText(2024, static_cast<int>(r.between(1, 5)), static_cast<int>(r.between(1, 28))),
+                 numbered(articlePrices)});
             !s) {
           return s;
         }

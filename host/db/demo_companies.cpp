@@ -24,9 +24,8 @@ Status addCompany(DemoContext& ctx) {
   if (!s) return s;
   // The first company's logo and capital arrive with the demo; the base
   // database leaves them empty.
-  if (Status u = execNative(ctx.db(),
-                            "UPDATE FIRMA SET KAPITAL_ZAKLADOWY = 50000, DATA_ZALOZENIA = '2015-01-01 "
-                            "00:00:00.000', ILN = '5909876000008' WHERE ID_FIRMY = 1");
+  if (Status u = ctx.native().exec("UPDATE FIRMA SET KAPITAL_ZAKLADOWY = 50000, DATA_ZALOZENIA = '2015-01-01 "
+                                   "00:00:00.000', ILN = '5909876000008' WHERE ID_FIRMY = 1");
       !u) {
     return u;
   }

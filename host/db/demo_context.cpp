@@ -3,9 +3,15 @@
 #include <cstdio>
 
 #include "host/db/check_digits.hpp"
+#include "host/db/copy_load.hpp"
 #include "module/frame/text.hpp"
 
 namespace travex::host::db {
+
+NativeDb& DemoContext::native() {
+  if (rows_.copy) (void)rows_.copy->flush();  // a failure stays in the load
+  return db_;
+}
 
 std::string DemoContext::personFirstName() { return random_.pick(words::kFirstNames); }
 

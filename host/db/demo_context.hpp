@@ -1,10 +1,9 @@
-// State shared by the parts of the demo generator: the connection, the
-// random sequence, the scale, and the ids each part leaves for the next
-// (companies, warehouses, prices, categories, articles, groups ...). Also
-// the text helpers that make names, addresses and remarks.
+// State shared by the parts of the demo generator: where rows go and the
+// connection that reads them back, the random sequence, the scale, and the
+// ids each part leaves for the next (companies, warehouses, prices,
+// categories, articles, groups ...). Also the text helpers that make names,
+// addresses and remarks.
 #pragma once
-
-#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "host/db/demo_random.hpp"
 #include "host/db/demo_words.hpp"
 #include "host/db/host_database.hpp"
+#include "host/db/native_db.hpp"
 #include "host/db/row_writer.hpp"
 
 namespace travex::host::db {
@@ -61,10 +61,16 @@ struct DemoCompany {
 
 class DemoContext {
  public:
-  DemoContext(sqlite3* db, const DemoOptions& options)
-      : db_(db), random_(options.seed), scale_(options.scale) {}
+  // rows: where the writers put rows (the bare SQLite connection, or a COPY
+  // load on the server connection); db: the same database for statements.
+  DemoContext(RowTarget rows, NativeDb& db, const DemoOptions& options)
+      : rows_(rows), db_(db), random_(options.seed), scale_(options.scale) {}
 
-  sqlite3* db() const { return db_; }
+  RowTarget db() const { return rows_; }
+  // The connection for reads and changes: the rows a COPY load still holds
+  // go to the server first (its failure sticks in the load, where the
+  // generator finds it at the end).
+  NativeDb& native();
   DemoRandom& random() { return random_; }
   int scale() const { return scale_; }
 
@@ -105,10 +111,16 @@ class DemoContext {
   static std::string fit(const std::string& text, std::size_t width);
 
  private:
-  sqlite3* db_;
+  RowTarget rows_;
+  NativeDb& db_;
   DemoRandom random_;
   int scale_;
 };
+
+// The id the numbering gives the next row of a table the writer fills
+// alone: the generator gives it itself, so that a server loads the rows
+// without numbering them one by one.
+inline long long numbered(const RowWriter& writer) { return writer.rows() + 1; }
 
 // Texts of dates and numbers as the host stores them.
 std::string dateTimeText(int year, int month, int day);

@@ -147,7 +147,8 @@ Status addContractors(DemoContext& ctx) {
                          "UWAGI",
                          "OSTRZEZENIE",
                          "FLAGA_STANU",
-                         "AKTYWNY"});
+                         "AKTYWNY",
+                         "KOD_KONTRAHENTA"});
   RowWriter contacts(ctx.db(), "KONTAKT",
                      {"ID_KONTAKTU", "ID_KONTRAHENTA", "NAZWISKO", "IMIE", "STANOWISKO", "TEL",
                       "TEL_KOMORKOWY", "E_MAIL", "UWAGI"});
@@ -220,6 +221,9 @@ Status addContractors(DemoContext& ctx) {
           maybe(ctx, 5, "Klient zalega z płatnościami – sprzedaż wyłącznie za gotówkę!"),
           maybe(ctx, 50, 0),
           r.chance(96) ? 1 : 0,
+          // What numbering would give (the company's n-th contractor), given
+          // so that a server takes no max() per row.
+          n + 1,
       };
       if (Status s = contractors.insert(row); !s) return s;
       company.contractors.push_back(id);
@@ -282,10 +286,10 @@ Status addPriceLists(DemoContext& ctx) {
   RowWriter contractorLists(
       ctx.db(), "CENNIK_KONTRAHENTA",
       {"ID_ARTYKULU", "ID_KONTRAHENTA", "SPRZEDAZ_ZAKUP", "ID_CENY", "NAZWA_ARTYKULU", "INDEKS", "CENA_NETTO",
-       "CENA_BRUTTO", "RABAT", "SYM_WAL", "DATA_OD", "DATA_DO"});
+       "CENA_BRUTTO", "RABAT", "SYM_WAL", "DATA_OD", "DATA_DO", "ID_CENNIK_KONTRAHENTA"});
   RowWriter groupLists(ctx.db(), "CENNIK_INDYWIDUALNY",
                        {"ID_ARTYKULU", "ID_GRUPY", "SPRZEDAZ_ZAKUP", "ID_CENY", "NAZWA_ARTYKULU", "INDEKS",
-                        "CENA_NETTO", "CENA_BRUTTO", "RABAT"});
+                        "CENA_NETTO", "CENA_BRUTTO", "RABAT", "ID_CENNIK_INDYWIDUALNY"});
   RowWriter groupPrices(ctx.db(), "CENA_GRUPY", {"ID_KATEGORII", "ID_GRUPY", "ID_CENY", "NARZUT"});
   DemoRandom& r = ctx.random();
   for (const DemoCompany& company : ctx.companies) {
@@ -304,7 +308,7 @@ Status addPriceLists(DemoContext& ctx) {
                  maybe(ctx, 40, DemoContext::fit(a.name + " – nazwa u odbiorcy", 100)),
                  maybe(ctx, 50, "K" + r.digits(8)), decimalText(net * 100, 4), decimalText(net * 123, 4),
                  maybe(ctx, 30, decimalText(r.between(0, 2000), 2)), "PLN", dateTimeText(2024, 1, 1),
-                 maybe(ctx, 50, dateTimeText(2024, 12, 31))});
+                 maybe(ctx, 50, dateTimeText(2024, 12, 31)), numbered(contractorLists)});
             !s) {
           return s;
         }
@@ -317,11 +321,11 @@ Status addPriceLists(DemoContext& ctx) {
         const DemoArticle& a = *r.pick(articles).article;
         if (!used.insert(a.id).second) continue;
         const long long net = a.netCents * r.between(75, 100) / 100;
-        if (Status s = groupLists.insert({a.id, group, 1, maybe(ctx, 80, r.pick(company.prices)),
-                                          maybe(ctx, 30, DemoContext::fit(a.name + " (cennik grupy)", 100)),
-                                          maybe(ctx, 30, "G" + r.digits(6)), decimalText(net * 100, 4),
-                                          decimalText(net * 123, 4),
-                                          maybe(ctx, 20, decimalText(r.between(0, 1500), 2))});
+        if (Status s = groupLists.insert(
+                {a.id, group, 1, maybe(ctx, 80, r.pick(company.prices)),
+                 maybe(ctx, 30, DemoContext::fit(a.name + " (cennik grupy)", 100)),
+                 maybe(ctx, 30, "G" + r.digits(6)), decimalText(net * 100, 4), decimalText(net * 123, 4),
+                 maybe(ctx, 20, decimalText(r.between(0, 1500), 2)), numbered(groupLists)});
             !s) {
           return s;
         }

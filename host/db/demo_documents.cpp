@@ -30,24 +30,26 @@ constexpr int kDemoUser = 1;
 constexpr int kOtherUser = 2;
 
 // Integer rows of a query with one integer parameter.
-std::vector<std::vector<long long>> integerRows(sqlite3* db, const char* sql, long long parameter) {
+Result<std::vector<std::vector<long long>>> integerRows(NativeDb& db, const char* sql, long long parameter) {
   std::vector<std::vector<long long>> out;
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return out;
-  sqlite3_bind_int64(stmt, 1, parameter);
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
-    auto& row = out.emplace_back();
-    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-      row.push_back(sqlite3_column_type(stmt, i) == SQLITE_NULL ? 0 : sqlite3_column_int64(stmt, i));
-    }
+  auto stmt = db.prepare(sql, "");
+  if (!stmt) return stmt.status();
+  (*stmt)->bindInteger(1, parameter);
+  for (;;) {
+    auto row = (*stmt)->step();
+    if (!row) return row.status();
+    if (!*row) break;
+    auto& values = out.emplace_back();
+    for (int i = 0; i < (*stmt)->columnCount(); ++i) values.push_back((*stmt)->integer(i));
   }
-  sqlite3_finalize(stmt);
   return out;
 }
 
-std::vector<int> firstColumn(sqlite3* db, const char* sql, long long parameter) {
+Result<std::vector<int>> firstColumn(NativeDb& db, const char* sql, long long parameter) {
+  auto rows = integerRows(db, sql, parameter);
+  if (!rows) return rows.status();
   std::vector<int> out;
-  for (const auto& row : integerRows(db, sql, parameter)) out.push_back(static_cast<int>(row[0]));
+  for (const auto& row : *rows) out.push_back(static_cast<int>(row[0]));
   return out;
 }
 
@@ -72,7 +74,7 @@ struct ArticlePools {
   std::map<int, const DemoArticle*> byId;
 };
 
-ArticlePools poolsOf(DemoContext& ctx, const DemoWarehouse& warehouse) {
+Result<ArticlePools> poolsOf(DemoContext& ctx, const DemoWarehouse& warehouse) {
   ArticlePools p;
   for (const DemoArticle& a : warehouse.articles) {
     p.byId[a.id] = &a;
@@ -89,22 +91,26 @@ ArticlePools poolsOf(DemoContext& ctx, const DemoWarehouse& warehouse) {
       if (it != p.byId.end() && !it->second->service) into.push_back(it->second);
     }
   };
-  articlesOf(firstColumn(ctx.db(),
-                         "SELECT DISTINCT d.ID_ARTYKULU FROM DEFINICJA_PRODUKTU d JOIN ARTYKUL a ON "
-                         "a.ID_ARTYKULU = d.ID_ARTYKULU WHERE a.ID_MAGAZYNU = ?1 ORDER BY 1",
-                         warehouse.id),
-             p.products);
-  articlesOf(
-      firstColumn(ctx.db(),
-                  "SELECT ID_ARTYKULU FROM ARTYKUL WHERE ID_MAGAZYNU = ?1 AND ID_ARTYKULU_PROD IS NULL "
-                  "ORDER BY 1",
-                  warehouse.id),
-      p.noProduct);
-  for (const auto& row :
-       integerRows(ctx.db(),
-                   "SELECT z.ID_ARTYKULU, z.ID_ZAMIENNIKA FROM ZAMIENNIK z JOIN ARTYKUL a ON "
-                   "a.ID_ARTYKULU = z.ID_ARTYKULU WHERE a.ID_MAGAZYNU = ?1 ORDER BY 1, 2",
-                   warehouse.id)) {
+  NativeDb& db = ctx.native();
+  auto products = firstColumn(db,
+                              "SELECT DISTINCT d.ID_ARTYKULU FROM DEFINICJA_PRODUKTU d JOIN ARTYKUL a ON "
+                              "a.ID_ARTYKULU = d.ID_ARTYKULU WHERE a.ID_MAGAZYNU = ?1 ORDER BY 1",
+                              warehouse.id);
+  if (!products) return products.status();
+  articlesOf(*products, p.products);
+  auto noProduct =
+      firstColumn(db,
+                  "SELECT ID_ARTYKULU FROM ARTYKUL WHERE ID_MAGAZYNU = ?1 AND ID_ARTYKULU_PROD IS "
+                  "NULL ORDER BY 1",
+                  warehouse.id);
+  if (!noProduct) return noProduct.status();
+  articlesOf(*noProduct, p.noProduct);
+  auto substitutes = integerRows(db,
+                                 "SELECT z.ID_ARTYKULU, z.ID_ZAMIENNIKA FROM ZAMIENNIK z JOIN ARTYKUL a ON "
+                                 "a.ID_ARTYKULU = z.ID_ARTYKULU WHERE a.ID_MAGAZYNU = ?1 ORDER BY 1, 2",
+                                 warehouse.id);
+  if (!substitutes) return substitutes.status();
+  for (const auto& row : *substitutes) {
     p.substitutes.emplace_back(static_cast<int>(row[0]), static_cast<int>(row[1]));
   }
   std::vector<int> substituted;
@@ -180,7 +186,7 @@ std::vector<DbValue> freeFields(DemoContext& ctx, int turn) {
 }
 
 struct Writers {
-  explicit Writers(sqlite3* db)
+  explicit Writers(RowTarget db)
       : documents(db, "DOKUMENT_MAGAZYNOWY",
                   {"ID_DOK_MAGAZYNOWEGO",
                    "ID_FIRMY",
@@ -532,27 +538,29 @@ Status generateDocuments(DemoContext& ctx) {
   for (const DemoCompany& company : ctx.companies) {
     std::map<std::string, int> types;
     {
-      sqlite3_stmt* stmt = nullptr;
-      if (sqlite3_prepare_v2(ctx.db(),
-                             "SELECT SYGNATURA, ID_TYPU FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY = ?1",
-                             -1, &stmt, nullptr) != SQLITE_OK) {
-        return Status::error(std::string("demo data: ") + sqlite3_errmsg(ctx.db()));
+      auto rows = ctx.native().prepare(
+          "SELECT SYGNATURA, ID_TYPU FROM TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY = ?1", "");
+      if (!rows) return Status::error("demo data: " + rows.status().message());
+      (*rows)->bindInteger(1, company.id);
+      for (;;) {
+        auto row = (*rows)->step();
+        if (!row) return Status::error("demo data: " + row.status().message());
+        if (!*row) break;
+        types[(*rows)->text(0)] = static_cast<int>((*rows)->integer(1));
       }
-      sqlite3_bind_int(stmt, 1, company.id);
-      while (sqlite3_step(stmt) == SQLITE_ROW) {
-        types[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] = sqlite3_column_int(stmt, 1);
-      }
-      sqlite3_finalize(stmt);
     }
     for (const char* needed : {"MW", "PZ", "WZ", "ZO", "ZD"}) {
       if (!types.count(needed))
         return Status::error(std::string("demo data: no document type ") + needed + " in the company");
     }
     std::vector<Contractor> contractors;
-    for (const auto& row : integerRows(ctx.db(),
-                                       "SELECT ID_KONTRAHENTA, ID_PLATNIKA, SYM_WAL = 'EUR' FROM KONTRAHENT "
-                                       "WHERE ID_FIRMY = ?1 ORDER BY ID_KONTRAHENTA",
-                                       company.id)) {
+    auto contractorRows =
+        integerRows(ctx.native(),
+                    "SELECT ID_KONTRAHENTA, ID_PLATNIKA, CASE WHEN SYM_WAL = 'EUR' THEN 1 ELSE 0 "
+                    "END FROM KONTRAHENT WHERE ID_FIRMY = ?1 ORDER BY ID_KONTRAHENTA",
+                    company.id);
+    if (!contractorRows) return contractorRows.status();
+    for (const auto& row : *contractorRows) {
       contractors.push_back({static_cast<int>(row[0]), static_cast<int>(row[1]), row[2] != 0});
     }
     std::vector<const Contractor*> withPayer;
@@ -566,7 +574,9 @@ Status generateDocuments(DemoContext& ctx) {
     for (std::size_t slot = 0; slot < company.warehouses.size(); ++slot) {
       const auto index = static_cast<std::size_t>(company.warehouses[slot]);
       const DemoWarehouse& warehouse = ctx.warehouses[index];
-      const ArticlePools pools = poolsOf(ctx, warehouse);
+      auto pooled = poolsOf(ctx, warehouse);
+      if (!pooled) return pooled.status();
+      const ArticlePools& pools = *pooled;
       if (pools.all.empty()) continue;
       const bool current = index == 0;  // the warehouse `kronva` logs into
       // The receiving warehouses: the company's others.

@@ -26,14 +26,14 @@ struct Ids {
   long long invoice = 0, line = 0, despatch = 0, order = 0, orderLine = 0;
 };
 
-Result<long long> largest(sqlite3* db, const char* sql) {
+Result<long long> largest(NativeDb& db, const char* sql) {
   xmldata::Query q(db, sql);
   const long long value = q.next() ? q.integer(0) : 0;
   if (!q.status()) return q.status();
   return value;
 }
 
-Result<SqlValue> single(sqlite3* db, const char* sql, long long argument) {
+Result<SqlValue> single(NativeDb& db, const char* sql, long long argument) {
   xmldata::Query q(db, sql);
   q.bind(1, argument);
   SqlValue value;
@@ -42,7 +42,7 @@ Result<SqlValue> single(sqlite3* db, const char* sql, long long argument) {
   return value;
 }
 
-Result<std::vector<long long>> idList(sqlite3* db, const char* sql, long long argument) {
+Result<std::vector<long long>> idList(NativeDb& db, const char* sql, long long argument) {
   xmldata::Query q(db, sql);
   q.bind(1, argument);
   std::vector<long long> out;
@@ -100,14 +100,15 @@ Status addProfiles(DemoContext& ctx) {
       {"ID_PROFILU", "ID_FIRMY", "RODZAJ", "NAZWA", "USTAWIENIA", "DOMYSLNY", "ID_UZYTKOWNIKA"});
   RowWriter defaults(ctx.db(), "PROFIL_XML_DOMYSLNY", {"ID_FIRMY", "UZYCIE", "ID_UZYTKOWNIKA", "ID_PROFILU"});
   RowWriter links(ctx.db(), "KONTRAHENT_PROFIL_XML", {"ID_KONTRAHENTA", "ID_PROFILU"});
-  auto lastProfile = largest(ctx.db(), "SELECT ifnull(max(ID_PROFILU), 0) FROM MAG_PROFILE_USTAWIEN");
+  auto lastProfile = largest(ctx.native(), "SELECT coalesce(max(ID_PROFILU), 0) FROM MAG_PROFILE_USTAWIEN");
   if (!lastProfile) return lastProfile.status();
   long long next = *lastProfile;
   DemoRandom& r = ctx.random();
   for (const DemoCompany& company : ctx.companies) {
-    auto standard = single(
-        ctx.db(), "SELECT min(ID_PROFILU) FROM MAG_PROFILE_USTAWIEN WHERE ID_FIRMY = ?1 AND RODZAJ = 'XML'",
-        company.id);
+    auto standard =
+        single(ctx.native(),
+               "SELECT min(ID_PROFILU) FROM MAG_PROFILE_USTAWIEN WHERE ID_FIRMY = ?1 AND RODZAJ = 'XML'",
+               company.id);
     if (!standard) return standard.status();
     const long long chain = ++next;
     const std::string text =
@@ -128,8 +129,8 @@ Status addProfiles(DemoContext& ctx) {
     // Jan Kowalski sends the chain's invoices.
     if (Status s = defaults.insert({company.id, 4, 2, chain}); !s) return s;
     auto stores =
-        idList(ctx.db(),
-               "SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY = ?1 AND ifnull(ILN, '') <> '' "
+        idList(ctx.native(),
+               "SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY = ?1 AND coalesce(ILN, '') <> '' "
                "ORDER BY ID_KONTRAHENTA",
                company.id);
     if (!stores) return stores.status();
@@ -142,7 +143,7 @@ Status addProfiles(DemoContext& ctx) {
 
 // The writers of the document tables and the next ids.
 struct Writers {
-  explicit Writers(sqlite3* db)
+  explicit Writers(RowTarget db)
       : invoices(db, "DOKUMENT_HANDLOWY",
                  {"ID_DOKUMENTU_HANDLOWEGO",
                   "ID_FIRMY",
@@ -186,17 +187,17 @@ struct Writers {
   Ids ids;
 };
 
-Status startIds(sqlite3* db, Ids& ids) {
+Status startIds(NativeDb& db, Ids& ids) {
   struct Counter {
     long long* id;
     const char* sql;
   };
   const Counter counters[] = {
-      {&ids.invoice, "SELECT ifnull(max(ID_DOKUMENTU_HANDLOWEGO), 0) FROM DOKUMENT_HANDLOWY"},
-      {&ids.line, "SELECT ifnull(max(ID_POZ_DOK_HAN), 0) FROM POZYCJA_DOKUMENTU_HANDLOWEGO"},
-      {&ids.despatch, "SELECT ifnull(max(ID_DOK_MAGAZYNOWEGO), 0) FROM DOKUMENT_MAGAZYNOWY"},
-      {&ids.order, "SELECT ifnull(max(ID_ZAMOWIENIA), 0) FROM ZAMOWIENIE"},
-      {&ids.orderLine, "SELECT ifnull(max(ID_POZYCJI_ZAMOWIENIA), 0) FROM POZYCJA_ZAMOWIENIA"},
+      {&ids.invoice, "SELECT coalesce(max(ID_DOKUMENTU_HANDLOWEGO), 0) FROM DOKUMENT_HANDLOWY"},
+      {&ids.line, "SELECT coalesce(max(ID_POZ_DOK_HAN), 0) FROM POZYCJA_DOKUMENTU_HANDLOWEGO"},
+      {&ids.despatch, "SELECT coalesce(max(ID_DOK_MAGAZYNOWEGO), 0) FROM DOKUMENT_MAGAZYNOWY"},
+      {&ids.order, "SELECT coalesce(max(ID_ZAMOWIENIA), 0) FROM ZAMOWIENIE"},
+      {&ids.orderLine, "SELECT coalesce(max(ID_POZYCJI_ZAMOWIENIA), 0) FROM POZYCJA_ZAMOWIENIA"},
   };
   for (const Counter& c : counters) {
     auto v = largest(db, c.sql);
@@ -230,14 +231,14 @@ Result<CompanyScene> sceneOf(DemoContext& ctx, const DemoCompany& company) {
   if (company.warehouses.empty()) return s;
   s.warehouse = &ctx.warehouses[static_cast<std::size_t>(company.warehouses.front())];
   for (const DemoArticle& a : s.warehouse->articles) s.byRate[rateSlot(a.vat)].push_back(&a);
-  sqlite3* db = ctx.db();
+  NativeDb& db = ctx.native();
   for (auto [list, sql] : std::initializer_list<std::pair<std::vector<long long>*, const char*>>{
            {&s.customers,
             "SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY = ?1 AND ODBIORCA = 1 AND "
-            "ifnull(SYM_KRAJU, 'PL') = "
+            "coalesce(SYM_KRAJU, 'PL') = "
             "'PL' ORDER BY ID_KONTRAHENTA"},
            {&s.foreign,
-            "SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY = ?1 AND ifnull(SYM_KRAJU, 'PL') <> 'PL' "
+            "SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY = ?1 AND coalesce(SYM_KRAJU, 'PL') <> 'PL' "
             "ORDER BY "
             "ID_KONTRAHENTA"},
            {&s.suppliers,
@@ -537,7 +538,7 @@ Status generateInvoices(DemoContext& ctx) {
   if (Status s = addXmlSettings(ctx); !s) return s;
   if (Status s = addProfiles(ctx); !s) return s;
   Writers w(ctx.db());
-  if (Status s = startIds(ctx.db(), w.ids); !s) return s;
+  if (Status s = startIds(ctx.native(), w.ids); !s) return s;
   for (const DemoCompany& company : ctx.companies) {
     auto scene = sceneOf(ctx, company);
     if (!scene) return scene.status();

@@ -16,18 +16,20 @@
 // It runs last and changes only rows of the second company, which the
 // master-data exchange of the first one never reads; it takes no new ids
 // and draws no random numbers, so every other part stays as it was.
+#include <set>
 #include <string>
 #include <vector>
 
 #include "host/db/demo_context.hpp"
 #include "host/db/xml_values.hpp"
+#include "module/frame/text.hpp"
 
 namespace travex::host::db {
 namespace {
 
 using xmldata::Query;
 
-Result<std::vector<std::string>> ownIlns(sqlite3* db, long long company) {
+Result<std::vector<std::string>> ownIlns(NativeDb& db, long long company) {
   std::vector<std::string> out;
   auto add = [&](const std::string& iln) {
     if (iln.empty() || iln.size() > 13) return;
@@ -57,12 +59,13 @@ Result<std::vector<std::string>> ownIlns(sqlite3* db, long long company) {
   return out;
 }
 
-Status giveIlns(sqlite3* db, long long buyer, const std::vector<std::string>& ilns) {
+Status giveIlns(NativeDb& db, long long buyer, const std::vector<std::string>& ilns) {
   std::vector<long long> contractors;
   {
-    Query q(db,
-            "SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY = ?1 AND ifnull(trim(ILN), '') = '' ORDER "
-            "BY ID_KONTRAHENTA LIMIT ?2");
+    Query q(
+        db,
+        "SELECT ID_KONTRAHENTA FROM KONTRAHENT WHERE ID_FIRMY = ?1 AND coalesce(trim(ILN), '') = '' ORDER "
+        "BY ID_KONTRAHENTA LIMIT ?2");
     q.bind(1, buyer).bind(2, static_cast<long long>(ilns.size()));
     while (q.next()) contractors.push_back(q.integer(0));
     if (!q.status()) return q.status();
@@ -76,7 +79,8 @@ Status giveIlns(sqlite3* db, long long buyer, const std::vector<std::string>& il
   return Status::ok();
 }
 
-Status shareEans(sqlite3* db, long long sellerWarehouse, long long buyerWarehouse) {
+Status shareEans(DemoContext& ctx, long long sellerWarehouse, long long buyerWarehouse) {
+  NativeDb& db = ctx.native();
   std::vector<std::string> eans;
   {
     Query q(db,
@@ -96,14 +100,22 @@ Status shareEans(sqlite3* db, long long sellerWarehouse, long long buyerWarehous
     if (!q.status()) return q.status();
   }
   if (articles.empty()) return Status::ok();
+  // A code the warehouse has already stays as it is; codes compare as the
+  // key does, without regard to case and trailing blanks.
+  auto key = [](const std::string& code) { return text::upper(text::trimEnd(code)); };
+  std::set<std::string> taken;
+  {
+    Query q(db, "SELECT KOD_KRESKOWY FROM KOD_KRESKOWY WHERE ID_MAGAZYNU = ?1");
+    q.bind(1, buyerWarehouse);
+    while (q.next()) taken.insert(key(q.text(0)));
+    if (!q.status()) return q.status();
+  }
+  RowWriter codes(ctx.db(), "KOD_KRESKOWY", {"KOD_KRESKOWY", "ID_ARTYKULU", "ID_MAGAZYNU", "OPIS"});
   for (std::size_t i = 0; i < eans.size(); ++i) {
-    Query add(db,
-              "INSERT OR IGNORE INTO KOD_KRESKOWY (KOD_KRESKOWY, ID_ARTYKULU, ID_MAGAZYNU, OPIS) VALUES (?1, "
-              "?2, ?3, "
-              "'EAN u dostawcy')");
-    add.bind(1, SqlValue(eans[i])).bind(2, articles[i % articles.size()]).bind(3, buyerWarehouse);
-    add.next();
-    if (!add.status()) return add.status();
+    if (!taken.insert(key(eans[i])).second) continue;
+    if (Status s = codes.insert({eans[i], articles[i % articles.size()], buyerWarehouse, "EAN u dostawcy"});
+        !s)
+      return s;
   }
   return Status::ok();
 }
@@ -115,10 +127,11 @@ Status generateXmlPartners(DemoContext& ctx) {
   const DemoCompany& seller = ctx.companies[0];
   const DemoCompany& buyer = ctx.companies[1];
   if (seller.warehouses.empty() || buyer.warehouses.empty()) return Status::ok();
-  auto ilns = ownIlns(ctx.db(), seller.id);
+  NativeDb& db = ctx.native();
+  auto ilns = ownIlns(db, seller.id);
   if (!ilns) return ilns.status();
-  if (Status s = giveIlns(ctx.db(), buyer.id, *ilns); !s) return s;
-  return shareEans(ctx.db(), ctx.warehouses[static_cast<std::size_t>(seller.warehouses.front())].id,
+  if (Status s = giveIlns(db, buyer.id, *ilns); !s) return s;
+  return shareEans(ctx, ctx.warehouses[static_cast<std::size_t>(seller.warehouses.front())].id,
                    ctx.warehouses[static_cast<std::size_t>(buyer.warehouses.front())].id);
 }
 

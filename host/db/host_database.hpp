@@ -86,6 +86,12 @@ std::string withoutPassword(std::string text, std::string_view uri);
 // database holds the host schema already.
 Status createHostDatabase(sql::PgGateway& gateway, BaseRows rows = BaseRows::Minimal);
 
+// The same with the minimal base rows and, on them, the demo data (the
+// rows fillDemoData gives a file, with the same ids), in one transaction:
+// a failure leaves the database empty. The identity sequences continue
+// above the ids the demo took.
+Status createDemoHostDatabase(sql::PgGateway& gateway, const DemoOptions& options = {});
+
 // Opens a host database on a server: the state table with the host's row
 // must be there. Lock waits are bounded by lockTimeoutMs. Messages show the
 // URI with its password masked.

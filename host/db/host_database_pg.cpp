@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "host/db/base_data.hpp"
+#include "host/db/demo_data.hpp"
 #include "host/db/host_database.hpp"
+#include "host/db/native_db.hpp"
 #include "host/db/schema_pg.hpp"
 #include "host/sql/engine/server_errors.hpp"
 #include "host/sql/pg/pg_connection.hpp"
@@ -131,7 +133,11 @@ std::string withoutPassword(std::string text, std::string_view uri) {
   return text;
 }
 
-Status createHostDatabase(sql::PgGateway& gateway, BaseRows rows) {
+namespace {
+
+// The schema and the base rows, and on them the demo data when demo is
+// set, in one transaction.
+Status create(sql::PgGateway& gateway, BaseRows rows, const DemoOptions* demo) {
   auto present = holds(gateway.connection(), false);
   if (!present) return present.status();
   if (*present) return Status::error("the database already holds a host database schema");
@@ -143,13 +149,32 @@ Status createHostDatabase(sql::PgGateway& gateway, BaseRows rows) {
       }
     }
     if (Status s = insertBaseData(gateway); !s) return s;
-    return rows == BaseRows::Installation ? insertInstallationData(gateway) : Status::ok();
+    if (rows == BaseRows::Installation) return insertInstallationData(gateway);
+    if (demo == nullptr) return Status::ok();
+    if (Status s = generateDemoData(gateway.connection(), *demo); !s) return s;
+    // Every company of the demo can take warehouse documents and orders.
+    PgNativeDb native(gateway.connection());
+    return ensureWarehouseDocumentTypes(native);
   }();
   if (!result) {
     (void)gateway.rollback();  // the work's failure is the one to report
     return result;
   }
-  return gateway.commit();
+  if (Status s = gateway.commit(); !s) return s;
+  // Fresh statistics, so that the first statements on the new rows are
+  // planned for their number; without them the server plans from guesses
+  // until its autovacuum comes round, which is no reason to fail.
+  if (demo != nullptr) (void)gateway.connection().exec("ANALYZE");
+  return Status::ok();
+}
+
+}  // namespace
+
+Status createHostDatabase(sql::PgGateway& gateway, BaseRows rows) { return create(gateway, rows, nullptr); }
+
+Status createDemoHostDatabase(sql::PgGateway& gateway, const DemoOptions& options) {
+  if (options.scale < 1) return Status::error("demo data: the scale must be 1 or more");
+  return create(gateway, BaseRows::Minimal, &options);
 }
 
 Result<std::unique_ptr<sql::PgGateway>> openServerHostDatabase(const std::string& uri, int lockTimeoutMs) {

@@ -4,12 +4,41 @@
 
 #include <cassert>
 
+#include "host/db/copy_load.hpp"
+#include "host/db/native_db.hpp"
 #include "module/frame/sql_gateway.hpp"
 
 namespace travex::host::db {
 
 RowWriter::RowWriter(RowTarget target, std::string_view table, const std::vector<std::string>& columns)
-    : db_(target.db), gateway_(target.gateway), table_(table), columnCount_(columns.size()) {
+    : db_(target.db),
+      gateway_(target.gateway),
+      copy_(target.copy),
+      table_(table),
+      columnCount_(columns.size()) {
+  if (copy_) {
+    buffer_ = copy_->open(table, columns);
+    return;
+  }
+  if (target.native) {
+    std::string sql = "INSERT INTO " + table_ + " (";
+    std::string marks;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      sql += (i ? ", " : "") + columns[i];
+      marks += (i ? ", ?" : "?") + std::to_string(i + 1);
+    }
+    sql += ") VALUES (" + marks + ")";
+    // The server keeps the plan under a name of the text.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : sql) hash = (hash ^ c) * 1099511628211ull;
+    auto stmt = target.native->prepare(sql.c_str(), "travex_rows_" + std::to_string(hash));
+    if (stmt) {
+      native_ = std::move(*stmt);
+    } else {
+      prepared_ = Status::error(table_ + ": " + stmt.status().message());
+    }
+    return;
+  }
   std::string sql = "INSERT INTO " + table_ + " (";
   std::string marks;
   for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -36,6 +65,12 @@ Status RowWriter::insert(const std::vector<DbValue>& values) {
   if (!prepared_) return prepared_;
   assert(values.size() == columnCount_);
   if (gateway_) return insertThroughGateway(values);
+  if (copy_) {
+    if (Status s = copy_->add(buffer_, values); !s) return s;
+    ++rows_;
+    return Status::ok();
+  }
+  if (native_) return insertNative(values);
   for (std::size_t i = 0; i < values.size(); ++i) {
     const DbValue& v = values[i];
     const int at = static_cast<int>(i + 1);
@@ -58,6 +93,40 @@ Status RowWriter::insert(const std::vector<DbValue>& values) {
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
   if (rc != SQLITE_DONE) return Status::error(table_ + ": " + sqlite3_errmsg(db_));
+  ++rows_;
+  return Status::ok();
+}
+
+Status RowWriter::insertNative(const std::vector<DbValue>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const DbValue& v = values[i];
+    const int at = static_cast<int>(i + 1);
+    switch (v.kind) {
+      case DbValue::Kind::Null:
+        native_->bindNull(at);
+        break;
+      case DbValue::Kind::Integer:
+        native_->bindInteger(at, v.integer);
+        break;
+      case DbValue::Kind::Text:
+        native_->bindText(at, v.text);
+        break;
+      case DbValue::Kind::Blob: {
+        // bytea's hex input form
+        static constexpr char kHex[] = "0123456789abcdef";
+        std::string hex = "\\x";
+        for (const unsigned char c : v.text) {
+          hex.push_back(kHex[c >> 4]);
+          hex.push_back(kHex[c & 15]);
+        }
+        native_->bindText(at, hex);
+        break;
+      }
+    }
+  }
+  auto done = native_->step();
+  native_->reset();
+  if (!done) return Status::error(table_ + ": " + done.status().message());
   ++rows_;
   return Status::ok();
 }
@@ -97,6 +166,8 @@ Status RowWriter::insertThroughGateway(const std::vector<DbValue>& values) {
 
 Status execOn(RowTarget target, std::string_view sql) {
   if (target.gateway) return target.gateway->execute(sql);
+  if (target.native) return target.native->exec(sql);
+  if (!target.db) return Status::error("a COPY load runs no statements");
   return execNative(target.db, sql);
 }
 

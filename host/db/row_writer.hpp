@@ -1,10 +1,12 @@
 // Inserting rows natively with one prepared statement per table: the fast
 // path for base and demo data. Values are bound, never pasted. The same
 // writer also inserts through a gateway (a database on a server), with the
-// same statement text and the values bound as parameters.
+// same statement text and the values bound as parameters, or hands its rows
+// to a COPY load for a server (copy_load.hpp), which sends them in bulk.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,13 +23,22 @@ class SqlGateway;
 
 namespace travex::host::db {
 
-// Where rows go: a bare SQLite connection, or a gateway (whatever its
-// engine), which runs the statements as T-SQL.
+class CopyLoad;
+class NativeDb;
+class NativeStatement;
+
+// Where rows go: a bare SQLite connection, a gateway (whatever its engine),
+// which runs the statements as T-SQL, a server connection (one prepared
+// statement per table, a round trip per row), or a COPY load for a server.
 struct RowTarget {
   RowTarget(sqlite3* connection) : db(connection) {}  // NOLINT: a connection is a target
   RowTarget(SqlGateway& g) : gateway(&g) {}           // NOLINT: so is a gateway
+  RowTarget(CopyLoad& load) : copy(&load) {}          // NOLINT: and a COPY load
+  RowTarget(NativeDb& server) : native(&server) {}    // NOLINT: and a server connection
   sqlite3* db = nullptr;
   SqlGateway* gateway = nullptr;
+  CopyLoad* copy = nullptr;
+  NativeDb* native = nullptr;
 };
 
 // A value to bind: NULL, a whole number, a text, or bytes (binary columns).
@@ -68,9 +79,13 @@ class RowWriter {
 
  private:
   Status insertThroughGateway(const std::vector<DbValue>& values);
+  Status insertNative(const std::vector<DbValue>& values);
 
   sqlite3* db_;
   SqlGateway* gateway_;
+  CopyLoad* copy_;
+  std::size_t buffer_ = 0;  // of copy_
+  std::unique_ptr<NativeStatement> native_;
   std::string sql_;  // the statement, for the gateway
   sqlite3_stmt* stmt_ = nullptr;
   std::string table_;
@@ -83,7 +98,7 @@ class RowWriter {
 Status execNative(sqlite3* db, std::string_view sql);
 
 // Runs SQL that reads the same in T-SQL and in SQLite's dialect: natively
-// on a connection, through the gateway otherwise.
+// on a connection, through the gateway otherwise (not on a COPY load).
 Status execOn(RowTarget target, std::string_view sql);
 
 }  // namespace travex::host::db

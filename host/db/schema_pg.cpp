@@ -294,4 +294,59 @@ std::vector<std::string> pgSchemaStatements() {
   return out;
 }
 
+namespace {
+
+// A numbered column with the names its numbering was made under.
+struct Numbered {
+  std::string table;
+  std::string trigger;
+  std::string column;
+  std::string sequence;  // empty for a scoped column (max() + 1)
+};
+
+std::vector<Numbered> numberedColumns() {
+  const std::vector<SchemaArea> areas = allSchemaAreas();
+  std::vector<IdentityDef> identities;
+  for (const SchemaArea& area : areas) {
+    identities.insert(identities.end(), area.identities.begin(), area.identities.end());
+  }
+  std::vector<Numbered> out;
+  for (const SchemaArea& area : areas) {
+    for (const TableDef& table : area.tables) {
+      for (const char* definition : table.columns) {
+        const ColumnParts c = splitColumn(definition);
+        const IdentityDef* id = identityOf(identities, table.name, c.name);
+        if (id == nullptr) continue;
+        const std::string base = std::string(id->table) + "_" + id->column;
+        out.push_back({pgName(id->table), pgName(base + "_nowy"), pgName(id->column),
+                       id->scope ? std::string() : pgName(base + "_seq")});
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> pgNumberingOffStatements() {
+  std::vector<std::string> out;
+  for (const Numbered& n : numberedColumns()) {
+    out.push_back("ALTER TABLE " + n.table + " DISABLE TRIGGER " + n.trigger);
+  }
+  return out;
+}
+
+std::vector<std::string> pgNumberingOnStatements() {
+  std::vector<std::string> out;
+  for (const Numbered& n : numberedColumns()) {
+    out.push_back("ALTER TABLE " + n.table + " ENABLE TRIGGER " + n.trigger);
+    if (n.sequence.empty()) continue;
+    out.push_back("SELECT setval(" + quoteText(n.sequence) + ", m::bigint) FROM (SELECT max(" + n.column +
+                  ") AS m FROM " + n.table +
+                  ") x WHERE m >= (SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END FROM " +
+                  n.sequence + ")");
+  }
+  return out;
+}
+
 }  // namespace travex::host::db

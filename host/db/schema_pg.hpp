@@ -109,4 +109,12 @@ std::vector<std::string> pgTableStatements(const TableDef& table, const std::vec
 // constraint of that name), views. They may run in one transaction.
 std::vector<std::string> pgSchemaStatements();
 
+// A load that gives every numbered column its value itself (the demo data)
+// need not number row by row. Off: the numbering triggers switched off, in
+// the load's transaction (the tables' owner only). On: switched back on,
+// and each sequence moved past the largest id the load gave, as the
+// triggers would have moved it.
+std::vector<std::string> pgNumberingOffStatements();
+std::vector<std::string> pgNumberingOnStatements();
+
 }  // namespace travex::host::db

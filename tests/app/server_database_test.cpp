@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/db/schema.hpp"
 #include "host/sql/engine/sqlite_gateway.hpp"
 #include "host/sql/pg/pg_gateway.hpp"
 #include "tests/app/file_text.hpp"
@@ -116,29 +118,66 @@ class ServerDatabaseTest : public ::testing::Test {
 };
 
 TEST_F(ServerDatabaseTest, InitOnTheServerMakesTheTablesAndRowsOfAFileInit) {
-  ASSERT_EQ(run({"db", "init", file("host.db")}), 0) << out();
-  ASSERT_EQ(run({"db", "init", uri_}), 0) << out();
-  EXPECT_NE(out().find("created " + uri_ + ": host database "), std::string::npos) << out();
+  struct Case {
+    std::vector<std::string> options;
+    std::size_t tablesWithRows;  // at least
+  };
+  // The base rows and the installation's set-up fill a dozen tables; the
+  // demo (its rows with the generator's ids) most of them.
+  const std::vector<Case> cases = {
+      {{}, 12},
+      {{"--demo", "--scale", "2", "--seed", "11"}, 50},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.options.empty() ? "base" : "demo";
+    SCOPED_TRACE(name);
+    const std::string path = file((name + ".db").c_str());
+    PgTestDatabase database(server_);
+    const std::string uri = withDatabase(server_, database.name());
+    std::vector<std::string> onFile = {"db", "init", path};
+    std::vector<std::string> onServer = {"db", "init", uri};
+    onFile.insert(onFile.end(), c.options.begin(), c.options.end());
+    onServer.insert(onServer.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(run(onFile), 0) << out();
+    const std::string fileLine = out();
+    ASSERT_EQ(run(onServer), 0) << out();
+    const std::string serverLine = out();
+    EXPECT_NE(serverLine.find("created " + uri + ": host database "), std::string::npos) << serverLine;
+    // The same summary, up to the name and the time taken.
+    auto summary = [](const std::string& line) {
+      const std::size_t from = line.find(": host database ");
+      return line.substr(from, line.rfind(" in ") - from);
+    };
+    EXPECT_EQ(summary(serverLine), summary(fileLine));
 
-  auto local = travex::host::SqliteGateway::open(file("host.db"), travex::host::OpenMode::Existing);
-  ASSERT_TRUE(local) << local.status().message();
-  auto remote = travex::host::sql::PgGateway::open(uri_);
-  ASSERT_TRUE(remote) << remote.status().message();
-  auto tables = (*local)->query(
-      "SELECT name FROM sysobjects WHERE xtype = 'U' AND name <> 'TRAVEX_KOLUMNY' ORDER BY name");
-  ASSERT_TRUE(tables) << tables.status().message();
-  std::vector<std::string> names;
-  travex::SqlRow row;
-  while ((*tables)->next(row)) names.push_back(*row[0]);
-  ASSERT_GT(names.size(), 50U);
-  std::size_t withRows = 0;
-  for (const std::string& table : names) {
-    const std::vector<std::string> expected = tableContent(**local, table);
-    EXPECT_EQ(tableContent(**remote, table), expected) << table;
-    withRows += expected.size() > 1 ? 1 : 0;
+    auto local = travex::host::SqliteGateway::open(path, travex::host::OpenMode::Existing);
+    ASSERT_TRUE(local) << local.status().message();
+    auto remote = travex::host::sql::PgGateway::open(uri);
+    ASSERT_TRUE(remote) << remote.status().message();
+    auto tables = (*local)->query(
+        "SELECT name FROM sysobjects WHERE xtype = 'U' AND name <> 'TRAVEX_KOLUMNY' ORDER BY name");
+    ASSERT_TRUE(tables) << tables.status().message();
+    std::vector<std::string> names;
+    travex::SqlRow row;
+    while ((*tables)->next(row)) names.push_back(*row[0]);
+    ASSERT_GT(names.size(), 50U);
+    std::size_t withRows = 0;
+    for (const std::string& table : names) {
+      const std::vector<std::string> expected = tableContent(**local, table);
+      const std::vector<std::string> actual = tableContent(**remote, table);
+      EXPECT_EQ(actual.size(), expected.size()) << table;
+      // The first row that differs, not thousands of them.
+      const auto differs = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+      if (differs.first != expected.end() || differs.second != actual.end()) {
+        ADD_FAILURE() << table << ": on the file\n  "
+                      << (differs.first != expected.end() ? *differs.first : "(no more rows)")
+                      << "\non the server\n  "
+                      << (differs.second != actual.end() ? *differs.second : "(no more rows)");
+      }
+      withRows += expected.size() > 1 ? 1 : 0;
+    }
+    EXPECT_GE(withRows, c.tablesWithRows);
   }
-  // The base rows and the installation's set-up fill a dozen tables.
-  EXPECT_GE(withRows, 12U);
 }
 
 TEST_F(ServerDatabaseTest, ASecondInitIsRefusedAndChangesNothing) {
@@ -160,8 +199,8 @@ TEST_F(ServerDatabaseTest, InitRefusesWhatItCannotDoOnAServerByName) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"db", "init", uri_, "--demo"}, "--demo is not available on a PostgreSQL server yet"},
       {{"db", "init", uri_, "--force"}, "a database on a server is never replaced"},
+      {{"db", "init", uri_, "--demo", "--force"}, "a database on a server is never replaced"},
       {{"db", "init", withDatabase(server_, database_->name() + "_none")}, "does not exist"},
   };
   for (const Case& c : cases) {
@@ -270,6 +309,90 @@ TEST_F(ServerDatabaseTest, APasswordInTheUriNeverReachesTheOutput) {
   EXPECT_NE(out().find("GLO_OWNERNAME=postgresql," + database_->name() + ",postgresql://postgres:****@"),
             std::string::npos)
       << out();
+}
+
+TEST_F(ServerDatabaseTest, TheDemoOnTheServerNumbersLaterRowsAboveItsIds) {
+  ASSERT_EQ(run({"db", "init", file("demo.db"), "--demo"}), 0) << out();
+  ASSERT_EQ(run({"db", "init", uri_, "--demo"}), 0) << out();
+  // A row the database numbers gets the id a file gives it: above the
+  // demo's largest, not one of the demo's own.
+  const std::string insert =
+      "INSERT INTO DOKUMENT_MAGAZYNOWY (ID_FIRMY, ID_MAGAZYNU, NUMER) VALUES (1, 1, 'NOWY/1') "
+      "SELECT ID_DOK_MAGAZYNOWEGO, (SELECT count(*) FROM DOKUMENT_MAGAZYNOWY) FROM DOKUMENT_MAGAZYNOWY "
+      "WHERE NUMER = 'NOWY/1'";
+  // A contractor's code is numbered within its company.
+  const std::string contractor =
+      "INSERT INTO KONTRAHENT (ID_KONTRAHENTA, ID_FIRMY, NAZWA) VALUES (900001, 2, 'Nowy') "
+      "SELECT KOD_KONTRAHENTA, (SELECT count(*) FROM KONTRAHENT WHERE ID_FIRMY = 2) FROM KONTRAHENT "
+      "WHERE ID_KONTRAHENTA = 900001";
+  for (const std::string& statement : {insert, contractor}) {
+    ASSERT_EQ(run({"sql", "--db", file("demo.db"), statement}), 0) << out();
+    const std::string onFile = out();
+    ASSERT_EQ(run({"sql", "--db", uri_, statement}), 0) << out();
+    EXPECT_EQ(out(), onFile) << statement;
+  }
+  // Every numbered column of the schema: its sequence goes on above the
+  // largest id the demo left.
+  travex::host::pg::testing::PgConn conn(uri_);
+  std::size_t checked = 0;
+  for (const travex::host::db::SchemaArea& area : travex::host::db::allSchemaAreas()) {
+    for (const travex::host::db::IdentityDef& id : area.identities) {
+      if (id.scope) continue;  // numbered by max() + 1 within its scope
+      std::string table = id.table, column = id.column;
+      for (std::string* name : {&table, &column}) {
+        std::transform(name->begin(), name->end(), name->begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+      }
+      const auto rows =
+          conn.rows("SELECT coalesce(max(" + column + "), 0) < nextval(pg_get_serial_sequence('" + table +
+                    "', '" + column + "')) FROM " + table);
+      ASSERT_EQ(rows.size(), 1U) << table;
+      EXPECT_EQ(rows[0][0].value_or(""), "t") << table << "." << column;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 10U);
+}
+
+TEST_F(ServerDatabaseTest, TheServerDemosExportImportsIntoAFileAsTheFileDemosDoes) {
+  // As scripts/demo.sh does it, from a demo on the server and from the same
+  // demo in a file: the same rows exported, and imported into a new file
+  // with the same log and the same number of rows in every table.
+  ASSERT_EQ(run({"db", "init", file("demo.db"), "--demo", "--seed", "3"}), 0) << out();
+  ASSERT_EQ(run({"db", "init", uri_, "--demo", "--seed", "3"}), 0) << out();
+  struct Source {
+    std::string db;
+    const char* name;
+    std::string exported, log;
+  };
+  std::vector<Source> sources = {{file("demo.db"), "file", {}, {}}, {uri_, "server", {}, {}}};
+  for (Source& source : sources) {
+    SCOPED_TRACE(source.name);
+    const std::string exchange = file((std::string(source.name) + "_export.txt").c_str());
+    ASSERT_EQ(run({"export", "--db", source.db, "--file", exchange, "--modules", "kontrahent,ceny,artykuly",
+                   "--all-warehouses"}),
+              0)
+        << out();
+    source.exported = out().substr(0, out().find(" to "));
+    const std::string target = file((std::string(source.name) + "_target.db").c_str());
+    ASSERT_EQ(run({"db", "init", target}), 0) << out();
+    ASSERT_EQ(run({"import", "--db", target, "--file", exchange, "--answer-warehouse", "tak"}), 0) << out();
+    source.log = travex::testing::slurp(dir_ / "mag_import_log.txt");
+  }
+  EXPECT_NE(sources[0].exported.find("exported "), std::string::npos) << sources[0].exported;
+  EXPECT_EQ(sources[1].exported, sources[0].exported);
+  EXPECT_FALSE(sources[0].log.empty());
+  EXPECT_EQ(sources[1].log, sources[0].log);
+  auto fromFile = travex::host::SqliteGateway::open(file("file_target.db"), travex::host::OpenMode::Existing);
+  auto fromServer =
+      travex::host::SqliteGateway::open(file("server_target.db"), travex::host::OpenMode::Existing);
+  ASSERT_TRUE(fromFile && fromServer);
+  for (const char* table : {"KONTRAHENT", "KONTAKT", "RACHUNEK_KONTRAHENTA", "CENA", "CENNIK_KONTRAHENTA",
+                            "KATEGORIA_ARTYKULU", "ARTYKUL", "KOD_KRESKOWY", "CENA_ARTYKULU", "ZAMIENNIK"}) {
+    const std::size_t rows = tableContent(**fromFile, table).size();
+    EXPECT_GT(rows, 1U) << table;
+    EXPECT_EQ(tableContent(**fromServer, table).size(), rows) << table;
+  }
 }
 
 }  // namespace
