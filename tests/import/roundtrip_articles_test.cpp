@@ -87,6 +87,15 @@ const char* const kTables[] = {"ARTYKUL",         "KATEGORIA_ARTYKULU", "JEDNOST
 // warehouse 1 of company 1 that the single-warehouse file lands in.
 class RoundTripTest : public EngineRoundTrip {
  protected:
+  // The columns from the 55th on share one budget of text in the file and
+  // the export cuts what exceeds it (a date among them would arrive cut and
+  // its article be refused); the tail columns are emptied so that the whole
+  // row fits.
+  void prepareOrigin(TripDatabase& origin) override {
+    ASSERT_TRUE(
+        origin.execute("UPDATE ARTYKUL SET POLE1=NULL, POLE2=NULL, POLE3=NULL, POLE4=NULL, POLE5=NULL"));
+  }
+
   void carry(TripDatabase& source, TripDatabase& target) override {
     ASSERT_EQ(import(target, exported(source, modules_)), 0) << output();
     const auto tables = importedTables();
@@ -112,15 +121,7 @@ class RoundTripTest : public EngineRoundTrip {
   }
 };
 
-TEST_F(RoundTripTest, ArticlesModuleArrivesWholeAndAgainAddsNothing) {
-  // The columns from the 55th on share one budget of text in the file and
-  // the export cuts what exceeds it (a date among them would arrive cut and
-  // its article be refused); the tail columns are emptied so that the whole
-  // row fits.
-  ASSERT_TRUE(
-      origin().execute("UPDATE ARTYKUL SET POLE1=NULL, POLE2=NULL, POLE3=NULL, POLE4=NULL, POLE5=NULL"));
-  everyRoute("artykuly");
-}
+TEST_F(RoundTripTest, ArticlesModuleArrivesWholeAndAgainAddsNothing) { everyRoute("artykuly"); }
 
 }  // namespace
 }  // namespace travex::import::testing

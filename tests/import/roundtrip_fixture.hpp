@@ -308,14 +308,24 @@ class EngineRoundTrip : public ExchangeRoundTrip {
   using ExchangeRoundTrip::import;
   using ExchangeRoundTrip::rows;
 
-  // The demo database all trips start from, made on first use.
+  // The demo database the trips start from, made on first use.
   TripDatabase& origin() {
     if (!origin_) {
       origin_ = std::make_unique<TripDatabase>(dir_.file("source.db"));
       EXPECT_EQ(run("db init " + origin_->db() + " --demo"), 0) << output();
+      prepareOrigin(*origin_);
     }
     return *origin_;
   }
+  // The same demo database on the server.
+  TripDatabase& serverOrigin() {
+    databases_.push_back(std::make_unique<TripDatabase>(serverUri_, true));
+    EXPECT_EQ(run("db init " + databases_.back()->db() + " --demo"), 0) << output();
+    prepareOrigin(*databases_.back());
+    return *databases_.back();
+  }
+  // What a test changes in a demo database before its export.
+  virtual void prepareOrigin(TripDatabase& /*origin*/) {}
 
   // A new database made by kronva db init (base rows, no demo data): a file,
   // or a database on the server.
@@ -436,8 +446,10 @@ class EngineRoundTrip : public ExchangeRoundTrip {
   virtual void again(TripDatabase& source, TripDatabase& target) = 0;
 
   // The modules over every route: file → file and file → server, each
-  // imported twice; then the server database exported into a fresh file,
-  // compared with the server database and with the first source.
+  // imported twice, the exports of both targets alike; then the server
+  // database exported into a fresh file, compared with the server database
+  // and with the first source; and the demo database made on the server
+  // into a fresh file.
   void everyRoute(const std::string& modules) {
     modules_ = modules;
     TripDatabase& source = origin();
@@ -459,8 +471,20 @@ class EngineRoundTrip : public ExchangeRoundTrip {
     expectSameSections(exported(file, modules_), exported(server, modules_));
     TripDatabase& back = fresh(false);
     leg("server -> file: ", server, back, false);
-    SCOPED_TRACE("file -> server -> file");
-    compare(source, back);
+    {
+      SCOPED_TRACE("file -> server -> file");
+      compare(source, back);
+    }
+
+    // The demo database made on the server writes the file the demo
+    // database in a file writes, and arrives in a file whole.
+    TripDatabase& demo = serverOrigin();
+    if (HasFatalFailure()) return;
+    {
+      SCOPED_TRACE("demo on the server, demo in a file");
+      expectSameSections(exported(source, modules_), exported(demo, modules_));
+    }
+    leg("server demo -> file: ", demo, fresh(false), false);
   }
 
   // The table sections of an exchange file: the name ("MODULE.TABLE"), the
