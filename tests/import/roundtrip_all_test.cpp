@@ -186,6 +186,24 @@ TEST_F(AllModulesRoundTrip, EveryModuleComparesEqualByNaturalKeysAndASecondImpor
   everyRoute("kontrahent,ceny,artykuly");
 }
 
+// A server gives a section's rows in an order of its own: the import takes
+// them in any order alike, references to rows further down their section
+// (payers, base prices) included.
+TEST_F(AllModulesRoundTrip, RowsInAnyOrderWithinTheirSectionsImportAlike) {
+  TripDatabase& source = origin();
+  TripDatabase& target = fresh(false);
+  for (const char* modules : {"kontrahent,ceny,artykuly", "dekrety"}) {
+    const std::string file = exported(source, modules);
+    const std::string reversed = file + ".reversed";
+    writeReversed(file, reversed);
+    ASSERT_NE(readBytes(reversed), readBytes(file));
+    ASSERT_EQ(readBytes(reversed).size(), readBytes(file).size());
+    ASSERT_EQ(run("check " + reversed), 0) << output();
+    ASSERT_EQ(import(target, reversed), 0) << output();
+  }
+  compare(source, target);
+}
+
 // --- a stop in the second module ------------------------------------------------
 
 class StopInPricesModule : public DriverTest {

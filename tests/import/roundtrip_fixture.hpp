@@ -8,13 +8,15 @@
 // differently from the source.
 //
 // Every trip runs on both engines and across them: a file into a file, the
-// same exported file into a database on the run's PostgreSQL server, and
-// that server database exported again into a fresh file, which must read as
-// the first source does. The queries are written once, in the SQL both
-// engines take (COALESCE, ||, CASE, subqueries; no ifnull, no sqlite_master),
-// and read with each engine's own client; values come back in one text form
-// (a decimal number without the trailing zeros of its fraction, a time
-// without a zero fraction of its seconds).
+// same exported file into a database on the run's PostgreSQL server (the
+// two targets' exports then hold the same rows), that server database
+// exported again into a fresh file, which must read as the first source
+// does, and the demo database made on the server into a fresh file. Rows
+// may come in another order from the server: a section's statement has no
+// ORDER BY but CENA's, and the order a file gives is SQLite's scan order. The queries are written once, in
+// the SQL both engines take (COALESCE, ||, CASE, subqueries; no ifnull, no sqlite_master), and read with each
+// engine's own client; values come back in one text form (a decimal number without the trailing zeros of its
+// fraction, a time without a zero fraction of its seconds).
 //
 // Company 1 and its first warehouse are exported, and company 1 and
 // warehouse 1 of the target receive them.
@@ -29,6 +31,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -72,8 +75,12 @@ class TripDatabase {
  public:
   using Values = std::vector<std::optional<std::string>>;
 
+  struct OnServer {};
+
+  // A file at path.
   explicit TripDatabase(std::string path) : db_(std::move(path)) {}
-  TripDatabase(const std::string& serverUri, bool /*server*/)
+  // A new database on the server of serverUri.
+  TripDatabase(OnServer, const std::string& serverUri)
       : server_(std::make_unique<host::pg::testing::PgTestDatabase>(serverUri)),
         db_(databaseUri(serverUri, server_->name())) {}
   ~TripDatabase() { conn_.reset(); }
@@ -319,7 +326,7 @@ class EngineRoundTrip : public ExchangeRoundTrip {
   }
   // The same demo database on the server.
   TripDatabase& serverOrigin() {
-    databases_.push_back(std::make_unique<TripDatabase>(serverUri_, true));
+    databases_.push_back(std::make_unique<TripDatabase>(TripDatabase::OnServer{}, serverUri_));
     EXPECT_EQ(run("db init " + databases_.back()->db() + " --demo"), 0) << output();
     prepareOrigin(*databases_.back());
     return *databases_.back();
@@ -331,7 +338,7 @@ class EngineRoundTrip : public ExchangeRoundTrip {
   // or a database on the server.
   TripDatabase& fresh(bool server) {
     if (server) {
-      databases_.push_back(std::make_unique<TripDatabase>(serverUri_, true));
+      databases_.push_back(std::make_unique<TripDatabase>(TripDatabase::OnServer{}, serverUri_));
     } else {
       databases_.push_back(
           std::make_unique<TripDatabase>(dir_.file("target" + std::to_string(databases_.size()) + ".db")));
@@ -520,6 +527,29 @@ class EngineRoundTrip : public ExchangeRoundTrip {
       ++at;
     }
     return out;
+  }
+
+  // A copy of an exchange file with the rows of every section in reverse
+  // order.
+  static void writeReversed(const std::string& from, const std::string& to) {
+    const std::string bytes = readBytes(from);
+    std::string out;
+    std::size_t at = 0;
+    std::size_t first = 0;
+    while ((first = bytes.find("<SL>", at)) != std::string::npos) {
+      const std::size_t last = bytes.rfind("</EL>", bytes.find("</HT>", first)) + 5;
+      std::vector<std::string> rows;
+      for (std::size_t row = first; row < last; row = bytes.find("<SL>", row)) {
+        const std::size_t end = bytes.find("</EL>", row) + 5;
+        rows.push_back(bytes.substr(row, end - row));
+        row = end;
+      }
+      out += bytes.substr(at, first - at);
+      for (std::size_t i = rows.size(); i-- > 0;) out += rows[i] + (i > 0 ? "\r\n" : "");
+      at = last;
+    }
+    out += bytes.substr(at);
+    std::ofstream(to, std::ios::binary | std::ios::trunc) << out;
   }
 
   // Two exchange files hold the same sections with the same rows, in any
