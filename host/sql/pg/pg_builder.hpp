@@ -127,7 +127,7 @@ inline std::string storageType(const SqlType& t, std::string_view declared) {
     case SqlType::Kind::Binary:
       return "bytea";
     case SqlType::Kind::Guid:
-      return "uuid";
+      return "uuid";  // as the host schema has it
     case SqlType::Kind::Unknown:
       break;
   }
@@ -240,7 +240,7 @@ class Builder {
     }
     if (v.type.kind == SqlType::Kind::FixedText) return v.sql;
     if (v.type.kind == SqlType::Kind::Binary) return "('0x' || upper(encode(" + v.sql + ", 'hex')))";
-    // SQL Server writes the digits of a uniqueidentifier in capitals.
+    // The server writes a uuid in lower case, SQL Server in capitals.
     if (v.type.kind == SqlType::Kind::Guid) return "upper(CAST(" + v.sql + " AS text))";
     return "CAST(" + v.sql + " AS text)";
   }

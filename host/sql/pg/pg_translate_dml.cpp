@@ -15,9 +15,10 @@ std::string Builder::assigned(const Val& v, const SqlType& t, std::string_view d
     return asText(v);
   }
   if (t.kind == SqlType::Kind::Guid) {
-    // A text of 36 hex digits and dashes, in either letter case; a typed
-    // text would not go into a uuid column.
-    return "CAST(" + (v.stringLiteral ? pgLiteral(v.text) : v.sql) + " AS uuid)";
+    // A text converts to the uuid (refused when it is none, as SQL Server
+    // refuses it); the server does not assign a text to a uuid by itself.
+    if (v.stringLiteral) return "CAST(" + pgLiteral(v.text) + " AS uuid)";
+    return "CAST(" + (v.type.kind == SqlType::Kind::Guid ? v.sql : asText(v)) + " AS uuid)";
   }
   if (t.kind == SqlType::Kind::Bit) {
     // 'true'/'false' are bits; any other number than 0 is 1.

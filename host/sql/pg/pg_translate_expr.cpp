@@ -41,15 +41,6 @@ Val Builder::column(const Expr& e, const Scope& scope) {
 
 std::string Builder::compare(const std::string& op, const Val& l, const Val& r) {
   std::string o = op == "!=" ? "<>" : op;
-  if ((l.type.kind == SqlType::Kind::Guid || r.type.kind == SqlType::Kind::Guid) && !l.null && !r.null) {
-    // uniqueidentifiers compare as values: a text of the digits in either
-    // letter case names the same one.
-    auto guid = [this](const Val& v) {
-      if (v.column && v.type.kind == SqlType::Kind::Guid) return v.sql;
-      return "CAST(" + (v.stringLiteral ? pgLiteral(v.text) : asText(v)) + " AS uuid)";
-    };
-    return "(" + guid(l) + " " + o + " " + guid(r) + ")";
-  }
   if (o == "=" && (l.column || r.column) && (l.stringLiteral || r.stringLiteral)) {
     const Val& col = l.column ? l : r;
     const Val& lit = l.column ? r : l;
@@ -66,6 +57,14 @@ std::string Builder::compare(const std::string& op, const Val& l, const Val& r) 
       return "(" + col.sql + " >= " + value + collation + " AND " + col.sql + " < (" + value +
              " || U&'\\FFFF')" + collation + " AND rtrim(" + col.sql + ") = " + value + collation + ")";
     }
+  }
+  if (l.type.kind == SqlType::Kind::Guid || r.type.kind == SqlType::Kind::Guid) {
+    // A text compared with a uniqueidentifier converts to one.
+    auto guid = [&](const Val& v) {
+      if (v.stringLiteral) return "CAST(" + pgLiteral(v.text) + " AS uuid)";
+      return "CAST(" + (v.type.kind == SqlType::Kind::Guid ? v.sql : asText(v)) + " AS uuid)";
+    };
+    return "(" + guid(l) + " " + o + " " + guid(r) + ")";
   }
   if (textual(l) && textual(r)) {
     return "(rtrim(" + asText(l) + ") COLLATE " + std::string(kPgCollation) + " " + o + " rtrim(" +
