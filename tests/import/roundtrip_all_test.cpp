@@ -2,7 +2,8 @@
 // kontrahent,ceny,artykuly and imported into a plain `kronva db init`
 // database, then each module's tables compared by natural keys with every
 // reference followed to the row it names; the decrees file imported on top;
-// second imports of both files add nothing. And a stop during the CENY
+// second imports of both files add nothing; on every route of the two
+// engines (roundtrip_fixture.hpp). And a stop during the CENY
 // module rolls back the KONTRAHENT module the same import brought before it.
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 
 struct Check {
   const char* what;
-  const char* sql;  // SQLite; the same text on both databases (company 1, warehouse 1)
+  const char* sql;  // the same text on both databases (company 1, warehouse 1)
 };
 
 // Natural keys of the rows of all three modules. A contractor without a payer
@@ -28,8 +29,8 @@ struct Check {
 constexpr Check kChecks[] = {
     // KONTRAHENT
     {"contractors",
-     "SELECT C.NAZWA, ifnull(C.NIP, ''), C.KOD_KONTRAHENTA, C.NAZWA_PELNA, C.LIMIT_KREDYTU, C.RABAT, "
-     "ifnull(P.NAZWA, C.NAZWA), K.NAZWA, G.NAZWA, T.NAZWA, R.NUMER_RACHUNKU FROM KONTRAHENT C LEFT JOIN "
+     "SELECT C.NAZWA, COALESCE(C.NIP, ''), C.KOD_KONTRAHENTA, C.NAZWA_PELNA, C.LIMIT_KREDYTU, C.RABAT, "
+     "COALESCE(P.NAZWA, C.NAZWA), K.NAZWA, G.NAZWA, T.NAZWA, R.NUMER_RACHUNKU FROM KONTRAHENT C LEFT JOIN "
      "KONTRAHENT P ON P.ID_KONTRAHENTA=C.ID_PLATNIKA LEFT JOIN KLASYFIKACJA_KONTRAHENTA K ON "
      "K.ID_KLASYFIKACJI=C.ID_KLASYFIKACJI LEFT JOIN GRUPA_KONTRAHENTA G ON G.ID_GRUPY=C.ID_GRUPY LEFT JOIN "
      "TABELA_ODSETEK T ON T.ID_TABELI_ODSETEK=C.ID_TABELI_ODSETEK LEFT JOIN RACHUNEK_KONTRAHENTA R ON "
@@ -56,7 +57,7 @@ constexpr Check kChecks[] = {
      "T.ID_TABELI_ODSETEK=O.ID_TABELI_ODSETEK"},
     // CENY
     {"contractor price lists",
-     "SELECT A.INDEKS_KATALOGOWY, K.NAZWA || ' ' || ifnull(K.NIP, ''), X.SPRZEDAZ_ZAKUP, C.NAZWA, "
+     "SELECT A.INDEKS_KATALOGOWY, K.NAZWA || ' ' || COALESCE(K.NIP, ''), X.SPRZEDAZ_ZAKUP, C.NAZWA, "
      "X.CENA_NETTO, X.CENA_BRUTTO, X.RABAT, X.DATA_OD FROM CENNIK_KONTRAHENTA X JOIN ARTYKUL A ON "
      "A.ID_ARTYKULU=X.ID_ARTYKULU AND A.ID_MAGAZYNU=1 JOIN KONTRAHENT K ON K.ID_KONTRAHENTA=X.ID_KONTRAHENTA "
      "AND K.ID_FIRMY=1 LEFT JOIN CENA C ON C.ID_CENY=X.ID_CENY"},
@@ -146,41 +147,61 @@ const std::vector<std::string> kTables = {"KONTRAHENT",
                                           "INTER_SCHEMAT_TYPDOK",
                                           "TYP_DOK"};
 
-class AllModulesRoundTrip : public ExchangeRoundTrip {
+const std::vector<std::string> kMasterData = {"KATEGORIA_ARTYKULU", "CENA", "GRUPA_KONTRAHENTA",
+                                              "KLASYFIKACJA_KONTRAHENTA", "KONTRAHENT"};
+
+class AllModulesRoundTrip : public EngineRoundTrip {
  protected:
-  std::string decrees() const { return dir_.file("dekrety.txt"); }
-  void expectAllSame(const std::string& pass) {
-    for (const Check& c : kChecks) expectSame(pass + c.what, c.sql);
+  // The decrees file on top: its categories, prices, groups and
+  // classifications are the ones just imported, its definitions all arrive.
+  void carry(TripDatabase& source, TripDatabase& target) override {
+    ASSERT_EQ(import(target, exported(source, modules_)), 0) << output();
+    const std::vector<long> masterData = counts(target, kMasterData);
+    ASSERT_EQ(import(target, exported(source, "dekrety")), 0) << output();
+    EXPECT_EQ(counts(target, kMasterData), masterData);
+    EXPECT_EQ(count(target, "SELECT count(*) FROM DEFINICJA_DEKRETU"),
+              count(source,
+                    "SELECT count(*) FROM DEFINICJA_DEKRETU d JOIN SCHEMAT_KSIEGOWANIA s ON "
+                    "s.ID_SCHEMATU=d.ID_SCHEMATU WHERE s.ID_FIRMY=1"));
+  }
+
+  void compare(TripDatabase& source, TripDatabase& target) override {
+    for (const Check& c : kChecks) expectSame(c.what, source, target, c.sql);
+    expectSame("posting schemes", source, target,
+               "SELECT NAZWA, SYGNATURA FROM SCHEMAT_KSIEGOWANIA WHERE ID_FIRMY=1");
+  }
+
+  // Both files again: not a row more, and the same rows by their keys.
+  void again(TripDatabase& source, TripDatabase& target) override {
+    const std::vector<long> before = counts(target, kTables);
+    ASSERT_EQ(import(target, exported(source, modules_)), 0) << output();
+    ASSERT_EQ(import(target, exported(source, "dekrety")), 0) << output();
+    EXPECT_EQ(counts(target, kTables), before);
+    SCOPED_TRACE("again");
+    compare(source, target);
   }
 };
 
 TEST_F(AllModulesRoundTrip, EveryModuleComparesEqualByNaturalKeysAndASecondImportAddsNothing) {
-  ASSERT_NO_FATAL_FAILURE(prepare("kontrahent,ceny,artykuly"));
-  ASSERT_EQ(import(), 0) << output();
-  expectAllSame("");
+  everyRoute("kontrahent,ceny,artykuly");
+}
 
-  // The decrees file on top: its categories, prices, groups and
-  // classifications are the ones just imported, its definitions all arrive.
-  ASSERT_EQ(run("export --db " + source() + " --file " + decrees() + " --modules dekrety" + temp()), 0)
-      << output();
-  const std::vector<long> masterData =
-      counts({"KATEGORIA_ARTYKULU", "CENA", "GRUPA_KONTRAHENTA", "KLASYFIKACJA_KONTRAHENTA", "KONTRAHENT"});
-  ASSERT_EQ(run("import --db " + target() + " --file " + decrees() + temp()), 0) << output();
-  EXPECT_EQ(
-      counts({"KATEGORIA_ARTYKULU", "CENA", "GRUPA_KONTRAHENTA", "KLASYFIKACJA_KONTRAHENTA", "KONTRAHENT"}),
-      masterData);
-  EXPECT_EQ(count(target(), "SELECT count(*) FROM DEFINICJA_DEKRETU"),
-            count(source(),
-                  "SELECT count(*) FROM DEFINICJA_DEKRETU d JOIN SCHEMAT_KSIEGOWANIA s ON "
-                  "s.ID_SCHEMATU=d.ID_SCHEMATU WHERE s.ID_FIRMY=1"));
-  expectSame("posting schemes", "SELECT NAZWA, SYGNATURA FROM SCHEMAT_KSIEGOWANIA WHERE ID_FIRMY=1");
-
-  // Both files again: not a row more, and the same rows by their keys.
-  const std::vector<long> before = counts(kTables);
-  ASSERT_EQ(import(), 0) << output();
-  ASSERT_EQ(run("import --db " + target() + " --file " + decrees() + temp()), 0) << output();
-  EXPECT_EQ(counts(kTables), before);
-  expectAllSame("again: ");
+// A server gives a section's rows in an order of its own: the import takes
+// them in any order alike, references to rows further down their section
+// (payers, base prices) included.
+TEST_F(AllModulesRoundTrip, RowsInAnyOrderWithinTheirSectionsImportAlike) {
+  TripDatabase& source = origin();
+  TripDatabase& target = fresh(false);
+  for (const char* modules : {"kontrahent,ceny,artykuly", "dekrety"}) {
+    const std::string file = exported(source, modules);
+    const std::string reversed = file + ".reversed";
+    writeReversed(file, reversed);
+    ASSERT_NE(readBytes(reversed), readBytes(file));
+    ASSERT_EQ(readBytes(reversed).size(), readBytes(file).size());
+    ASSERT_EQ(run("check " + reversed), 0) << output();
+    ASSERT_EQ(import(target, reversed), 0) << output();
+  }
+  compare(source, target);
 }
 
 // --- a stop in the second module ------------------------------------------------

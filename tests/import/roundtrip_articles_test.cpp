@@ -1,32 +1,16 @@
-// The articles module end to end: the demo database exported with the real
-// export driver and imported into a new host database. Every row arrives
+// The articles module end to end: the demo database exported with kronva
+// export and imported into a new host database, on every route of the two
+// engines (roundtrip_fixture.hpp). Every row arrives
 // with references that point at the right target rows, compared by natural
 // keys (never by identifiers, which differ), and a second import of the
 // same file adds nothing.
 #include <gtest/gtest.h>
 
-#include "driver_fixture.hpp"
-#include "module/exchange/export_driver.hpp"
+#include "module/frame/text.hpp"
+#include "roundtrip_fixture.hpp"
 
-namespace travex::import {
+namespace travex::import::testing {
 namespace {
-
-using namespace testing;
-
-using Rows = std::vector<std::vector<std::string>>;
-
-Rows rowsOf(SqlGateway& gateway, const std::string& sql) {
-  Rows out;
-  auto cursor = gateway.query(sql);
-  EXPECT_TRUE(cursor.isOk()) << sql << "\n" << cursor.status().message();
-  if (!cursor) return out;
-  SqlRow row;
-  while ((*cursor)->next(row)) {
-    auto& r = out.emplace_back();
-    for (const SqlValue& v : row) r.push_back(v ? *v : "NULL");
-  }
-  return out;
-}
 
 struct Check {
   const char* what;
@@ -95,88 +79,49 @@ const std::vector<Check>& checks() {
   return c;
 }
 
-class RoundTripTest : public DriverTest {
+const char* const kTables[] = {"ARTYKUL",         "KATEGORIA_ARTYKULU", "JEDNOSTKA", "CENA",
+                               "PRODUKT_WARIANT", "DEFINICJA_PRODUKTU", "ZAMIENNIK", "CENA_KATEGORII",
+                               "CENA_ARTYKULU",   "KOD_KRESKOWY",       "MAGAZYN",   "KRAJE"};
+
+// Source: the exported warehouse 1 of company 1; target: the logged-in
+// warehouse 1 of company 1 that the single-warehouse file lands in.
+class RoundTripTest : public EngineRoundTrip {
  protected:
-  void SetUp() override {
-    DriverTest::SetUp();
-    auto source = host::SqliteGateway::open(dir_.file("source.db"));
-    ASSERT_TRUE(source.isOk());
-    source_ = std::move(*source);
-    host::db::registerHostObjects(*source_);
-    ASSERT_TRUE(host::db::createHostDatabase(*source_).isOk());
-    ASSERT_TRUE(host::db::fillDemoData(*source_).isOk());
-    // The columns from the 55th on share one budget of text in the file and
-    // the export cuts what exceeds it (a date among them would arrive cut and
-    // its article be refused); the tail columns are emptied so
-    // that the whole row fits.
+  // The columns from the 55th on share one budget of text in the file and
+  // the export cuts what exceeds it (a date among them would arrive cut and
+  // its article be refused); the tail columns are emptied so that the whole
+  // row fits.
+  void prepareOrigin(TripDatabase& origin) override {
     ASSERT_TRUE(
-        source_->execute("UPDATE ARTYKUL SET POLE1=NULL, POLE2=NULL, POLE3=NULL, POLE4=NULL, POLE5=NULL")
-            .isOk());
-  }
-  void TearDown() override {
-    source_.reset();
-    DriverTest::TearDown();
+        origin.execute("UPDATE ARTYKUL SET POLE1=NULL, POLE2=NULL, POLE3=NULL, POLE4=NULL, POLE5=NULL"));
   }
 
-  void exportSource(const std::string& file) {
-    TestHost sourceHost(source_.get());  // attached while it lives
-    Session& s = session();
-    s.GLO_ID_FIRMY = 1;
-    s.GLO_ID_MAGAZYNU = 1;
-    s.GLO_ID_UZYTKOWNIKA = 1;
-    s.GLO_CUTEMP = dir_.path();
-    host::ScriptedToolkit toolkit;
-    exchange::ExportRequest request;
-    request.options.articles = true;
-    request.fileName = file;
-    request.scope = exchange::sessionScope();
-    request.toolkit = &toolkit;
-    exchange::ExportResult r = exchange::runMasterDataExport(request);
-    ASSERT_EQ(r.outcome, exchange::ExportOutcome::Finished) << r.message;
+  void carry(TripDatabase& source, TripDatabase& target) override {
+    ASSERT_EQ(import(target, exported(source, modules_)), 0) << output();
+    const auto tables = importedTables();
+    EXPECT_EQ(tables.size(), 14u) << output();
+    for (const TableLine& t : tables) EXPECT_EQ(t.failed, 0) << t.table;
   }
 
-  std::unique_ptr<host::SqliteGateway> source_;
+  void compare(TripDatabase& source, TripDatabase& target) override {
+    for (const Check& c : checks()) {
+      expectSame(c.what, source, target, bindScope(c.sql, "1", "1"));
+    }
+  }
+
+  void again(TripDatabase& source, TripDatabase& target) override {
+    std::vector<long> before;
+    for (const char* t : kTables) before.push_back(count(target, std::string("SELECT COUNT(*) FROM ") + t));
+    ASSERT_EQ(import(target, exported(source, modules_)), 0) << output();
+    for (std::size_t i = 0; i < std::size(kTables); ++i) {
+      EXPECT_EQ(count(target, std::string("SELECT COUNT(*) FROM ") + kTables[i]), before[i]) << kTables[i];
+    }
+    SCOPED_TRACE("again");
+    compare(source, target);
+  }
 };
 
-// Disabled until the export writes the columns from the 55th on whole: today it cuts
-// them (a cut date makes its article fail), see the note on the export.
-TEST_F(RoundTripTest, ArticlesModuleArrivesWholeAndAgainAddsNothing) {
-  const std::string file = dir_.file("artykuly.txt");
-  exportSource(file);
-  attachHost(host_.get());
-  session().GLO_ID_FIRMY = 1;
-  session().GLO_ID_MAGAZYNU = 1;
-
-  ImportResult first = importFile(file);
-  ASSERT_EQ(first.outcome, ImportOutcome::Finished) << first.message;
-  for (const TableStats& t : first.tables) EXPECT_EQ(t.failed, 0u) << t.table;
-
-  // Source: the exported warehouse 1 of company 1; target: the logged-in
-  // warehouse 1 of company 1 that the single-warehouse file lands in.
-  for (const Check& c : checks()) {
-    SCOPED_TRACE(c.what);
-    Rows want = rowsOf(*source_, bindScope(c.sql, "1", "1"));
-    Rows got = rowsOf(*gateway_, bindScope(c.sql, "1", "1"));
-    EXPECT_FALSE(want.empty());
-    EXPECT_EQ(got.size(), want.size());
-    EXPECT_EQ(got, want);
-  }
-
-  std::vector<std::string> counts;
-  const char* tables[] = {"ARTYKUL",         "KATEGORIA_ARTYKULU", "JEDNOSTKA", "CENA",
-                          "PRODUKT_WARIANT", "DEFINICJA_PRODUKTU", "ZAMIENNIK", "CENA_KATEGORII",
-                          "CENA_ARTYKULU",   "KOD_KRESKOWY",       "MAGAZYN",   "KRAJE"};
-  for (const char* t : tables) counts.push_back(value(std::string("SELECT COUNT(*) FROM ") + t));
-  ImportResult second = importFile(file);
-  ASSERT_EQ(second.outcome, ImportOutcome::Finished) << second.message;
-  for (std::size_t i = 0; i < std::size(tables); ++i) {
-    EXPECT_EQ(value(std::string("SELECT COUNT(*) FROM ") + tables[i]), counts[i]) << tables[i];
-  }
-  for (const Check& c : checks()) {
-    SCOPED_TRACE(std::string("again: ") + c.what);
-    EXPECT_EQ(rowsOf(*gateway_, bindScope(c.sql, "1", "1")), rowsOf(*source_, bindScope(c.sql, "1", "1")));
-  }
-}
+TEST_F(RoundTripTest, ArticlesModuleArrivesWholeAndAgainAddsNothing) { everyRoute("artykuly"); }
 
 }  // namespace
-}  // namespace travex::import
+}  // namespace travex::import::testing

@@ -20,7 +20,7 @@ struct Check {
 
 constexpr Check kChecks[] = {
     {"contractors",
-     "SELECT C.NAZWA, ifnull(C.NIP, ''), C.KOD_KONTRAHENTA, ifnull(P.NAZWA, C.NAZWA), G.NAZWA, K.NAZWA "
+     "SELECT C.NAZWA, COALESCE(C.NIP, ''), C.KOD_KONTRAHENTA, COALESCE(P.NAZWA, C.NAZWA), G.NAZWA, K.NAZWA "
      "FROM KONTRAHENT C LEFT JOIN KONTRAHENT P ON P.ID_KONTRAHENTA=C.ID_PLATNIKA LEFT JOIN "
      "GRUPA_KONTRAHENTA G ON G.ID_GRUPY=C.ID_GRUPY LEFT JOIN KLASYFIKACJA_KONTRAHENTA K ON "
      "K.ID_KLASYFIKACJI=C.ID_KLASYFIKACJI WHERE C.ID_FIRMY=1"},
@@ -90,32 +90,46 @@ std::vector<std::string> layout(const std::string& path) {
   return out;
 }
 
-class ContractorsArticlesRoundTrip : public ExchangeRoundTrip {};
+class ContractorsArticlesRoundTrip : public EngineRoundTrip {
+ protected:
+  void carry(TripDatabase& source, TripDatabase& target) override {
+    const std::string file = exported(source, modules_);
+    const std::vector<std::string> sections = layout(file);
+    const std::vector<std::string> articles(std::find(sections.begin(), sections.end(), "ARTYKULY"),
+                                            sections.end());
+    EXPECT_EQ(articles, (std::vector<std::string>{"ARTYKULY", "ARTYKULY.MAGAZYN", "ARTYKULY.JEDNOSTKA",
+                                                  "ARTYKULY.KATEGORIA_ARTYKULU", "ARTYKULY.ARTYKUL",
+                                                  "ARTYKULY.PRODUKT_WARIANT", "ARTYKULY.DEFINICJA_PRODUKTU",
+                                                  "ARTYKULY.ZAMIENNIK", "ARTYKULY.CENA_KATEGORII",
+                                                  "ARTYKULY.CENA_ARTYKULU", "ARTYKULY.KOD_KRESKOWY"}));
+    EXPECT_EQ(std::count(sections.begin(), sections.end(), "CENY"), 0);
+    ASSERT_EQ(import(target, file), 0) << output();
+  }
+
+  void compare(TripDatabase& source, TripDatabase& target) override {
+    for (const Check& c : kChecks) expectSame(c.what, source, target, c.sql);
+    // No CENY module: no price lists, and the mapping tables of both modules gone.
+    EXPECT_EQ(count(target, "SELECT count(*) FROM CENNIK_KONTRAHENTA"), 0);
+    const std::vector<std::string> tables = target.tables();
+    EXPECT_EQ(
+        std::count_if(tables.begin(), tables.end(),
+                      [](const std::string& t) { return t.size() > 4 && t.substr(t.size() - 4) == "_TYM"; }),
+        0);
+    // The file's one warehouse lands in the logged-in one.
+    EXPECT_EQ(count(target, "SELECT count(*) FROM MAGAZYN"), 1);
+  }
+
+  void again(TripDatabase& source, TripDatabase& target) override {
+    const std::vector<long> before = counts(target, kTables);
+    ASSERT_EQ(import(target, exported(source, modules_)), 0) << output();
+    EXPECT_EQ(counts(target, kTables), before);
+    SCOPED_TRACE("again");
+    compare(source, target);
+  }
+};
 
 TEST_F(ContractorsArticlesRoundTrip, ArticlesLeanOnTheContractorsModuleAndASecondImportAddsNothing) {
-  ASSERT_NO_FATAL_FAILURE(prepare("kontrahent,artykuly"));
-  const std::vector<std::string> sections = layout(file());
-  const std::vector<std::string> articles(std::find(sections.begin(), sections.end(), "ARTYKULY"),
-                                          sections.end());
-  EXPECT_EQ(articles, (std::vector<std::string>{"ARTYKULY", "ARTYKULY.MAGAZYN", "ARTYKULY.JEDNOSTKA",
-                                                "ARTYKULY.KATEGORIA_ARTYKULU", "ARTYKULY.ARTYKUL",
-                                                "ARTYKULY.PRODUKT_WARIANT", "ARTYKULY.DEFINICJA_PRODUKTU",
-                                                "ARTYKULY.ZAMIENNIK", "ARTYKULY.CENA_KATEGORII",
-                                                "ARTYKULY.CENA_ARTYKULU", "ARTYKULY.KOD_KRESKOWY"}));
-  EXPECT_EQ(std::count(sections.begin(), sections.end(), "CENY"), 0);
-
-  ASSERT_EQ(import(), 0) << output();
-  for (const Check& c : kChecks) expectSame(c.what, c.sql);
-  // No CENY module: no price lists, and the mapping tables of both modules gone.
-  EXPECT_EQ(count(target(), "SELECT count(*) FROM CENNIK_KONTRAHENTA"), 0);
-  // The file's one warehouse lands in the logged-in one.
-  EXPECT_EQ(count(target(), "SELECT count(*) FROM MAGAZYN"), 1);
-  EXPECT_EQ(count(target(), "SELECT count(*) FROM sqlite_master WHERE name LIKE '%\\_TYM' ESCAPE '\\'"), 0);
-
-  const std::vector<long> before = counts(kTables);
-  ASSERT_EQ(import(), 0) << output();
-  EXPECT_EQ(counts(kTables), before);
-  for (const Check& c : kChecks) expectSame(std::string("again: ") + c.what, c.sql);
+  everyRoute("kontrahent,artykuly");
 }
 
 }  // namespace

@@ -1,47 +1,14 @@
 // The contractors module end to end: the demo database's company exported
-// with the real export driver and imported into a new host database, then
-// compared by natural keys (identifiers differ) with every reference
-// followed to the row it names; a second import of the same file adds
-// nothing and changes nothing.
+// with kronva export and imported into a new host database, then compared
+// by natural keys (identifiers differ) with every reference followed to the
+// row it names; a second import of the same file adds nothing and changes
+// nothing. On every route of the two engines (roundtrip_fixture.hpp).
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include "roundtrip_fixture.hpp"
 
-#include "driver_fixture.hpp"
-#include "module/exchange/export_driver.hpp"
-
-namespace travex::import {
+namespace travex::import::testing {
 namespace {
-
-using namespace testing;
-
-using Rows = std::vector<std::vector<std::string>>;
-
-Rows rowsOf(SqlGateway& gateway, const std::string& sql) {
-  Rows out;
-  auto cursor = gateway.query(sql);
-  EXPECT_TRUE(cursor.isOk()) << sql << "\n" << cursor.status().message();
-  if (!cursor) return out;
-  SqlRow row;
-  while ((*cursor)->next(row)) {
-    auto& r = out.emplace_back();
-    for (const SqlValue& v : row) r.push_back(v ? *v : "NULL");
-  }
-  return out;
-}
-
-// The first rows that differ, shown as text: whole tables are too long to
-// read in a failure.
-void expectSameRows(const Rows& got, const Rows& want) {
-  for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i) {
-    if (got[i] == want[i]) continue;
-    std::string g, w;
-    for (const std::string& v : got[i]) g += v + " | ";
-    for (const std::string& v : want[i]) w += v + " | ";
-    ADD_FAILURE() << "row " << i << "\n got:  " << g << "\n want: " << w;
-    return;
-  }
-}
 
 struct Check {
   const char* what;
@@ -53,9 +20,9 @@ struct Check {
 // tax number travels as an absent one (both mean "none").
 constexpr Check kChecks[] = {
     {"contractors",
-     "SELECT C.NAZWA, isnull(C.NIP, ''), C.KOD_KONTRAHENTA, C.NAZWA_PELNA, C.MIEJSCOWOSC, C.SYM_KRAJU, "
+     "SELECT C.NAZWA, COALESCE(C.NIP, ''), C.KOD_KONTRAHENTA, C.NAZWA_PELNA, C.MIEJSCOWOSC, C.SYM_KRAJU, "
      "C.E_MAIL, "
-     "C.LIMIT_KREDYTU, C.RABAT, C.UWAGI, C.OSTRZEZENIE, C.AKTYWNY, isnull(P.NAZWA, C.NAZWA), K.NAZWA, "
+     "C.LIMIT_KREDYTU, C.RABAT, C.UWAGI, C.OSTRZEZENIE, C.AKTYWNY, COALESCE(P.NAZWA, C.NAZWA), K.NAZWA, "
      "G.NAZWA, "
      "T.NAZWA, R.NUMER_RACHUNKU FROM KONTRAHENT C LEFT JOIN KONTRAHENT P ON P.ID_KONTRAHENTA=C.ID_PLATNIKA "
      "LEFT JOIN KLASYFIKACJA_KONTRAHENTA K ON K.ID_KLASYFIKACJI=C.ID_KLASYFIKACJI LEFT JOIN "
@@ -125,73 +92,42 @@ constexpr const char* kTables[] = {"KONTRAHENT",
                                    "KRAJE",
                                    "OSOBA_POWIAZANA"};
 
-class ContractorsRoundTripTest : public DriverTest {
+class ContractorsRoundTripTest : public EngineRoundTrip {
  protected:
-  void SetUp() override {
-    DriverTest::SetUp();
-    auto source = host::SqliteGateway::open(dir_.file("source.db"));
-    ASSERT_TRUE(source.isOk());
-    source_ = std::move(*source);
-    host::db::registerHostObjects(*source_);
-    ASSERT_TRUE(host::db::createHostDatabase(*source_).isOk());
-    ASSERT_TRUE(host::db::fillDemoData(*source_).isOk());
-  }
-  void TearDown() override {
-    source_.reset();
-    DriverTest::TearDown();
+  void carry(TripDatabase& source, TripDatabase& target) override {
+    ASSERT_EQ(import(target, exported(source, modules_)), 0) << output();
+    const auto tables = importedTables();
+    EXPECT_EQ(tables.size(), 14u) << output();
+    for (const TableLine& t : tables) EXPECT_EQ(t.failed, 0) << t.table;
   }
 
-  void exportSource(const std::string& file) {
-    TestHost sourceHost(source_.get());  // attached while it lives
-    host::ScriptedToolkit toolkit;
-    exchange::ExportRequest request;
-    request.options.contractors = true;
-    request.fileName = file;
-    request.scope = exchange::sessionScope();
-    request.toolkit = &toolkit;
-    exchange::ExportResult r = exchange::runMasterDataExport(request);
-    ASSERT_EQ(r.outcome, exchange::ExportOutcome::Finished) << r.message;
+  void compare(TripDatabase& source, TripDatabase& target) override {
+    for (const Check& c : kChecks) expectSame(c.what, source, target, c.sql);
+    for (const char* sql : kDangling) EXPECT_EQ(count(target, sql), 0) << sql;
   }
 
-  void expectSameAsSource(const std::string& pass) {
-    for (const Check& c : kChecks) {
-      SCOPED_TRACE(pass + c.what);
-      Rows want = rowsOf(*source_, c.sql);
-      Rows got = rowsOf(*gateway_, c.sql);
-      EXPECT_FALSE(want.empty());
-      EXPECT_EQ(got.size(), want.size());
-      expectSameRows(got, want);
+  // Not a row more, not a value changed.
+  void again(TripDatabase& source, TripDatabase& target) override {
+    std::vector<std::vector<std::string>> before;
+    for (const char* t : kTables) before.push_back(rows(target, std::string("SELECT * FROM ") + t));
+    ASSERT_EQ(import(target, exported(source, modules_)), 0) << output();
+    const auto tables = importedTables();
+    EXPECT_EQ(tables.size(), 14u) << output();
+    for (const TableLine& t : tables) {
+      EXPECT_EQ(t.inserted, 0) << t.table;
+      EXPECT_EQ(t.failed, 0) << t.table;
     }
-    for (const char* sql : kDangling) EXPECT_EQ(value(sql), "0") << pass << sql;
+    for (std::size_t i = 0; i < std::size(kTables); ++i) {
+      EXPECT_EQ(rows(target, std::string("SELECT * FROM ") + kTables[i]), before[i]) << kTables[i];
+    }
+    SCOPED_TRACE("again");
+    compare(source, target);
   }
-
-  std::unique_ptr<host::SqliteGateway> source_;
 };
 
 TEST_F(ContractorsRoundTripTest, ContractorsModuleArrivesWholeAndAgainChangesNothing) {
-  const std::string file = dir_.file("kontrahent.txt");
-  exportSource(file);
-  attachHost(host_.get());
-
-  ImportResult first = importFile(file);
-  ASSERT_EQ(first.outcome, ImportOutcome::Finished) << first.message;
-  for (const TableStats& t : first.tables) EXPECT_EQ(t.failed, 0u) << t.table;
-  expectSameAsSource("");
-
-  std::vector<Rows> before;
-  for (const char* t : kTables) before.push_back(rows(std::string("SELECT * FROM ") + t + " ORDER BY 1"));
-  ImportResult second = importFile(file);
-  ASSERT_EQ(second.outcome, ImportOutcome::Finished) << second.message;
-  for (const TableStats& t : second.tables) {
-    EXPECT_EQ(t.inserted, 0u) << t.table;
-    EXPECT_EQ(t.failed, 0u) << t.table;
-  }
-  // Not a row more, not a value changed.
-  for (std::size_t i = 0; i < std::size(kTables); ++i) {
-    EXPECT_EQ(rows(std::string("SELECT * FROM ") + kTables[i] + " ORDER BY 1"), before[i]) << kTables[i];
-  }
-  expectSameAsSource("again: ");
+  everyRoute("kontrahent");
 }
 
 }  // namespace
-}  // namespace travex::import
+}  // namespace travex::import::testing

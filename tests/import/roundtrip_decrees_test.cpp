@@ -36,7 +36,7 @@ const std::string kDefinitions =
     nameOf("d.ID_GRUPY", "GRUPA_KONTRAHENTA", "ID_GRUPY", "NAZWA", "r.ID_FIRMY=1") + ", " +
     nameOf("d.ID_KLASYFIKACJI", "KLASYFIKACJA_KONTRAHENTA", "ID_KLASYFIKACJI", "NAZWA", "r.ID_FIRMY=1") +
     ", " + nameOf("d.ID_KATEGORII", "KATEGORIA_ARTYKULU", "ID_KATEGORII", "NAZWA", "r.ID_MAGAZYNU=1") +
-    ", ifnull(d.KOD_VAT,''), ifnull(d.RODZAJ_ARTYKULU,''), d.KONTO_WN, d.KONTO_MA, d.KWOTA, d.OPIS, "
+    ", COALESCE(d.KOD_VAT,''), COALESCE(d.RODZAJ_ARTYKULU,''), d.KONTO_WN, d.KONTO_MA, d.KWOTA, d.OPIS, "
     "d.KOLEJNOSC "
     "FROM DEFINICJA_DEKRETU d JOIN SCHEMAT_KSIEGOWANIA s ON s.ID_SCHEMATU=d.ID_SCHEMATU WHERE s.ID_FIRMY=1";
 // Only the categories of the exported warehouse travel with the file.
@@ -63,72 +63,88 @@ const std::vector<std::string> kTables = {"LATA_OBROTOWE",
                                           "GRUPA_KONTRAHENTA",
                                           "KLASYFIKACJA_KONTRAHENTA"};
 
-class DecreesRoundTrip : public ExchangeRoundTrip {
+class DecreesRoundTrip : public EngineRoundTrip {
  protected:
   // The financial and trade document types are the target's own set-up,
   // never created by an import: the target gets the source's, under other
   // identifiers, as its installation would hold them.
-  void giveTargetDocumentTypes() {
-    sqlite3* h = openDb(target(), SQLITE_OPEN_READWRITE);
-    ASSERT_NE(h, nullptr);
-    std::string sql =
-        "ATTACH '" + source() +
-        "' AS src; "
-        "INSERT INTO TYP_DOKUMENTU_FINANSOWEGO SELECT ID_TYPU+500, ID_FIRMY, SYGNATURA, NAZWA, "
-        "PRZYCHOD, FORMAT_NUMERACJI, AKTYWNY FROM src.TYP_DOKUMENTU_FINANSOWEGO WHERE ID_FIRMY=1; "
-        "INSERT INTO TYP_DOKUMENTU_HANDLOWEGO SELECT ID_TYPU+700, ID_FIRMY, SYGNATURA, NAZWA, "
-        "SPRZEDAZ, KOREKTA, FORMAT_NUMERACJI, AKTYWNY FROM src.TYP_DOKUMENTU_HANDLOWEGO WHERE "
-        "ID_FIRMY=1;";
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(h);
+  static void giveTargetDocumentTypes(TripDatabase& source, TripDatabase& target) {
+    struct Types {
+      const char* table;
+      const char* columns;  // after ID_TYPU
+      int offset;
+    };
+    const Types types[] = {
+        {"TYP_DOKUMENTU_FINANSOWEGO", "ID_FIRMY, SYGNATURA, NAZWA, PRZYCHOD, FORMAT_NUMERACJI, AKTYWNY", 500},
+        {"TYP_DOKUMENTU_HANDLOWEGO",
+         "ID_FIRMY, SYGNATURA, NAZWA, SPRZEDAZ, KOREKTA, FORMAT_NUMERACJI, AKTYWNY", 700},
+    };
+    for (const Types& t : types) {
+      const auto rows = source.query("SELECT ID_TYPU+" + std::to_string(t.offset) + ", " + t.columns +
+                                     " FROM " + t.table + " WHERE ID_FIRMY=1");
+      ASSERT_FALSE(rows.empty()) << t.table;
+      std::string params;
+      for (std::size_t i = 1; i <= rows[0].size(); ++i) params += (i > 1 ? ", $" : "$") + std::to_string(i);
+      for (const TripDatabase::Values& row : rows) {
+        ASSERT_TRUE(target.execute(
+            std::string("INSERT INTO ") + t.table + " (ID_TYPU, " + t.columns + ") VALUES (" + params + ")",
+            row));
+      }
+    }
+  }
+
+  void carry(TripDatabase& source, TripDatabase& target) override {
+    ASSERT_NO_FATAL_FAILURE(giveTargetDocumentTypes(source, target));
+    ASSERT_EQ(import(target, exported(source, modules_)), 0) << output();
+  }
+
+  void compare(TripDatabase& source, TripDatabase& target) override {
+    expectSame("fiscal years", source, target,
+               "SELECT ROK_OBROTOWY, DATA_OD, DATA_DO, ZAMKNIETY FROM LATA_OBROTOWE WHERE ID_FIRMY=1");
+    expectSame(
+        "journals", source, target,
+        "SELECT KOD_PACZKI, " + yearOf("p.ID_LATA_OBROT") + ", NAZWA, OPIS FROM PACZKA p WHERE ID_FIRMY=1");
+    expectSame("posting schemes", source, target,
+               "SELECT NAZWA, " + yearOf("s.ID_LATA_OBROT") +
+                   ", SYGNATURA, OPIS, AKTYWNY FROM SCHEMAT_KSIEGOWANIA s WHERE ID_FIRMY=1");
+    expectSame("warehouse document types", source, target,
+               "SELECT SYGNATURA, NAZWA, PRZYCHOD, ROZCHOD, FORMAT_NUMERACJI, AKTYWNY FROM "
+               "TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY=1");
+    expectSame("user document types", source,
+               "SELECT SYM_TYP_DOK_UZ, NAZWA, DOKUMENT FROM TYP_DOK WHERE ID_FIRMY=1 AND SYM_TYP_DOK_UZ IN "
+               "(SELECT FK_KOD_DOKUMENTU FROM INTER_SCHEMAT_TYPDOK)",
+               target, "SELECT SYM_TYP_DOK_UZ, NAZWA, DOKUMENT FROM TYP_DOK WHERE ID_FIRMY=1");
+    expectSame("scheme links", source, target, kLinks);
+    expectSame("decree definitions", source, kDefinitions + kOfExportedCategories, target,
+               kDefinitions + " AND (d.ID_KATEGORII IS NULL OR d.ID_KATEGORII<>0)");
+    // The definitions of categories that stayed behind arrive as well, with
+    // category 0.
+    EXPECT_EQ(count(target, "SELECT count(*) FROM DEFINICJA_DEKRETU"),
+              count(source,
+                    "SELECT count(*) FROM DEFINICJA_DEKRETU d JOIN SCHEMAT_KSIEGOWANIA s ON "
+                    "s.ID_SCHEMATU=d.ID_SCHEMATU WHERE s.ID_FIRMY=1"));
+    EXPECT_EQ(
+        count(target,
+              "SELECT count(*) FROM DEFINICJA_DEKRETU WHERE KOD_VAT IS NULL OR RODZAJ_ARTYKULU IS NULL"),
+        0);
+    // The categories come before the prices in this module; their default
+    // prices point at the imported prices all the same.
+    expectSame("categories with their default prices", source, target,
+               "SELECT k.NAZWA, " +
+                   nameOf("k.id_domyslnej_ceny", "CENA", "ID_CENY", "NAZWA", "r.ID_FIRMY=1") +
+                   " FROM KATEGORIA_ARTYKULU k WHERE k.ID_MAGAZYNU=1");
+  }
+
+  void again(TripDatabase& source, TripDatabase& target) override {
+    const std::vector<long> before = counts(target, kTables);
+    const std::vector<std::string> sample = rows(target, kDefinitions);
+    ASSERT_EQ(import(target, exported(source, modules_)), 0) << output();
+    EXPECT_EQ(counts(target, kTables), before);
+    EXPECT_EQ(rows(target, kDefinitions), sample);
   }
 };
 
-TEST_F(DecreesRoundTrip, ComparesEqualByNaturalKeysAndASecondImportChangesNothing) {
-  ASSERT_NO_FATAL_FAILURE(prepare("dekrety"));
-  giveTargetDocumentTypes();
-  ASSERT_EQ(import(), 0) << output();
-
-  expectSame("fiscal years",
-             "SELECT ROK_OBROTOWY, DATA_OD, DATA_DO, ZAMKNIETY FROM LATA_OBROTOWE WHERE ID_FIRMY=1");
-  expectSame("journals", "SELECT KOD_PACZKI, " + yearOf("p.ID_LATA_OBROT") +
-                             ", NAZWA, OPIS FROM PACZKA p WHERE ID_FIRMY=1");
-  expectSame("posting schemes", "SELECT NAZWA, " + yearOf("s.ID_LATA_OBROT") +
-                                    ", SYGNATURA, OPIS, AKTYWNY FROM SCHEMAT_KSIEGOWANIA s WHERE ID_FIRMY=1");
-  expectSame("warehouse document types",
-             "SELECT SYGNATURA, NAZWA, PRZYCHOD, ROZCHOD, FORMAT_NUMERACJI, AKTYWNY FROM "
-             "TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY=1");
-  expectSame(
-      "user document types",
-      "SELECT SYM_TYP_DOK_UZ, NAZWA, DOKUMENT FROM TYP_DOK WHERE ID_FIRMY=1 AND SYM_TYP_DOK_UZ IN (SELECT "
-      "FK_KOD_DOKUMENTU FROM INTER_SCHEMAT_TYPDOK)",
-      "SELECT SYM_TYP_DOK_UZ, NAZWA, DOKUMENT FROM TYP_DOK WHERE ID_FIRMY=1");
-  expectSame("scheme links", kLinks);
-  expectSame("decree definitions", kDefinitions + kOfExportedCategories,
-             kDefinitions + " AND (d.ID_KATEGORII IS NULL OR d.ID_KATEGORII<>0)");
-  // The definitions of categories that stayed behind arrive as well, with
-  // category 0.
-  EXPECT_EQ(count(target(), "SELECT count(*) FROM DEFINICJA_DEKRETU"),
-            count(source(),
-                  "SELECT count(*) FROM DEFINICJA_DEKRETU d JOIN SCHEMAT_KSIEGOWANIA s ON "
-                  "s.ID_SCHEMATU=d.ID_SCHEMATU WHERE s.ID_FIRMY=1"));
-  EXPECT_EQ(count(target(),
-                  "SELECT count(*) FROM DEFINICJA_DEKRETU WHERE KOD_VAT IS NULL OR RODZAJ_ARTYKULU IS NULL"),
-            0);
-  // The categories come before the prices in this module; their default
-  // prices point at the imported prices all the same.
-  expectSame("categories with their default prices",
-             "SELECT k.NAZWA, " + nameOf("k.id_domyslnej_ceny", "CENA", "ID_CENY", "NAZWA", "r.ID_FIRMY=1") +
-                 " FROM KATEGORIA_ARTYKULU k WHERE k.ID_MAGAZYNU=1");
-
-  const std::vector<long> before = counts(kTables);
-  const std::vector<std::string> sample = rows(target(), kDefinitions);
-  ASSERT_EQ(import(), 0) << output();
-  EXPECT_EQ(counts(kTables), before);
-  EXPECT_EQ(rows(target(), kDefinitions), sample);
-}
+TEST_F(DecreesRoundTrip, ComparesEqualByNaturalKeysAndASecondImportChangesNothing) { everyRoute("dekrety"); }
 
 }  // namespace
 }  // namespace travex::import::testing

@@ -19,7 +19,7 @@ const std::string kOfWarehouse =
     " AND x.ID_ARTYKULU IN (SELECT ID_ARTYKULU FROM ARTYKUL WHERE ID_MAGAZYNU=1)";
 
 const std::string kContractorLists = "SELECT " + kArticle +
-                                     ", (SELECT k.NAZWA || ' ' || ifnull(k.NIP,'') FROM KONTRAHENT k WHERE "
+                                     ", (SELECT k.NAZWA || ' ' || COALESCE(k.NIP,'') FROM KONTRAHENT k WHERE "
                                      "k.ID_KONTRAHENTA=x.ID_KONTRAHENTA AND "
                                      "k.ID_FIRMY=1), x.SPRZEDAZ_ZAKUP, " +
                                      kPrice +
@@ -34,29 +34,30 @@ const std::string kGroupPrices =
     "k.ID_MAGAZYNU=1), " +
     kGroup + ", " + kPrice + ", x.NARZUT FROM CENA_GRUPY x WHERE 1=1";
 
-using PricesRoundTrip = ExchangeRoundTrip;
+class PricesRoundTrip : public EngineRoundTrip {
+ protected:
+  void compare(TripDatabase& source, TripDatabase& target) override {
+    expectSame("contractor price lists", source, kContractorLists + kOfWarehouse, target, kContractorLists);
+    expectSame("individual price lists", source, kGroupLists + kOfWarehouse, target, kGroupLists);
+    expectSame("group prices", source,
+               kGroupPrices +
+                   " AND x.ID_KATEGORII IN (SELECT ID_KATEGORII FROM KATEGORIA_ARTYKULU WHERE ID_MAGAZYNU=1)",
+               target, kGroupPrices);
+  }
 
-// Disabled until the article rule inserts every article of the CENY module:
-// some inserts still fail with "Conversion failed when converting date
-// and/or time from character string." and their price lists go with them.
+  void again(TripDatabase& source, TripDatabase& target) override {
+    const std::vector<std::string> tables = {
+        "CENNIK_KONTRAHENTA", "CENNIK_INDYWIDUALNY", "CENA_GRUPY", "KONTRAHENT", "ARTYKUL", "CENA"};
+    const std::vector<long> before = counts(target, tables);
+    const auto lists = rows(target, kContractorLists);
+    ASSERT_EQ(import(target, exported(source, modules_)), 0) << output();
+    EXPECT_EQ(counts(target, tables), before);
+    EXPECT_EQ(rows(target, kContractorLists), lists);
+  }
+};
+
 TEST_F(PricesRoundTrip, ContractorsAndPricesCompareEqualByNaturalKeysAndASecondImportAddsNothing) {
-  ASSERT_NO_FATAL_FAILURE(prepare("kontrahent,ceny"));
-  ASSERT_EQ(import(), 0) << output();
-
-  expectSame("contractor price lists", kContractorLists + kOfWarehouse, kContractorLists);
-  expectSame("individual price lists", kGroupLists + kOfWarehouse, kGroupLists);
-  expectSame("group prices",
-             kGroupPrices +
-                 " AND x.ID_KATEGORII IN (SELECT ID_KATEGORII FROM KATEGORIA_ARTYKULU WHERE ID_MAGAZYNU=1)",
-             kGroupPrices);
-
-  const std::vector<std::string> tables = {
-      "CENNIK_KONTRAHENTA", "CENNIK_INDYWIDUALNY", "CENA_GRUPY", "KONTRAHENT", "ARTYKUL", "CENA"};
-  const std::vector<long> before = counts(tables);
-  const auto lists = rows(target(), kContractorLists);
-  ASSERT_EQ(import(), 0) << output();
-  EXPECT_EQ(counts(tables), before);
-  EXPECT_EQ(rows(target(), kContractorLists), lists);
+  everyRoute("kontrahent,ceny");
 }
 
 }  // namespace
