@@ -25,6 +25,18 @@ inline std::optional<std::string> pgServerUri() {
   return uri;
 }
 
+// The URI of another database on the same server: the path of the URI
+// replaced, its parameters kept.
+inline std::string pgDatabaseUri(const std::string& uri, const std::string& name) {
+  const std::size_t authority = uri.find("://") + 3;
+  const std::size_t query = uri.find('?', authority);
+  const std::size_t slash = uri.find('/', authority);
+  const std::size_t pathStart = slash == std::string::npos || slash > query ? query : slash;
+  std::string out = uri.substr(0, pathStart == std::string::npos ? uri.size() : pathStart) + "/" + name;
+  if (query != std::string::npos) out += uri.substr(query);
+  return out;
+}
+
 inline bool pgServerRequired() {
   const char* v = std::getenv("TRAVEX_REQUIRE_PG");
   return v != nullptr && *v != '\0' && std::string(v) != "0";
