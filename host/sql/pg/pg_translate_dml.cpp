@@ -22,6 +22,11 @@ std::string Builder::assigned(const Val& v, const SqlType& t, std::string_view d
     return "CAST(CASE WHEN " + asNumber(v) + " <> 0 THEN 1 WHEN " + asNumber(v) +
            " = 0 THEN 0 END AS smallint)";
   }
+  if (t.kind == SqlType::Kind::Guid && v.stringLiteral) {
+    // The literal untyped: the server reads it as the column's type
+    // (uuid in the host schema), which a text value does not turn into.
+    return pgLiteral(v.text);
+  }
   if (t.isNumeric()) {
     if (v.stringLiteral) return "CAST(btrim(" + pgLiteral(v.text) + ") AS " + type + ")";
     if (v.type.isText()) return "CAST(btrim(" + v.sql + ") AS " + type + ")";
