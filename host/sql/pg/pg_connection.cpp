@@ -154,6 +154,72 @@ Status PgConnection::deallocateAll() {
   return exec("DEALLOCATE ALL").status();
 }
 
+Result<PgRows> PgConnection::execInSavepoint(const std::vector<std::string>& sql,
+                                             std::string_view savepoint) {
+  if (!plainName(savepoint)) return Status::error("invalid savepoint name");
+  const std::string name(savepoint);
+  std::vector<std::string> queue;
+  queue.reserve(sql.size() + 2);
+  queue.push_back("SAVEPOINT " + name);
+  for (const std::string& q : sql) {
+    if (!q.empty()) queue.push_back(q);
+  }
+  if (queue.size() == 1) return PgRows();
+  queue.push_back("RELEASE SAVEPOINT " + name);
+  if (PQenterPipelineMode(conn_) != 1) return failureOf(nullptr, conn_, error_);
+  bool sent = true;
+  for (const std::string& q : queue) {
+    sent = sent && PQsendQueryParams(conn_, q.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+  }
+  sent = sent && PQpipelineSync(conn_) == 1;
+  // Every result is read, each query's followed by a null, then the sync.
+  std::optional<Status> failure;
+  bool savepointMade = false;
+  PgRows last;
+  for (std::size_t i = 0; sent && i < queue.size(); ++i) {
+    PGresult* res = PQgetResult(conn_);
+    if (res == nullptr) {
+      sent = false;
+      break;
+    }
+    const ExecStatusType st = PQresultStatus(res);
+    if (st == PGRES_PIPELINE_ABORTED) {
+      PQclear(res);
+    } else if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+      Status f = failureOf(res, conn_, error_);
+      PQclear(res);
+      if (!failure) failure = std::move(f);
+    } else if (i == 0) {
+      savepointMade = true;
+      PQclear(res);
+    } else if (i + 1 < queue.size()) {
+      auto rows = rowsOf(res, conn_, error_);
+      if (rows) last = std::move(*rows);
+    } else {
+      PQclear(res);
+    }
+    while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+  }
+  bool synced = false;
+  if (sent) {
+    if (PGresult* res = PQgetResult(conn_)) {
+      synced = PQresultStatus(res) == PGRES_PIPELINE_SYNC;
+      PQclear(res);
+    }
+  }
+  if (!synced || PQexitPipelineMode(conn_) != 1) {
+    // The connection is broken: what it says is the failure.
+    return failureOf(nullptr, conn_, error_);
+  }
+  if (failure) {
+    // The failure's report stays on the connection: only failures replace
+    // it, and this does not fail on a sound connection.
+    if (savepointMade) (void)exec("ROLLBACK TO SAVEPOINT " + name + "; RELEASE SAVEPOINT " + name);
+    return *failure;
+  }
+  return last;
+}
+
 Status PgConnection::begin() { return exec("BEGIN").status(); }
 Status PgConnection::commit() { return exec("COMMIT").status(); }
 Status PgConnection::rollback() { return exec("ROLLBACK").status(); }

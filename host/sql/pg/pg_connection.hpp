@@ -64,6 +64,14 @@ class PgConnection {
   // Forgets the prepared statements (after a change of the schema).
   Status deallocateAll();
 
+  // Inside a transaction: the statements in one round trip to the server
+  // between a savepoint and its release, each its own statement (the
+  // extended protocol's pipeline); the rows of the last. When one fails,
+  // the rest are skipped, the work of the others is rolled back to the
+  // savepoint and the transaction stays usable; the failure is the first
+  // one's.
+  Result<PgRows> execInSavepoint(const std::vector<std::string>& sql, std::string_view savepoint);
+
   Status begin();
   Status commit();
   Status rollback();

@@ -1,6 +1,8 @@
 #include "host/sql/pg/pg_gateway.hpp"
 
 #include <deque>
+#include <limits>
+#include <unordered_map>
 #include <utility>
 
 #include "host/sql/engine/connection_state.hpp"
@@ -90,6 +92,15 @@ struct PgGateway::Impl {
   SqlGateway* self = nullptr;
   bool transaction = false;  // begun through the gateway or T-SQL
   unsigned savepoints = 0;
+  // Rows this connection inserted into each table, and the count at which
+  // the table's statistics are taken again (see grew()).
+  struct Growth {
+    long long rows = 0;
+    long long next = 256;
+  };
+  std::unordered_map<std::string, Growth> growth;
+
+  void grew(const std::string& table, long long rows);
 
   Status serverFailure(const Status& raw);
   Result<PgRows> run(const std::vector<std::string>& sql);
@@ -103,6 +114,26 @@ struct PgGateway::Impl {
         *schema, state, *self, [this, text](const Expr& e) { return evaluate(e, text); }, text);
   }
 };
+
+// A table filled row by row inside one long transaction (an import) has no
+// statistics the planner can use: autovacuum sees none of those rows until
+// the commit, and the planner, taking the table for a small one, picks scans
+// that read all of it for every row looked up, so the work grows with the
+// square of the rows. Each time the rows this connection inserted into a
+// table double (from 256 on), the table's statistics are taken anew
+// (ANALYZE sees the transaction's own rows): a cost linear in the rows. An
+// ANALYZE that fails (another session holds the table's statistics lock
+// past the lock bound) is given up for that table; the statement it
+// followed has succeeded either way.
+void PgGateway::Impl::grew(const std::string& table, long long rows) {
+  Growth& g = growth[table];
+  g.rows += rows;
+  if (g.rows < g.next) return;
+  g.next = 2 * g.rows;
+  const std::vector<std::string> sql = {"ANALYZE " + table};
+  auto done = conn->inTransaction() ? conn->execInSavepoint(sql, "tsql_analyze") : conn->exec(sql[0]);
+  if (!done) g.next = std::numeric_limits<long long>::max();
+}
 
 Result<SqlValue> PgGateway::Impl::evaluate(const Expr& e, std::string_view text) {
   switch (e.kind) {
@@ -257,17 +288,9 @@ Result<PgRows> PgGateway::Impl::run(const std::vector<std::string>& sql) {
     if (!rows) return serverFailure(rows.status());
     return rows;
   }
-  if (Status st = conn->savepoint("tsql_statement"); !st) return serverFailure(st);
-  auto rows = conn->exec(text);
-  if (!rows) {
-    // The report of the failure stays on the connection: only failures
-    // replace it, and these two do not fail on a sound connection.
-    const Status& failed = rows.status();
-    (void)conn->rollbackToSavepoint("tsql_statement");  // what matters is the statement's failure
-    (void)conn->releaseSavepoint("tsql_statement");
-    return serverFailure(failed);
-  }
-  if (Status st = conn->releaseSavepoint("tsql_statement"); !st) return serverFailure(st);
+  // One round trip: the savepoint, the statements and the release.
+  auto rows = conn->execInSavepoint(sql, "tsql_statement");
+  if (!rows) return serverFailure(rows.status());
   return rows;
 }
 
@@ -336,8 +359,12 @@ Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::statement(const Statement& s
   auto t = translator(text).statement(s);
   if (!t) return t.status();
   auto rows = run(t->sql);
-  if (t->changesSchema) schema->invalidate();
+  if (t->changesSchema) {
+    schema->invalidate();
+    growth.clear();  // a table made anew starts without statistics
+  }
   if (!rows) return rows.status();
+  if (!t->grows.empty()) grew(t->grows, rows->affected);
   if (!t->returnsRows) return std::unique_ptr<SqlCursor>();
   std::deque<SqlRow> out;
   for (auto& r : rows->rows) {

@@ -54,6 +54,7 @@ PgTranslation Builder::insert(const Statement& s) {
   for (const ColumnInfo* c : targets) cols += (cols.empty() ? "" : ", ") + pgIdentifier(c->name);
   std::string head = "INSERT INTO " + pgIdentifier(t.name);
   PgTranslation out;
+  out.grows = pgIdentifier(t.name);
   if (s.defaultValues) {
     out.sql.push_back(head + " DEFAULT VALUES");
     return out;

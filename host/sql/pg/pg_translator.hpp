@@ -47,6 +47,7 @@ struct PgTranslation {
   std::vector<std::string> columns;
   bool returnsRows = false;
   bool changesSchema = false;
+  std::string grows;  // the table (quoted) an INSERT adds rows to
 };
 
 // Evaluates a constant expression on the server (arguments of a routine).
