@@ -122,6 +122,7 @@ Result<std::unique_ptr<PgConnection>> PgConnection::connect(const std::string& u
 PgConnection::~PgConnection() { PQfinish(conn_); }
 
 Result<PgRows> PgConnection::exec(std::string_view sql, const PgParams& params) {
+  settle();
   const std::string text(sql);
   if (params.empty()) return rowsOf(PQexec(conn_, text.c_str()), conn_, error_);
   const std::vector<const char*> values = pointers(params);
@@ -136,6 +137,7 @@ bool PgConnection::isPrepared(const std::string& name) const {
 
 Result<PgRows> PgConnection::execPrepared(const std::string& name, std::string_view sql,
                                           const PgParams& params) {
+  settle();
   if (!isPrepared(name)) {
     const std::string text(sql);
     auto made = rowsOf(PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr), conn_, error_);
@@ -149,6 +151,7 @@ Result<PgRows> PgConnection::execPrepared(const std::string& name, std::string_v
 }
 
 Status PgConnection::deallocateAll() {
+  settle();
   if (prepared_.empty()) return Status::ok();
   prepared_.clear();
   return exec("DEALLOCATE ALL").status();
@@ -157,6 +160,7 @@ Status PgConnection::deallocateAll() {
 Result<PgRows> PgConnection::execInSavepoint(const std::vector<std::string>& sql,
                                              std::string_view savepoint) {
   if (!plainName(savepoint)) return Status::error("invalid savepoint name");
+  settle();
   const std::string name(savepoint);
   std::vector<std::string> queue;
   queue.reserve(sql.size() + 2);
@@ -224,7 +228,147 @@ Status PgConnection::begin() { return exec("BEGIN").status(); }
 Status PgConnection::commit() { return exec("COMMIT").status(); }
 Status PgConnection::rollback() { return exec("ROLLBACK").status(); }
 
-bool PgConnection::inTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+bool PgConnection::inTransaction() const {
+  // A query under way shows as active: the state before it counts.
+  if (active_) return active_->inTransaction_;
+  return PQtransactionStatus(conn_) != PQTRANS_IDLE;
+}
+
+Result<std::shared_ptr<PgRowStream>> PgConnection::stream(const std::string& sql, std::string_view savepoint) {
+  if (!plainName(savepoint)) return Status::error("invalid savepoint name");
+  settle();
+  std::shared_ptr<PgRowStream> s(new PgRowStream(*this));
+  s->inTransaction_ = PQtransactionStatus(conn_) != PQTRANS_IDLE;
+  if (s->inTransaction_) {
+    s->pipelined_ = true;
+    s->savepoint_ = std::string(savepoint);
+    const std::string open = "SAVEPOINT " + s->savepoint_;
+    const std::string release = "RELEASE SAVEPOINT " + s->savepoint_;
+    if (PQenterPipelineMode(conn_) != 1) return failureOf(nullptr, conn_, error_);
+    const bool sent =
+        PQsendQueryParams(conn_, open.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+        PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+        PQsendQueryParams(conn_, release.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+        PQpipelineSync(conn_) == 1;
+    PGresult* made = sent ? PQgetResult(conn_) : nullptr;
+    const bool opened = made != nullptr && PQresultStatus(made) == PGRES_COMMAND_OK;
+    if (made != nullptr && !opened) s->status_ = failureOf(made, conn_, error_);
+    PQclear(made);
+    if (!sent || made == nullptr) return failureOf(nullptr, conn_, error_);
+    while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+    if (!opened) {
+      // The savepoint itself failed (an aborted transaction): the rest is
+      // skipped by the server; read to the sync.
+      s->savepoint_.clear();
+      s->live_ = false;
+      active_ = s;
+      finish(*s);
+      return s->status_;
+    }
+  } else if (PQsendQuery(conn_, sql.c_str()) != 1) {
+    return failureOf(nullptr, conn_, error_);
+  }
+  // Should single-row mode be refused, the rows come in one result.
+  (void)PQsetSingleRowMode(conn_);
+  active_ = s;
+  pull(*s);
+  if (!s->status_) return s->status_;
+  return s;
+}
+
+void PgConnection::pull(PgRowStream& s) {
+  PGresult* res = PQgetResult(conn_);
+  if (res == nullptr) {
+    s.status_ = failureOf(nullptr, conn_, error_);
+    s.live_ = false;
+    finish(s);
+    return;
+  }
+  const ExecStatusType st = PQresultStatus(res);
+  if (st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) {
+    if (!s.described_) {
+      s.described_ = true;
+      const int nf = PQnfields(res);
+      for (int f = 0; f < nf; ++f) {
+        s.columns_.emplace_back(PQfname(res, f));
+        s.types_.push_back(PQftype(res, f));
+      }
+    }
+    for (int t = 0; t < PQntuples(res); ++t) {
+      std::vector<std::optional<std::string>> row;
+      row.reserve(s.columns_.size());
+      for (int f = 0; f < static_cast<int>(s.columns_.size()); ++f) {
+        if (PQgetisnull(res, t, f)) {
+          row.emplace_back(std::nullopt);
+        } else {
+          row.emplace_back(std::string(PQgetvalue(res, t, f), static_cast<std::size_t>(PQgetlength(res, t, f))));
+        }
+      }
+      s.buffered_.push_back(std::move(row));
+    }
+    PQclear(res);
+    if (st == PGRES_TUPLES_OK) {
+      s.live_ = false;
+      finish(s);
+    }
+    return;
+  }
+  s.status_ = failureOf(res, conn_, error_);
+  PQclear(res);
+  s.live_ = false;
+  finish(s);
+}
+
+void PgConnection::finish(PgRowStream& s) {
+  // The query's own results end with a null; in a pipeline the release
+  // (or its skipping) and the sync follow.
+  while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+  if (s.pipelined_) {
+    bool released = false;
+    if (PGresult* res = PQgetResult(conn_)) {
+      released = PQresultStatus(res) == PGRES_COMMAND_OK;
+      if (s.status_ && !released && PQresultStatus(res) != PGRES_PIPELINE_ABORTED)
+        s.status_ = failureOf(res, conn_, error_);
+      PQclear(res);
+      while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+    }
+    if (PGresult* sync = PQgetResult(conn_)) PQclear(sync);
+    (void)PQexitPipelineMode(conn_);
+    active_.reset();
+    if (!released && !s.savepoint_.empty()) {
+      // The failure's report stays on the connection: only failures
+      // replace it, and this does not fail on a sound connection.
+      (void)exec("ROLLBACK TO SAVEPOINT " + s.savepoint_ + "; RELEASE SAVEPOINT " + s.savepoint_);
+    }
+    return;
+  }
+  active_.reset();
+}
+
+void PgConnection::settle() {
+  if (!active_) return;
+  std::shared_ptr<PgRowStream> s = active_;
+  // Held by the connection and this function only: nobody reads the rest.
+  const bool kept = s.use_count() > 2;
+  while (s->live_) {
+    const std::size_t before = s->buffered_.size();
+    pull(*s);
+    if (!kept && s->buffered_.size() > before) s->buffered_.resize(before);
+  }
+}
+
+bool PgRowStream::next(std::vector<std::optional<std::string>>& row) {
+  while (read_ >= buffered_.size()) {
+    if (read_ > 0) {
+      buffered_.clear();
+      read_ = 0;
+    }
+    if (!live_) return false;
+    conn_.pull(*this);
+  }
+  row = std::move(buffered_[read_++]);
+  return true;
+}
 
 Status PgConnection::savepoint(std::string_view name) {
   if (!plainName(name)) return Status::error("invalid savepoint name");

@@ -1,6 +1,7 @@
 #include "host/sql/pg/pg_gateway.hpp"
 
 #include <deque>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -82,6 +83,42 @@ SqlValue delivered(const std::optional<std::string>& v, unsigned oid, const SqlT
   }
   return *v;
 }
+
+// The rows of a SELECT as the server sends them, in SQL Server's text forms.
+class StreamCursor : public SqlCursor {
+ public:
+  StreamCursor(std::shared_ptr<PgRowStream> stream, std::vector<std::string> names, std::vector<SqlType> types,
+               std::function<Status(const Status&)> failure)
+      : stream_(std::move(stream)),
+        names_(std::move(names)),
+        types_(std::move(types)),
+        failure_(std::move(failure)) {
+    names_.resize(stream_->columns().size());
+  }
+  const std::vector<std::string>& columnNames() const override { return names_; }
+  bool next(SqlRow& row) override {
+    if (!stream_->next(raw_)) {
+      if (!stream_->status() && status_) status_ = failure_(stream_->status());
+      return false;
+    }
+    row.clear();
+    row.reserve(raw_.size());
+    const std::vector<unsigned>& oids = stream_->types();
+    for (std::size_t i = 0; i < raw_.size(); ++i) {
+      row.push_back(delivered(raw_[i], i < oids.size() ? oids[i] : 0, i < types_.size() ? types_[i] : SqlType()));
+    }
+    return true;
+  }
+  const Status& status() const override { return status_; }
+
+ private:
+  std::shared_ptr<PgRowStream> stream_;
+  std::vector<std::string> names_;
+  std::vector<SqlType> types_;
+  std::function<Status(const Status&)> failure_;
+  std::vector<std::optional<std::string>> raw_;
+  Status status_ = Status::ok();
+};
 
 }  // namespace
 
@@ -358,6 +395,13 @@ Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::statement(const Statement& s
   }
   auto t = translator(text).statement(s);
   if (!t) return t.status();
+  if (s.kind == StatementKind::Select && t->returnsRows && t->sql.size() == 1 && !t->changesSchema) {
+    // A query's rows as they come, however many.
+    auto stream = conn->stream(t->sql[0], "tsql_statement");
+    if (!stream) return serverFailure(stream.status());
+    return std::unique_ptr<SqlCursor>(std::make_unique<StreamCursor>(
+        std::move(*stream), t->columns, t->types, [this](const Status& raw) { return serverFailure(raw); }));
+  }
   auto rows = run(t->sql);
   if (t->changesSchema) {
     schema->invalidate();
