@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_databases.hpp"
 #include "bench/bench_process.hpp"
 #include "host/sql/engine/sqlite_gateway.hpp"
 #include "host/sql/pg/pg_connection.hpp"
@@ -257,6 +258,45 @@ inline Run copyOut(const std::string& uri, const std::vector<CopyTable>& tables,
   if (!plain(c, "COMMIT")) return run;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.cpuSeconds = cpuNow() - cpu;
+  run.status = 0;
+  return run;
+}
+
+// The copies run in a child process of their own (the benchmark itself
+// with --copy-child): a child starts as a copy of its parent, and the
+// parent's peak memory counts towards the child's until the child runs its
+// program, so the process that starts kronva never holds the rows.
+//
+//   BENCH --copy-child in|out URI DEMO RESULT
+//
+// reads the file's tables from the SQLite database DEMO, and for "in"
+// empties them in the server database URI and copies the rows in, for
+// "out" copies those tables out; RESULT gets "seconds cpu rows".
+inline bool isCopyChild(int argc, char** argv) { return argc == 6 && std::string(argv[1]) == "--copy-child"; }
+
+inline int copyChildMain(char** argv) {
+  const std::string mode = argv[2];
+  std::vector<CopyTable> tables;
+  if (!readCopyTables(argv[4], fileTables(), tables)) return 1;
+  long rows = 0;
+  const Run r = mode == "in" ? copyInto(argv[3], tables, rows) : copyOut(argv[3], tables, rows);
+  if (r.status != 0) return 1;
+  std::ofstream out(argv[5], std::ios::trunc);
+  out << r.seconds << " " << r.cpuSeconds << " " << rows << "\n";
+  return out ? 0 : 1;
+}
+
+// Runs the copy child of self (argv[0]); its own timing of the copy.
+inline Run copyInChild(const std::string& self, const std::string& mode, const std::string& uri,
+                       const std::string& demo, const std::string& result, long& rows) {
+  Run run;
+  const Run child =
+      spawnAndWait({self, "--copy-child", mode, uri, demo, result}, "/dev/null", result + ".err");
+  std::ifstream in(result);
+  if (child.status != 0 || !(in >> run.seconds >> run.cpuSeconds >> rows)) {
+    std::fprintf(stderr, "COPY %s failed; see %s.err\n", mode.c_str(), result.c_str());
+    return run;
+  }
   run.status = 0;
   return run;
 }

@@ -48,6 +48,7 @@ struct Measure {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (isCopyChild(argc, argv)) return copyChildMain(argv);
   Options o;
   if (!parseOptions(argc, argv, "travex_pg_export_bench", o)) return 2;
   if (o.instructions) {
@@ -62,7 +63,6 @@ int main(int argc, char** argv) {
   if (!server.start()) return 1;
   const std::string db = "travex_bench_export_" + std::to_string(getpid());
   const std::string uri = server.databaseUri(db);
-  const std::vector<std::string> tables = fileTables();
 
   std::vector<Measure> measures;
   for (int s : scales) {
@@ -75,14 +75,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kronva db init --demo failed\n");
       return 1;
     }
-    std::vector<CopyTable> rows;
-    if (!readCopyTables(demo, tables, rows)) return 1;
     if (!server.recreate(db) || !quiet({kronva, "db", "init", uri})) {
       std::fprintf(stderr, "kronva db init %s failed\n", uri.c_str());
       return 1;
     }
     long filled = 0;
-    if (copyInto(uri, rows, filled).status != 0) return 1;
+    if (copyInChild(argv[0], "in", uri, demo, work + "/copy.txt", filled).status != 0) return 1;
     const std::vector<std::string> exportArgv = {kronva,
                                                  "export",
                                                  "--db",
@@ -105,7 +103,7 @@ int main(int argc, char** argv) {
         return 1;
       }
       keepBest(m.exportRun, r, i == 0);
-      Run c = copyOut(uri, rows, m.copyRows);
+      Run c = copyInChild(argv[0], "out", uri, demo, work + "/copy.txt", m.copyRows);
       if (c.status != 0) return 1;
       keepBest(m.copyRun, c, i == 0);
     }

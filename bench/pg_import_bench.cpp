@@ -49,6 +49,7 @@ struct Measure {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (isCopyChild(argc, argv)) return copyChildMain(argv);
   Options o;
   if (!parseOptions(argc, argv, "travex_pg_import_bench", o)) return 2;
   if (o.instructions) {
@@ -77,7 +78,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kronva db init %s failed\n", server.databaseUri(name).c_str());
     return false;
   };
-  const std::vector<std::string> tables = fileTables();
 
   std::vector<Measure> measures;
   for (int s : scales) {
@@ -96,8 +96,6 @@ int main(int argc, char** argv) {
       return 1;
     }
     m.fileRows = countRows(file);
-    std::vector<CopyTable> rows;
-    if (!readCopyTables(demo, tables, rows)) return 1;
     const std::vector<std::string> import = with({kronva, "import", "--db", server.databaseUri(importDb),
                                                   "--file", file, "--answer-warehouse", "tak"});
     for (int i = 0; i < o.runs; ++i) {
@@ -110,7 +108,7 @@ int main(int argc, char** argv) {
       }
       keepBest(m.importRun, r, i == 0);
       if (!fresh(copyDb)) return 1;
-      Run c = copyInto(server.databaseUri(copyDb), rows, m.copyRows);
+      Run c = copyInChild(argv[0], "in", server.databaseUri(copyDb), demo, work + "/copy.txt", m.copyRows);
       if (c.status != 0) return 1;
       keepBest(m.copyRun, c, i == 0);
     }
