@@ -159,45 +159,77 @@ Status PgConnection::deallocateAll() {
 
 Result<PgRows> PgConnection::execInSavepoint(const std::vector<std::string>& sql,
                                              std::string_view savepoint) {
+  std::vector<PgStep> steps;
+  steps.reserve(sql.size());
+  for (const std::string& q : sql) steps.push_back({q, {}, {}});
+  return execInSavepoint(steps, savepoint);
+}
+
+bool PgConnection::send(const PgStep& step, std::string& preparing) {
+  preparing.clear();
+  if (step.name.empty()) {
+    return PQsendQueryParams(conn_, step.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+  }
+  if (!isPrepared(step.name)) {
+    if (PQsendPrepare(conn_, step.name.c_str(), step.sql.c_str(), 0, nullptr) != 1) return false;
+    preparing = step.name;
+  }
+  const std::vector<const char*> values = pointers(step.params);
+  return PQsendQueryPrepared(conn_, step.name.c_str(), static_cast<int>(values.size()), values.data(),
+                             nullptr, nullptr, 0) == 1;
+}
+
+Result<PgRows> PgConnection::execInSavepoint(const std::vector<PgStep>& steps, std::string_view savepoint,
+                                             bool* prepareFailed) {
   if (!plainName(savepoint)) return Status::error("invalid savepoint name");
   settle();
+  if (prepareFailed != nullptr) *prepareFailed = false;
   const std::string name(savepoint);
-  std::vector<std::string> queue;
-  queue.reserve(sql.size() + 2);
-  queue.push_back("SAVEPOINT " + name);
-  for (const std::string& q : sql) {
-    if (!q.empty()) queue.push_back(q);
-  }
-  if (queue.size() == 1) return PgRows();
-  queue.push_back("RELEASE SAVEPOINT " + name);
+  // What each result the server sends back answers.
+  enum class Kind { Savepoint, Prepare, Statement, Release };
+  struct Expected {
+    Kind kind;
+    std::string name;  // of a Prepare
+  };
+  std::vector<Expected> expected;
+  bool any = false;
+  for (const PgStep& step : steps) any = any || !step.sql.empty();
+  if (!any) return PgRows();
   if (PQenterPipelineMode(conn_) != 1) return failureOf(nullptr, conn_, error_);
-  bool sent = true;
-  for (const std::string& q : queue) {
-    sent = sent && PQsendQueryParams(conn_, q.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+  const std::string open = "SAVEPOINT " + name;
+  const std::string release = "RELEASE SAVEPOINT " + name;
+  bool sent = PQsendQueryParams(conn_, open.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+  expected.push_back({Kind::Savepoint, {}});
+  for (const PgStep& step : steps) {
+    if (step.sql.empty()) continue;
+    std::string preparing;
+    sent = sent && send(step, preparing);
+    if (!preparing.empty()) expected.push_back({Kind::Prepare, preparing});
+    expected.push_back({Kind::Statement, {}});
   }
+  sent = sent && PQsendQueryParams(conn_, release.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+  expected.push_back({Kind::Release, {}});
   sent = sent && PQpipelineSync(conn_) == 1;
   // Every result is read, each query's followed by a null, then the sync.
   std::optional<Status> failure;
   bool savepointMade = false;
   PgRows last;
-  for (std::size_t i = 0; sent && i < queue.size(); ++i) {
+  for (std::size_t i = 0; sent && i < expected.size(); ++i) {
     PGresult* res = PQgetResult(conn_);
     if (res == nullptr) {
       sent = false;
       break;
     }
     const ExecStatusType st = PQresultStatus(res);
-    if (st == PGRES_PIPELINE_ABORTED) {
-      PQclear(res);
-    } else if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-      Status f = failureOf(res, conn_, error_);
-      PQclear(res);
-      if (!failure) failure = std::move(f);
-    } else if (i == 0) {
-      savepointMade = true;
-      PQclear(res);
-    } else if (i + 1 < queue.size()) {
-      auto rows = rowsOf(res, conn_, error_);
+    const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+    if (!ok && st != PGRES_PIPELINE_ABORTED && !failure) {
+      failure = failureOf(res, conn_, error_);
+      if (prepareFailed != nullptr && expected[i].kind == Kind::Prepare) *prepareFailed = true;
+    }
+    if (ok && expected[i].kind == Kind::Savepoint) savepointMade = true;
+    if (ok && expected[i].kind == Kind::Prepare) prepared_.push_back(expected[i].name);
+    if (ok && expected[i].kind == Kind::Statement) {
+      auto rows = rowsOf(res, conn_, error_);  // takes res
       if (rows) last = std::move(*rows);
     } else {
       PQclear(res);
@@ -234,7 +266,9 @@ bool PgConnection::inTransaction() const {
   return PQtransactionStatus(conn_) != PQTRANS_IDLE;
 }
 
-Result<std::shared_ptr<PgRowStream>> PgConnection::stream(const std::string& sql, std::string_view savepoint) {
+Result<std::shared_ptr<PgRowStream>> PgConnection::stream(const PgStep& step, std::string_view savepoint,
+                                                          bool* prepareFailed) {
+  if (prepareFailed != nullptr) *prepareFailed = false;
   if (!plainName(savepoint)) return Status::error("invalid savepoint name");
   settle();
   std::shared_ptr<PgRowStream> s(new PgRowStream(*this));
@@ -245,17 +279,39 @@ Result<std::shared_ptr<PgRowStream>> PgConnection::stream(const std::string& sql
     const std::string open = "SAVEPOINT " + s->savepoint_;
     const std::string release = "RELEASE SAVEPOINT " + s->savepoint_;
     if (PQenterPipelineMode(conn_) != 1) return failureOf(nullptr, conn_, error_);
+    std::string preparing;
     const bool sent =
         PQsendQueryParams(conn_, open.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
-        PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+        send(step, preparing) &&
         PQsendQueryParams(conn_, release.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
         PQpipelineSync(conn_) == 1;
     PGresult* made = sent ? PQgetResult(conn_) : nullptr;
-    const bool opened = made != nullptr && PQresultStatus(made) == PGRES_COMMAND_OK;
+    bool opened = made != nullptr && PQresultStatus(made) == PGRES_COMMAND_OK;
     if (made != nullptr && !opened) s->status_ = failureOf(made, conn_, error_);
     PQclear(made);
     if (!sent || made == nullptr) return failureOf(nullptr, conn_, error_);
     while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+    if (opened && !preparing.empty()) {
+      // The statement's preparation answers before its rows.
+      PGresult* prepared = PQgetResult(conn_);
+      if (prepared != nullptr && PQresultStatus(prepared) == PGRES_COMMAND_OK) {
+        prepared_.push_back(preparing);
+      } else {
+        s->status_ = failureOf(prepared, conn_, error_);
+        if (prepareFailed != nullptr) *prepareFailed = true;
+        opened = false;
+      }
+      PQclear(prepared);
+      while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+      if (!opened) {
+        // The savepoint stands: the rest of the pipeline is skipped, and
+        // finish() rolls back to it.
+        s->live_ = false;
+        active_ = s;
+        finish(*s);
+        return s->status_;
+      }
+    }
     if (!opened) {
       // The savepoint itself failed (an aborted transaction): the rest is
       // skipped by the server; read to the sync.
@@ -265,7 +321,7 @@ Result<std::shared_ptr<PgRowStream>> PgConnection::stream(const std::string& sql
       finish(*s);
       return s->status_;
     }
-  } else if (PQsendQuery(conn_, sql.c_str()) != 1) {
+  } else if (PQsendQuery(conn_, step.sql.c_str()) != 1) {
     return failureOf(nullptr, conn_, error_);
   }
   // Should single-row mode be refused, the rows come in one result.
@@ -301,7 +357,8 @@ void PgConnection::pull(PgRowStream& s) {
         if (PQgetisnull(res, t, f)) {
           row.emplace_back(std::nullopt);
         } else {
-          row.emplace_back(std::string(PQgetvalue(res, t, f), static_cast<std::size_t>(PQgetlength(res, t, f))));
+          row.emplace_back(
+              std::string(PQgetvalue(res, t, f), static_cast<std::size_t>(PQgetlength(res, t, f))));
         }
       }
       s.buffered_.push_back(std::move(row));

@@ -27,6 +27,14 @@ struct PgRows {
 
 using PgParams = std::vector<std::optional<std::string>>;  // nullopt: NULL
 
+// One statement of a round trip: a text as it stands, or (with a name) a
+// statement prepared under that name on its first use and run with params.
+struct PgStep {
+  std::string sql;
+  std::string name;
+  PgParams params;
+};
+
 // The fields of the server's last error report on a connection.
 struct PgError {
   std::string state;  // SQLSTATE
@@ -103,11 +111,16 @@ class PgConnection {
   // savepoint and the transaction stays usable; the failure is the first
   // one's.
   Result<PgRows> execInSavepoint(const std::vector<std::string>& sql, std::string_view savepoint);
+  // The same with steps; prepareFailed (when given) tells whether a
+  // failure was a statement the server could not prepare.
+  Result<PgRows> execInSavepoint(const std::vector<PgStep>& steps, std::string_view savepoint,
+                                 bool* prepareFailed = nullptr);
   // One query whose rows are read as they come; inside a transaction
   // between a savepoint and its release as execInSavepoint does. The first
   // row (or the end) is read at once, so a query that fails from the start
   // fails here.
-  Result<std::shared_ptr<PgRowStream>> stream(const std::string& sql, std::string_view savepoint);
+  Result<std::shared_ptr<PgRowStream>> stream(const PgStep& step, std::string_view savepoint,
+                                              bool* prepareFailed = nullptr);
 
   Status begin();
   Status commit();
@@ -130,6 +143,9 @@ class PgConnection {
  private:
   friend class PgRowStream;
   explicit PgConnection(pg_conn* conn) : conn_(conn) {}
+  // Sends step (preparing it first when it is named and not prepared
+  // yet); the name to note as prepared once the server took it, or empty.
+  bool send(const PgStep& step, std::string& preparing);
   // Reads the open stream's rest (kept for its holder, or dropped) and
   // ends its query.
   void settle();

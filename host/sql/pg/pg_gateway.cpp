@@ -14,6 +14,7 @@
 #include "host/sql/pg/pg_catalog.hpp"
 #include "host/sql/pg/pg_connection.hpp"
 #include "host/sql/pg/pg_schema.hpp"
+#include "host/sql/pg/pg_shape.hpp"
 #include "host/sql/pg/pg_translator.hpp"
 
 namespace travex::host::sql {
@@ -87,8 +88,8 @@ SqlValue delivered(const std::optional<std::string>& v, unsigned oid, const SqlT
 // The rows of a SELECT as the server sends them, in SQL Server's text forms.
 class StreamCursor : public SqlCursor {
  public:
-  StreamCursor(std::shared_ptr<PgRowStream> stream, std::vector<std::string> names, std::vector<SqlType> types,
-               std::function<Status(const Status&)> failure)
+  StreamCursor(std::shared_ptr<PgRowStream> stream, std::vector<std::string> names,
+               std::vector<SqlType> types, std::function<Status(const Status&)> failure)
       : stream_(std::move(stream)),
         names_(std::move(names)),
         types_(std::move(types)),
@@ -105,7 +106,8 @@ class StreamCursor : public SqlCursor {
     row.reserve(raw_.size());
     const std::vector<unsigned>& oids = stream_->types();
     for (std::size_t i = 0; i < raw_.size(); ++i) {
-      row.push_back(delivered(raw_[i], i < oids.size() ? oids[i] : 0, i < types_.size() ? types_[i] : SqlType()));
+      row.push_back(
+          delivered(raw_[i], i < oids.size() ? oids[i] : 0, i < types_.size() ? types_[i] : SqlType()));
     }
     return true;
   }
@@ -136,6 +138,14 @@ struct PgGateway::Impl {
     long long next = 256;
   };
   std::unordered_map<std::string, Growth> growth;
+  // The prepared statement of each statement text with its values as
+  // parameters (pg_shape.hpp): empty for a text the server would not
+  // prepare. Bounded, as each costs the server some memory.
+  std::unordered_map<std::string, std::string> shapes;
+  static constexpr std::size_t kMaxShapes = 500;
+
+  PgStep step(const std::string& sql);
+  void unpreparable(const std::vector<PgStep>& steps);
 
   void grew(const std::string& table, long long rows);
 
@@ -170,6 +180,24 @@ void PgGateway::Impl::grew(const std::string& table, long long rows) {
   const std::vector<std::string> sql = {"ANALYZE " + table};
   auto done = conn->inTransaction() ? conn->execInSavepoint(sql, "tsql_analyze") : conn->exec(sql[0]);
   if (!done) g.next = std::numeric_limits<long long>::max();
+}
+
+PgStep PgGateway::Impl::step(const std::string& sql) {
+  std::optional<PgShape> shape = pgShapeOf(sql);
+  if (!shape) return {sql, {}, {}};
+  auto it = shapes.find(shape->text);
+  if (it == shapes.end()) {
+    if (shapes.size() >= kMaxShapes) return {sql, {}, {}};
+    it = shapes.emplace(shape->text, "tsql_" + std::to_string(shapes.size() + 1)).first;
+  }
+  if (it->second.empty()) return {sql, {}, {}};
+  return {std::move(shape->text), it->second, std::move(shape->params)};
+}
+
+void PgGateway::Impl::unpreparable(const std::vector<PgStep>& steps) {
+  for (const PgStep& st : steps) {
+    if (!st.name.empty() && !conn->isPrepared(st.name)) shapes[st.sql].clear();
+  }
 }
 
 Result<SqlValue> PgGateway::Impl::evaluate(const Expr& e, std::string_view text) {
@@ -325,8 +353,18 @@ Result<PgRows> PgGateway::Impl::run(const std::vector<std::string>& sql) {
     if (!rows) return serverFailure(rows.status());
     return rows;
   }
-  // One round trip: the savepoint, the statements and the release.
-  auto rows = conn->execInSavepoint(sql, "tsql_statement");
+  // One round trip: the savepoint, the statements (prepared once per text)
+  // and the release. A text the server will not prepare (a parameter
+  // whose type nothing decides) runs as written from then on.
+  std::vector<PgStep> steps;
+  steps.reserve(sql.size());
+  for (const std::string& q : sql) steps.push_back(step(q));
+  bool prepareFailed = false;
+  auto rows = conn->execInSavepoint(steps, "tsql_statement", &prepareFailed);
+  if (!rows && prepareFailed) {
+    unpreparable(steps);
+    rows = conn->execInSavepoint(sql, "tsql_statement");
+  }
   if (!rows) return serverFailure(rows.status());
   return rows;
 }
@@ -397,7 +435,13 @@ Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::statement(const Statement& s
   if (!t) return t.status();
   if (s.kind == StatementKind::Select && t->returnsRows && t->sql.size() == 1 && !t->changesSchema) {
     // A query's rows as they come, however many.
-    auto stream = conn->stream(t->sql[0], "tsql_statement");
+    const PgStep query = conn->inTransaction() ? step(t->sql[0]) : PgStep{t->sql[0], {}, {}};
+    bool prepareFailed = false;
+    auto stream = conn->stream(query, "tsql_statement", &prepareFailed);
+    if (!stream && prepareFailed) {
+      unpreparable({query});
+      stream = conn->stream({t->sql[0], {}, {}}, "tsql_statement");
+    }
     if (!stream) return serverFailure(stream.status());
     return std::unique_ptr<SqlCursor>(std::make_unique<StreamCursor>(
         std::move(*stream), t->columns, t->types, [this](const Status& raw) { return serverFailure(raw); }));
@@ -406,6 +450,9 @@ Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::statement(const Statement& s
   if (t->changesSchema) {
     schema->invalidate();
     growth.clear();  // a table made anew starts without statistics
+    // A statement prepared on the old shape of a table would fail on the
+    // new one ("cached plan must not change result type").
+    if (Status st = conn->deallocateAll(); !st && rows) return serverFailure(st);
   }
   if (!rows) return rows.status();
   if (!t->grows.empty()) grew(t->grows, rows->affected);
