@@ -1,8 +1,8 @@
 // PgGateway's statements on the run's PostgreSQL server where the work
 // grows with the rows: the rows of a query read as the server sends them
 // while other statements run in between, a query failing after its first
-// rows, a statement's savepoint within its own round trip, statistics of a
-// table filled inside one transaction, and uniqueidentifier literals into
+// rows, statements prepared with their values as parameters, statistics of
+// a table filled inside one transaction, and uniqueidentifier literals into
 // the uuid columns of the host schema.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include "host/sql/pg/pg_connection.hpp"
 #include "host/sql/pg/pg_gateway.hpp"
+#include "host/sql/pg/pg_shape.hpp"
 #include "tests/support/pg_server.hpp"
 
 namespace travex::host::sql {
@@ -164,6 +165,112 @@ TEST_F(PgGatewayRowsTest, AUniqueidentifierLiteralGoesIntoAUuidColumn) {
   EXPECT_EQ(value("select W from G"), "A0000000-0000-0000-0000-00000000000B");
   EXPECT_FALSE(gateway->execute("INSERT INTO G (ID, W) VALUES (2, 'no guid')"));
   EXPECT_EQ(value("select count(*) from G"), "1");
+}
+
+// Which literals of a translated statement become parameters: values after
+// an operator, '(' or ','; never type modifiers, typed literals, U& texts,
+// ORDER BY positions or anything of a statement with a comment or a '$'.
+TEST(PgShapeTest, OnlyValuesBecomeParameters) {
+  struct Case {
+    const char* sql;
+    const char* text;  // nullptr: left as written
+    std::vector<std::optional<std::string>> params;
+  };
+  const Case cases[] = {
+      {"INSERT INTO \"t\" (\"a\", \"b\") VALUES (CAST((12) AS numeric(18,0)), 'O''Brien')",
+       "INSERT INTO \"t\" (\"a\", \"b\") VALUES (CAST(($1::integer) AS numeric(18,0)), $2)",
+       {"12", "O'Brien"}},
+      {"SELECT \"a\" FROM \"t\" WHERE (\"a\" = (3000000000)) AND \"b\" <> (1.50) ORDER BY 1",
+       "SELECT \"a\" FROM \"t\" WHERE (\"a\" = ($1::bigint)) AND \"b\" <> ($2::numeric) ORDER BY 1",
+       {"3000000000", "1.50"}},
+      {"SELECT CAST(x AS varchar(40)) FROM \"t\" WHERE y >= 'a' AND y < ('a' || U&'\\FFFF') LIMIT 5",
+       "SELECT CAST(x AS varchar(40)) FROM \"t\" WHERE y >= $1 AND y < ($2 || U&'\\FFFF') LIMIT 5",
+       {"a", "a"}},
+      {"UPDATE \"t\" SET \"d\" = timestamp '2024-01-01' WHERE \"id\" = (1)",
+       "UPDATE \"t\" SET \"d\" = timestamp '2024-01-01' WHERE \"id\" = ($1::integer)",
+       {"1"}},
+      {"SELECT \"it''s\", 'x' FROM t", "SELECT \"it''s\", $1 FROM t", {"x"}},
+      {"SELECT 'x' FROM t", nullptr, {}},                   // no value to take
+      {"SELECT * FROM t WHERE a = 'x' -- c", nullptr, {}},  // a comment
+      {"SELECT * FROM t WHERE a = $1", nullptr, {}},        // parameters already
+      {"SELECT * FROM t WHERE a = E'\\''", nullptr, {}},    // backslash escapes
+      {"CREATE TABLE t (a varchar(10) DEFAULT ('x'))", nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    const std::optional<PgShape> shape = pgShapeOf(c.sql);
+    if (c.text == nullptr) {
+      EXPECT_FALSE(shape) << c.sql << " -> " << shape->text;
+      continue;
+    }
+    ASSERT_TRUE(shape) << c.sql;
+    EXPECT_EQ(shape->text, c.text) << c.sql;
+    EXPECT_EQ(shape->params, c.params) << c.sql;
+  }
+}
+
+// The same statements give the same rows in a transaction, where they run
+// prepared with their values as parameters, as outside one, where they run
+// as written.
+TEST_F(PgGatewayRowsTest, PreparedStatementsGiveTheRowsOfTheWrittenOnes) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  open(uri);
+  ASSERT_TRUE(gateway->execute(
+      "CREATE TABLE P (ID numeric(18,0) NOT NULL PRIMARY KEY, N varchar(20), Q decimal(18,4), "
+      "D datetime, K int, B bit)"));
+  const std::vector<std::string> statements = {
+      "insert into P values (123456789012345678, 'O''Brien ', 1.5, '2024-02-29 10:30:00', 7, 1)",
+      "insert into P (ID, N, Q, K) values (2, 'Żółw', -0.0001, 3000000)",
+      "insert into P (ID, N) values (3, NULL)",
+      "update P set Q = Q * 2 + 1, K = K + 1 where ID = 2",
+      "update P set N = N + ' x' where N = 'o''brien'",
+      "delete from P where ID = 3 and N is null",
+  };
+  const std::vector<std::string> queries = {
+      "select ID, N, Q, D, K, B from P order by ID",
+      "select ID + 1, N + '|', ISNULL(K, -1), Q / 3 from P where N like '%BRIEN%' or K > 100 order by ID",
+      "select count(*) from P where N in ('żółw', 'x') and Q between -1 and 2",
+      "select ID from P where D = '20240229 10:30' and ID > 99 order by ID",
+      "select case when K > 5 then 'big' else 'small' end, COALESCE(N, 'none') from P order by ID",
+  };
+  auto dump = [&] {
+    std::string out;
+    for (const std::string& q : queries) {
+      auto c = gateway->query(q);
+      if (!c) return q + ": " + c.status().message();
+      for (SqlRow r; (*c)->next(r);) {
+        for (const SqlValue& v : r) out += v.value_or("NULL") + "|";
+        out += "\n";
+      }
+      out += "--\n";
+    }
+    return out;
+  };
+  std::vector<std::string> results;
+  for (const bool transaction : {false, true}) {
+    ASSERT_TRUE(gateway->execute("delete from P"));
+    if (transaction) {
+      ASSERT_TRUE(gateway->begin(TransactionKind::Write));
+    }
+    for (int round = 0; round < 2; ++round) {  // the second round runs the prepared ones
+      ASSERT_TRUE(gateway->execute("delete from P"));
+      for (const std::string& st : statements) {
+        const Status done = gateway->execute(st);
+        ASSERT_TRUE(done) << st << ": " << done.message();
+      }
+    }
+    results.push_back(dump());
+    auto prepared =
+        gateway->connection().exec("SELECT count(*) FROM pg_prepared_statements WHERE name LIKE 'tsql%'");
+    ASSERT_TRUE(prepared) << prepared.status().message();
+    EXPECT_EQ(prepared->rows[0][0] != std::optional<std::string>("0"), transaction);
+    if (transaction) {
+      ASSERT_TRUE(gateway->commit());
+    }
+  }
+  EXPECT_EQ(results[1], results[0]);
+  EXPECT_NE(results[0].find("123456789012345678|O'Brien  x|1.5000|2024-02-29 10:30:00.000|7|1|"),
+            std::string::npos)
+      << results[0];
 }
 
 }  // namespace
