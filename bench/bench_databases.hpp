@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "host/db/host_database.hpp"
 #include "host/db/host_objects.hpp"
 #include "host/sql/engine/sqlite_gateway.hpp"
+#include "module/import/driver_modules.hpp"
 
 namespace travex::bench {
 
@@ -68,6 +70,21 @@ inline bool makeDocumentDatabase(const std::string& path, int scale) {
   if (s) s = addDocuments(**gateway, scale);
   if (!s) std::fprintf(stderr, "demo database: %s\n", s.message().c_str());
   return s.isOk();
+}
+
+// The tables of the master-data file (kontrahent, ceny, artykuly): the
+// three modules' section lists.
+inline std::vector<std::string> fileTables() {
+  using travex::import::ImportModule;
+  std::set<std::string> seen;
+  std::vector<std::string> out;
+  for (auto [module, variant] : {std::pair{ImportModule::Contractors, 0}, std::pair{ImportModule::Prices, 0},
+                                 std::pair{ImportModule::Articles, 1}}) {
+    for (std::string_view t : travex::import::moduleTableList(module, variant)) {
+      if (seen.insert(std::string(t)).second) out.emplace_back(t);
+    }
+  }
+  return out;
 }
 
 inline bool execAll(travex::host::SqliteGateway& g, const std::string& sql) {

@@ -36,7 +36,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -45,27 +44,12 @@
 #include "host/db/host_database.hpp"
 #include "host/db/host_objects.hpp"
 #include "host/sql/engine/sqlite_gateway.hpp"
-#include "module/import/driver_modules.hpp"
 
 namespace {
 namespace fs = std::filesystem;
 using namespace travex::bench;
 
 bool quiet(const std::vector<std::string>& argv) { return spawnAndWait(argv).status == 0; }
-
-// The tables of the file: the three modules' section lists.
-std::vector<std::string> fileTables() {
-  using travex::import::ImportModule;
-  std::set<std::string> seen;
-  std::vector<std::string> out;
-  for (auto [module, variant] : {std::pair{ImportModule::Contractors, 0}, std::pair{ImportModule::Prices, 0},
-                                 std::pair{ImportModule::Articles, 1}}) {
-    for (std::string_view t : travex::import::moduleTableList(module, variant)) {
-      if (seen.insert(std::string(t)).second) out.emplace_back(t);
-    }
-  }
-  return out;
-}
 
 struct Measure {
   int scale = 0;

@@ -1,6 +1,9 @@
 #include "host/sql/pg/pg_gateway.hpp"
 
 #include <deque>
+#include <functional>
+#include <limits>
+#include <unordered_map>
 #include <utility>
 
 #include "host/sql/engine/connection_state.hpp"
@@ -11,6 +14,7 @@
 #include "host/sql/pg/pg_catalog.hpp"
 #include "host/sql/pg/pg_connection.hpp"
 #include "host/sql/pg/pg_schema.hpp"
+#include "host/sql/pg/pg_shape.hpp"
 #include "host/sql/pg/pg_translator.hpp"
 
 namespace travex::host::sql {
@@ -81,6 +85,43 @@ SqlValue delivered(const std::optional<std::string>& v, unsigned oid, const SqlT
   return *v;
 }
 
+// The rows of a SELECT as the server sends them, in SQL Server's text forms.
+class StreamCursor : public SqlCursor {
+ public:
+  StreamCursor(std::shared_ptr<PgRowStream> stream, std::vector<std::string> names,
+               std::vector<SqlType> types, std::function<Status(const Status&)> failure)
+      : stream_(std::move(stream)),
+        names_(std::move(names)),
+        types_(std::move(types)),
+        failure_(std::move(failure)) {
+    names_.resize(stream_->columns().size());
+  }
+  const std::vector<std::string>& columnNames() const override { return names_; }
+  bool next(SqlRow& row) override {
+    if (!stream_->next(raw_)) {
+      if (!stream_->status() && status_) status_ = failure_(stream_->status());
+      return false;
+    }
+    row.clear();
+    row.reserve(raw_.size());
+    const std::vector<unsigned>& oids = stream_->types();
+    for (std::size_t i = 0; i < raw_.size(); ++i) {
+      row.push_back(
+          delivered(raw_[i], i < oids.size() ? oids[i] : 0, i < types_.size() ? types_[i] : SqlType()));
+    }
+    return true;
+  }
+  const Status& status() const override { return status_; }
+
+ private:
+  std::shared_ptr<PgRowStream> stream_;
+  std::vector<std::string> names_;
+  std::vector<SqlType> types_;
+  std::function<Status(const Status&)> failure_;
+  std::vector<std::optional<std::string>> raw_;
+  Status status_ = Status::ok();
+};
+
 }  // namespace
 
 struct PgGateway::Impl {
@@ -90,6 +131,23 @@ struct PgGateway::Impl {
   SqlGateway* self = nullptr;
   bool transaction = false;  // begun through the gateway or T-SQL
   unsigned savepoints = 0;
+  // Rows this connection inserted into each table, and the count at which
+  // the table's statistics are taken again (see grew()).
+  struct Growth {
+    long long rows = 0;
+    long long next = 256;
+  };
+  std::unordered_map<std::string, Growth> growth;
+  // The prepared statement of each statement text with its values as
+  // parameters (pg_shape.hpp): empty for a text the server would not
+  // prepare. Bounded, as each costs the server some memory.
+  std::unordered_map<std::string, std::string> shapes;
+  static constexpr std::size_t kMaxShapes = 500;
+
+  PgStep step(const std::string& sql);
+  void unpreparable(const std::vector<PgStep>& steps);
+
+  void grew(const std::string& table, long long rows);
 
   Status serverFailure(const Status& raw);
   Result<PgRows> run(const std::vector<std::string>& sql);
@@ -103,6 +161,44 @@ struct PgGateway::Impl {
         *schema, state, *self, [this, text](const Expr& e) { return evaluate(e, text); }, text);
   }
 };
+
+// A table filled row by row inside one long transaction (an import) has no
+// statistics the planner can use: autovacuum sees none of those rows until
+// the commit, and the planner, taking the table for a small one, picks scans
+// that read all of it for every row looked up, so the work grows with the
+// square of the rows. Each time the rows this connection inserted into a
+// table double (from 256 on), the table's statistics are taken anew
+// (ANALYZE sees the transaction's own rows): a cost linear in the rows. An
+// ANALYZE that fails (another session holds the table's statistics lock
+// past the lock bound) is given up for that table; the statement it
+// followed has succeeded either way.
+void PgGateway::Impl::grew(const std::string& table, long long rows) {
+  Growth& g = growth[table];
+  g.rows += rows;
+  if (g.rows < g.next) return;
+  g.next = 2 * g.rows;
+  const std::vector<std::string> sql = {"ANALYZE " + table};
+  auto done = conn->inTransaction() ? conn->execInSavepoint(sql, "tsql_analyze") : conn->exec(sql[0]);
+  if (!done) g.next = std::numeric_limits<long long>::max();
+}
+
+PgStep PgGateway::Impl::step(const std::string& sql) {
+  std::optional<PgShape> shape = pgShapeOf(sql);
+  if (!shape) return {sql, {}, {}};
+  auto it = shapes.find(shape->text);
+  if (it == shapes.end()) {
+    if (shapes.size() >= kMaxShapes) return {sql, {}, {}};
+    it = shapes.emplace(shape->text, "tsql_" + std::to_string(shapes.size() + 1)).first;
+  }
+  if (it->second.empty()) return {sql, {}, {}};
+  return {std::move(shape->text), it->second, std::move(shape->params)};
+}
+
+void PgGateway::Impl::unpreparable(const std::vector<PgStep>& steps) {
+  for (const PgStep& st : steps) {
+    if (!st.name.empty() && !conn->isPrepared(st.name)) shapes[st.sql].clear();
+  }
+}
 
 Result<SqlValue> PgGateway::Impl::evaluate(const Expr& e, std::string_view text) {
   switch (e.kind) {
@@ -257,17 +353,19 @@ Result<PgRows> PgGateway::Impl::run(const std::vector<std::string>& sql) {
     if (!rows) return serverFailure(rows.status());
     return rows;
   }
-  if (Status st = conn->savepoint("tsql_statement"); !st) return serverFailure(st);
-  auto rows = conn->exec(text);
-  if (!rows) {
-    // The report of the failure stays on the connection: only failures
-    // replace it, and these two do not fail on a sound connection.
-    const Status& failed = rows.status();
-    (void)conn->rollbackToSavepoint("tsql_statement");  // what matters is the statement's failure
-    (void)conn->releaseSavepoint("tsql_statement");
-    return serverFailure(failed);
+  // One round trip: the savepoint, the statements (prepared once per text)
+  // and the release. A text the server will not prepare (a parameter
+  // whose type nothing decides) runs as written from then on.
+  std::vector<PgStep> steps;
+  steps.reserve(sql.size());
+  for (const std::string& q : sql) steps.push_back(step(q));
+  bool prepareFailed = false;
+  auto rows = conn->execInSavepoint(steps, "tsql_statement", &prepareFailed);
+  if (!rows && prepareFailed) {
+    unpreparable(steps);
+    rows = conn->execInSavepoint(sql, "tsql_statement");
   }
-  if (Status st = conn->releaseSavepoint("tsql_statement"); !st) return serverFailure(st);
+  if (!rows) return serverFailure(rows.status());
   return rows;
 }
 
@@ -335,9 +433,29 @@ Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::statement(const Statement& s
   }
   auto t = translator(text).statement(s);
   if (!t) return t.status();
+  if (s.kind == StatementKind::Select && t->returnsRows && t->sql.size() == 1 && !t->changesSchema) {
+    // A query's rows as they come, however many.
+    const PgStep query = conn->inTransaction() ? step(t->sql[0]) : PgStep{t->sql[0], {}, {}};
+    bool prepareFailed = false;
+    auto stream = conn->stream(query, "tsql_statement", &prepareFailed);
+    if (!stream && prepareFailed) {
+      unpreparable({query});
+      stream = conn->stream({t->sql[0], {}, {}}, "tsql_statement");
+    }
+    if (!stream) return serverFailure(stream.status());
+    return std::unique_ptr<SqlCursor>(std::make_unique<StreamCursor>(
+        std::move(*stream), t->columns, t->types, [this](const Status& raw) { return serverFailure(raw); }));
+  }
   auto rows = run(t->sql);
-  if (t->changesSchema) schema->invalidate();
+  if (t->changesSchema) {
+    schema->invalidate();
+    growth.clear();  // a table made anew starts without statistics
+    // A statement prepared on the old shape of a table would fail on the
+    // new one ("cached plan must not change result type").
+    if (Status st = conn->deallocateAll(); !st && rows) return serverFailure(st);
+  }
   if (!rows) return rows.status();
+  if (!t->grows.empty()) grew(t->grows, rows->affected);
   if (!t->returnsRows) return std::unique_ptr<SqlCursor>();
   std::deque<SqlRow> out;
   for (auto& r : rows->rows) {

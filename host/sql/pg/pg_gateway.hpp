@@ -12,6 +12,14 @@
 // view INFORMACJE_KOLUMNY (made on open when the schema has none) and
 // sp_pkeys read the server's catalogue (pg_catalog.hpp); routines
 // registered on the gateway run.
+//
+// How the work stays linear in the rows: inside a transaction a statement
+// and its savepoint go to the server in one round trip, each statement text
+// with its values as parameters (pg_shape.hpp) prepared once and run with
+// them; the rows of a query are read as the server sends them, never held
+// whole; a table the connection fills gets its statistics taken anew each
+// time its inserted rows double, so the planner sees its real size before
+// the commit.
 #pragma once
 
 #include <memory>

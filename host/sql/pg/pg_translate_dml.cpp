@@ -28,6 +28,11 @@ std::string Builder::assigned(const Val& v, const SqlType& t, std::string_view d
     return "CAST(CASE WHEN " + asNumber(v) + " <> 0 THEN 1 WHEN " + asNumber(v) +
            " = 0 THEN 0 END AS smallint)";
   }
+  if (t.kind == SqlType::Kind::Guid && v.stringLiteral) {
+    // The literal untyped: the server reads it as the column's type
+    // (uuid in the host schema), which a text value does not turn into.
+    return pgLiteral(v.text);
+  }
   if (t.isNumeric()) {
     if (v.stringLiteral) return "CAST(btrim(" + pgLiteral(v.text) + ") AS " + type + ")";
     if (v.type.isText()) return "CAST(btrim(" + v.sql + ") AS " + type + ")";
@@ -55,6 +60,7 @@ PgTranslation Builder::insert(const Statement& s) {
   for (const ColumnInfo* c : targets) cols += (cols.empty() ? "" : ", ") + pgIdentifier(c->name);
   std::string head = "INSERT INTO " + pgIdentifier(t.name);
   PgTranslation out;
+  out.grows = pgIdentifier(t.name);
   if (s.defaultValues) {
     out.sql.push_back(head + " DEFAULT VALUES");
     return out;

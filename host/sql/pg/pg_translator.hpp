@@ -58,6 +58,7 @@ struct PgTranslation {
   bool changesSchema = false;
   std::vector<PgRowCall> rowCalls;
   std::size_t shown = 0;  // with row calls: the columns the caller sees
+  std::string grows;      // the table (quoted) an INSERT adds rows to
 };
 
 // Evaluates a constant expression on the server (arguments of a routine).

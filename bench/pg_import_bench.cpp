@@ -1,0 +1,150 @@
+// The master-data import on a PostgreSQL server against COPY FROM STDIN of
+// the same rows into the same tables, whole processes:
+//
+//   build/bench/bench_pg_import_bench [--scale N] [--max-scale M] [--runs R] [--kronva PATH]
+//                                     [--work DIR]
+//
+// The server is the one TRAVEX_PG_URI names, or one of its own started
+// with scripts/pg_server.sh into WORK/pg (and stopped at the end). For demo
+// databases at scales N, 2N, 4N ... up to M (default 1, 2, 4, 8; SQLite
+// files made and exported with `kronva export --modules
+// kontrahent,ceny,artykuly --all-warehouses`, not timed) it times `kronva
+// import --db postgresql://...` of each file into a server database made
+// afresh by `kronva db init` (the file's extra warehouses added), R times
+// (default 1). In the same run, into a like database (made the same way,
+// the file's tables emptied, not timed), it times COPY FROM STDIN through
+// libpq of the demo's rows of the file's tables, in one transaction.
+// Reported: the best wall and CPU times, rows per second of each (the
+// import counts the file's data rows, the copy the rows it copied), the
+// import's speed against the copy's, time(2N)/time(N) for every doubling
+// and the peak memory of the import process (ru_maxrss of the child, from
+// wait4); then one line per goal, met or not: time(2N)/time(N) at most 2.1
+// for every doubling (wall time), peak memory flat (the peak at the
+// largest scale at most 1.5 times the peak at the smallest).
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/bench_databases.hpp"
+#include "bench/bench_pg.hpp"
+#include "bench/bench_process.hpp"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace travex::bench;
+
+bool quiet(const std::vector<std::string>& argv) { return spawnAndWait(argv).status == 0; }
+
+struct Measure {
+  int scale = 0;
+  long fileRows = 0;
+  long copyRows = 0;
+  Run importRun;
+  Run copyRun;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (isCopyChild(argc, argv)) return copyChildMain(argv);
+  Options o;
+  if (!parseOptions(argc, argv, "travex_pg_import_bench", o)) return 2;
+  if (o.instructions) {
+    std::fprintf(stderr, "--instructions: not on the server benches (the server's work is not counted)\n");
+    return 2;
+  }
+  const std::string& kronva = o.kronva;
+  const std::string& work = o.work;
+  const std::vector<int> scales = o.scales();
+  fs::create_directories(work);
+  BenchServer server(work + "/pg");
+  if (!server.start()) return 1;
+  const std::vector<std::string> session = {"--temp-dir", work,    "--documents-dir",
+                                            work,         "--ini", work + "/kronva.ini"};
+  auto with = [&](std::vector<std::string> argv) {
+    argv.insert(argv.end(), session.begin(), session.end());
+    return argv;
+  };
+  const std::string suffix = "_" + std::to_string(getpid());
+  const std::string importDb = "travex_bench_import" + suffix;
+  const std::string copyDb = "travex_bench_copy" + suffix;
+  // A database made afresh and given the host schema and base rows.
+  auto fresh = [&](const std::string& name) {
+    if (!server.recreate(name)) return false;
+    if (quiet({kronva, "db", "init", server.databaseUri(name)})) return true;
+    std::fprintf(stderr, "kronva db init %s failed\n", server.databaseUri(name).c_str());
+    return false;
+  };
+
+  std::vector<Measure> measures;
+  for (int s : scales) {
+    Measure m;
+    m.scale = s;
+    const std::string demo = work + "/demo_" + std::to_string(s) + ".db";
+    const std::string file = work + "/export_" + std::to_string(s) + ".txt";
+    fs::remove(demo);
+    if (!quiet({kronva, "db", "init", demo, "--demo", "--scale", std::to_string(s)})) {
+      std::fprintf(stderr, "kronva db init --demo failed\n");
+      return 1;
+    }
+    if (!quiet(with({kronva, "export", "--db", demo, "--file", file, "--modules", "kontrahent,ceny,artykuly",
+                     "--all-warehouses"}))) {
+      std::fprintf(stderr, "kronva export failed on %s\n", demo.c_str());
+      return 1;
+    }
+    m.fileRows = countRows(file);
+    const std::vector<std::string> import = with({kronva, "import", "--db", server.databaseUri(importDb),
+                                                  "--file", file, "--answer-warehouse", "tak"});
+    for (int i = 0; i < o.runs; ++i) {
+      if (!fresh(importDb)) return 1;
+      Run r = spawnAndWait(import, work + "/import.out", work + "/import.err");
+      if (r.status != 0) {
+        std::fprintf(stderr, "kronva import failed (exit %d); see %s/import.out, import.err\n", r.status,
+                     work.c_str());
+        return 1;
+      }
+      keepBest(m.importRun, r, i == 0);
+      if (!fresh(copyDb)) return 1;
+      Run c = copyInChild(argv[0], "in", server.databaseUri(copyDb), demo, work + "/copy.txt", m.copyRows);
+      if (c.status != 0) return 1;
+      keepBest(m.copyRun, c, i == 0);
+    }
+    measures.push_back(m);
+  }
+  for (const std::string& name : {importDb, copyDb}) {
+    auto admin = travex::host::sql::PgConnection::connect(server.uri());
+    if (admin) (void)(*admin)->exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+  }
+
+  auto speed = [](long rows, double seconds) {
+    return seconds > 0 ? static_cast<double>(rows) / seconds : 0;
+  };
+  auto against = [&](const Measure& m) {
+    const double copySpeed = speed(m.copyRows, m.copyRun.seconds);
+    return copySpeed > 0 ? speed(m.fileRows, m.importRun.seconds) / copySpeed : 0;
+  };
+  std::printf("%-6s %9s %10s %10s %11s %9s %10s %10s %11s %10s %10s %10s %12s\n", "scale", "rows", "import s",
+              "cpu s", "rows/s", "copy rows", "COPY s", "cpu s", "rows/s", "speed/COPY", "2N/N wall",
+              "2N/N cpu", "peak RSS MB");
+  for (std::size_t i = 0; i < measures.size(); ++i) {
+    const Measure& m = measures[i];
+    char wall[16] = "", cpu[16] = "";
+    if (i > 0) {
+      std::snprintf(wall, sizeof wall, "%.2f", m.importRun.seconds / measures[i - 1].importRun.seconds);
+      std::snprintf(cpu, sizeof cpu, "%.2f", m.importRun.cpuSeconds / measures[i - 1].importRun.cpuSeconds);
+    }
+    std::printf("%-6d %9ld %10.3f %10.3f %11.0f %9ld %10.3f %10.3f %11.0f %10.4f %10s %10s %12.1f\n", m.scale,
+                m.fileRows, m.importRun.seconds, m.importRun.cpuSeconds,
+                speed(m.fileRows, m.importRun.seconds), m.copyRows, m.copyRun.seconds, m.copyRun.cpuSeconds,
+                speed(m.copyRows, m.copyRun.seconds), against(m), wall, cpu,
+                static_cast<double>(m.importRun.maxRssKb) / 1024.0);
+  }
+  printDoublingGoal("import", scales,
+                    worstDoubling(scales, [&](std::size_t i) { return measures[i].importRun.seconds; }),
+                    worstDoubling(scales, [&](std::size_t i) { return measures[i].importRun.cpuSeconds; }));
+  printMemoryGoal("import", scales, measures.front().importRun.maxRssKb, measures.back().importRun.maxRssKb);
+  return 0;
+}
