@@ -433,8 +433,11 @@ Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::statement(const Statement& s
   }
   auto t = translator(text).statement(s);
   if (!t) return t.status();
-  if (s.kind == StatementKind::Select && t->returnsRows && t->sql.size() == 1 && !t->changesSchema) {
-    // A query's rows as they come, however many.
+  if (s.kind == StatementKind::Select && t->returnsRows && t->sql.size() == 1 && !t->changesSchema &&
+      t->rowCalls.empty()) {
+    // A query's rows as they come, however many. (A query with host
+    // functions per row is read whole first: those functions run their own
+    // statements on this connection.)
     const PgStep query = conn->inTransaction() ? step(t->sql[0]) : PgStep{t->sql[0], {}, {}};
     bool prepareFailed = false;
     auto stream = conn->stream(query, "tsql_statement", &prepareFailed);
