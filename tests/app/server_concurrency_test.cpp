@@ -36,16 +36,6 @@ using travex::testing::waitKronva;
 const std::string kLock =
     "SELECT pg_advisory_xact_lock(" + std::to_string(travex::host::sql::kPgWriteLockKey) + ")";
 
-std::string withDatabase(const std::string& uri, const std::string& name) {
-  const std::size_t authority = uri.find("://") + 3;
-  const std::size_t query = uri.find('?', authority);
-  const std::size_t slash = uri.find('/', authority);
-  const std::size_t pathStart = slash == std::string::npos || slash > query ? query : slash;
-  std::string out = uri.substr(0, pathStart == std::string::npos ? uri.size() : pathStart) + "/" + name;
-  if (query != std::string::npos) out += uri.substr(query);
-  return out;
-}
-
 // Every line of a text but those beginning with prefix.
 std::string without(const std::string& text, const std::string& prefix) {
   std::istringstream in(text);
@@ -155,7 +145,7 @@ class ServerConcurrencyTest : public ::testing::Test {
   // A host database of its own on the server, made by kronva db init.
   std::unique_ptr<PgTestDatabase> hostDatabase(std::string& uri) {
     auto db = std::make_unique<PgTestDatabase>(server_);
-    uri = withDatabase(server_, db->name());
+    uri = ::travex::testing::pgDatabaseUri(server_, db->name());
     EXPECT_EQ(runKronva({"db", "init", uri}, folder("init")), 0) << out("init");
     return db;
   }

@@ -30,14 +30,6 @@ namespace fs = std::filesystem;
 
 using travex::host::pg::testing::PgTestDatabase;
 
-// The URI of another database on the same server.
-std::string withDatabase(const std::string& uri, const std::string& name) {
-  const std::size_t query = uri.find('?');
-  const std::string base = uri.substr(0, query);
-  const std::string rest = query == std::string::npos ? "" : uri.substr(query);
-  return base.substr(0, base.rfind('/') + 1) + name + rest;
-}
-
 std::string replaced(std::string text, const std::string& what, const std::string& with) {
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
     text.replace(at, what.size(), with);
@@ -157,7 +149,7 @@ class ServerDocumentsTest : public ::testing::Test {
   }
   std::string newServerDatabase() {
     databases_.push_back(std::make_unique<PgTestDatabase>(server_));
-    const std::string uri = withDatabase(server_, databases_.back()->name());
+    const std::string uri = ::travex::testing::pgDatabaseUri(server_, databases_.back()->name());
     EXPECT_EQ(run({"db", "init", uri}), 0) << out();
     return uri;
   }

@@ -27,13 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The URI of another database of the same server.
-std::string withDatabase(const std::string& uri, const std::string& name) {
-  const std::size_t query = uri.find('?');
-  const std::string base = uri.substr(0, query);
-  return base.substr(0, base.rfind('/') + 1) + name + (query == std::string::npos ? "" : uri.substr(query));
-}
-
 // Rows of a query through a gateway, one line each, NULL as "NULL".
 std::string lines(SqlGateway& gateway, const std::string& text) {
   auto cursor = gateway.query(text);
@@ -88,7 +81,7 @@ class ServerIntrastatAndFieldsTest : public ::testing::Test {
   void SetUp() override {
     TRAVEX_PG_URI_OR_SKIP(server);
     database_ = std::make_unique<host::pg::testing::PgTestDatabase>(server);
-    uri_ = withDatabase(server, database_->name());
+    uri_ = ::travex::testing::pgDatabaseUri(server, database_->name());
     dir_ = fs::temp_directory_path() / ("travex_server_ist_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     for (const char* sub : {"file", "server"}) fs::create_directories(dir_ / sub / "ist");

@@ -33,17 +33,6 @@ std::string quote(const std::string& s) {
   return out + "'";
 }
 
-// The URI of another database on the same server.
-std::string withDatabase(const std::string& uri, const std::string& name) {
-  const std::size_t authority = uri.find("://") + 3;
-  const std::size_t query = uri.find('?', authority);
-  const std::size_t slash = uri.find('/', authority);
-  const std::size_t pathStart = slash == std::string::npos || slash > query ? query : slash;
-  std::string out = uri.substr(0, pathStart == std::string::npos ? uri.size() : pathStart) + "/" + name;
-  if (query != std::string::npos) out += uri.substr(query);
-  return out;
-}
-
 // The rows of a text through a gateway, one line each.
 std::string linesOf(travex::SqlGateway& gateway, const std::string& text) {
   auto cursor = gateway.query(text);
@@ -81,7 +70,7 @@ class ServerXmlTest : public ::testing::Test {
       const std::string path = file(std::string(name) + ".db");
       ASSERT_EQ(run({"db", "init", path, "--demo", "--scale", "1"}), 0) << out();
       auto& database = databases_.emplace_back(std::make_unique<PgTestDatabase>(server));
-      uris_.push_back(withDatabase(server, database->name()));
+      uris_.push_back(::travex::testing::pgDatabaseUri(server, database->name()));
       ASSERT_EQ(run({"db", "init", uris_.back()}), 0) << out();
       auto raw = database->connect();
       ASSERT_TRUE(travex::host::pg::testing::copySqliteRows(path, *raw));

@@ -24,16 +24,6 @@
 namespace travex::host::sql {
 namespace {
 
-// The server's URI with another database name.
-std::string withDatabase(const std::string& uri, const std::string& name) {
-  const std::size_t scheme = uri.find("://");
-  if (scheme == std::string::npos) return "dbname=" + name + " " + uri;
-  const std::size_t slash = uri.find('/', scheme + 3);
-  const std::size_t query = uri.find('?', scheme + 3);
-  const std::string head = uri.substr(0, std::min(slash, query));
-  return head + "/" + name + (query == std::string::npos ? "" : uri.substr(query));
-}
-
 // Every row of a query, each as one tab-separated line; "ERROR: ..." when
 // it fails.
 std::vector<std::string> lines(SqlGateway& g, const std::string& tsql) {
@@ -87,7 +77,7 @@ class BothEngines : public ::testing::Test {
     }
 
     database_ = std::make_unique<host::pg::testing::PgTestDatabase>(uri);
-    auto p = PgGateway::open(withDatabase(uri, database_->name()));
+    auto p = PgGateway::open(::travex::testing::pgDatabaseUri(uri, database_->name()));
     ASSERT_TRUE(p) << p.status().message();
     pg_ = std::move(*p);
     if (hostSchema) {

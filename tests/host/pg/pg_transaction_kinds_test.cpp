@@ -20,23 +20,13 @@ namespace {
 using pg::testing::PgConn;
 using pg::testing::PgTestDatabase;
 
-std::string withDatabase(const std::string& uri, const std::string& name) {
-  const std::size_t authority = uri.find("://") + 3;
-  const std::size_t query = uri.find('?', authority);
-  const std::size_t slash = uri.find('/', authority);
-  const std::size_t pathStart = slash == std::string::npos || slash > query ? query : slash;
-  std::string out = uri.substr(0, pathStart == std::string::npos ? uri.size() : pathStart) + "/" + name;
-  if (query != std::string::npos) out += uri.substr(query);
-  return out;
-}
-
 class PgTransactionKindsTest : public ::testing::Test {
  protected:
   // A database of the test's own (the lock is per database), a table T
   // with one row, the gateway on it and the other user's connection.
   bool open(const std::string& server) {
     database_ = std::make_unique<PgTestDatabase>(server);
-    auto g = PgGateway::open(withDatabase(server, database_->name()));
+    auto g = PgGateway::open(::travex::testing::pgDatabaseUri(server, database_->name()));
     EXPECT_TRUE(g) << g.status().message();
     if (!g) return false;
     gateway = std::move(*g);
