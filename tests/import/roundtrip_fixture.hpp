@@ -82,7 +82,7 @@ class TripDatabase {
   // A new database on the server of serverUri.
   TripDatabase(OnServer, const std::string& serverUri)
       : server_(std::make_unique<host::pg::testing::PgTestDatabase>(serverUri)),
-        db_(databaseUri(serverUri, server_->name())) {}
+        db_(::travex::testing::pgDatabaseUri(serverUri, server_->name())) {}
   ~TripDatabase() { conn_.reset(); }
   TripDatabase(const TripDatabase&) = delete;
   TripDatabase& operator=(const TripDatabase&) = delete;
@@ -162,18 +162,6 @@ class TripDatabase {
   }
 
  private:
-  // The URI of another database on the same server: the path after the
-  // authority replaced, parameters kept.
-  static std::string databaseUri(const std::string& uri, const std::string& name) {
-    const std::size_t authority = uri.find("://") + 3;
-    const std::size_t params = uri.find('?', authority);
-    const std::size_t slash = uri.find('/', authority);
-    const std::size_t pathStart = slash == std::string::npos || slash > params ? params : slash;
-    std::string out = uri.substr(0, pathStart == std::string::npos ? uri.size() : pathStart) + "/" + name;
-    if (params != std::string::npos) out += uri.substr(params);
-    return out;
-  }
-
   host::pg::testing::PgConn& connection() {
     if (!conn_) conn_ = server_->connect();
     return *conn_;
