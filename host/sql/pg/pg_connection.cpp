@@ -68,6 +68,22 @@ Result<PgRows> rowsOf(PGresult* raw, pg_conn* conn, PgError& error) {
   return out;
 }
 
+// libpq takes texts up to their first NUL, and the server keeps no NUL in
+// a text: a value holding one is refused, as the server refuses such a
+// text itself, rather than cut short without a word.
+Status nulFailure(PgError& error) {
+  error = PgError();
+  error.state = "22021";
+  error.message = "invalid byte sequence for encoding \"UTF8\": 0x00";
+  return Status::error(std::string(kStatePrefix) + error.state + ": " + error.message, 1);
+}
+
+bool holdsNul(std::string_view sql, const PgParams& params) {
+  if (sql.find('\0') != std::string_view::npos) return true;
+  return std::any_of(params.begin(), params.end(),
+                     [](const auto& p) { return p && p->find('\0') != std::string::npos; });
+}
+
 std::vector<const char*> pointers(const PgParams& params) {
   std::vector<const char*> values;
   values.reserve(params.size());
@@ -110,18 +126,27 @@ Result<std::unique_ptr<PgConnection>> PgConnection::connect(const std::string& u
   PQsetNoticeProcessor(
       conn, [](void*, const char*) {}, nullptr);
   std::unique_ptr<PgConnection> c(new PgConnection(conn));
-  // Texts travel as UTF-8 whatever the server's default is; the server's
-  // own messages stay in English so that they can be matched.
-  if (Status s = c->exec("SET client_encoding = 'UTF8'; SET lc_messages = 'C'").status(); !s) {
-    // lc_messages needs a superuser: the encoding alone is enough.
-    if (Status e = c->exec("SET client_encoding = 'UTF8'").status(); !e) return e;
+  // What the statements and the reading of values rely on, whatever the
+  // server, the database or the role set as their defaults: texts travel
+  // as UTF-8; a backslash in a quoted text is a plain character (with
+  // standard_conforming_strings off it would escape the closing quote);
+  // dates come back in the ISO form and binary values in hex.
+  if (Status s = c->exec("SET client_encoding = 'UTF8'; SET standard_conforming_strings = on; "
+                         "SET DateStyle = 'ISO'; SET bytea_output = 'hex'")
+                     .status();
+      !s) {
+    return s;
   }
+  // The server's own messages in English, so that they can be matched;
+  // the setting needs a superuser, and the messages are only nicer for it.
+  (void)c->exec("SET lc_messages = 'C'");
   return c;
 }
 
 PgConnection::~PgConnection() { PQfinish(conn_); }
 
 Result<PgRows> PgConnection::exec(std::string_view sql, const PgParams& params) {
+  if (holdsNul(sql, params)) return nulFailure(error_);
   const std::string text(sql);
   if (params.empty()) return rowsOf(PQexec(conn_, text.c_str()), conn_, error_);
   const std::vector<const char*> values = pointers(params);
@@ -136,6 +161,7 @@ bool PgConnection::isPrepared(const std::string& name) const {
 
 Result<PgRows> PgConnection::execPrepared(const std::string& name, std::string_view sql,
                                           const PgParams& params) {
+  if (holdsNul(sql, params)) return nulFailure(error_);
   if (!isPrepared(name)) {
     const std::string text(sql);
     auto made = rowsOf(PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr), conn_, error_);

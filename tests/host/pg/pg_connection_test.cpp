@@ -109,6 +109,23 @@ TEST_F(PgConnectionTest, FailuresCarryTheServersStateAndFields) {
   EXPECT_EQ(sqlStateOf(bad.status()), "08001");
 }
 
+// libpq would end a value at its first NUL and store the rest cut off.
+TEST_F(PgConnectionTest, AValueHoldingANulIsRefusedNotCut) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  open(uri);
+  ASSERT_TRUE(conn->exec("CREATE TABLE t (name varchar(40))"));
+  const std::string nul("ab\0cd", 5);
+  auto prepared = conn->execPrepared("ins_nul", "INSERT INTO t VALUES ($1)", {nul});
+  ASSERT_FALSE(prepared);
+  EXPECT_EQ(sqlStateOf(prepared.status()), "22021") << prepared.status().message();
+  auto once = conn->exec("INSERT INTO t VALUES ($1)", {"ok", nul});
+  ASSERT_FALSE(once);
+  EXPECT_EQ(conn->lastError().state, "22021");
+  auto got = conn->exec("SELECT count(*) FROM t");
+  ASSERT_TRUE(got) << got.status().message();
+  EXPECT_EQ(got->rows[0][0], std::optional<std::string>("0"));
+}
+
 TEST_F(PgConnectionTest, SavepointsKeepATransactionAliveAfterAFailure) {
   TRAVEX_PG_URI_OR_SKIP(uri);
   open(uri);
@@ -243,6 +260,51 @@ std::string withDatabase(const std::string& uri, const std::string& name) {
   const std::size_t query = uri.find('?', scheme + 3);
   const std::string head = uri.substr(0, std::min(slash, query));
   return head + "/" + name + (query == std::string::npos ? "" : uri.substr(query));
+}
+
+// Settings a database or a role may hold as its defaults change neither
+// the texts sent nor the values read back: a backslash stays a plain
+// character (and cannot end a quoted text early), dates and binary values
+// keep their forms.
+TEST(PgGatewaySessionTest, TheDatabasesDefaultsChangeNoStatementAndNoValue) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  host::pg::testing::PgTestDatabase db(uri);
+  {
+    auto admin = db.connect();
+    admin->exec("ALTER DATABASE " + db.name() + " SET standard_conforming_strings = off; ALTER DATABASE " +
+                db.name() + " SET DateStyle = 'German, DMY'; ALTER DATABASE " + db.name() +
+                " SET bytea_output = 'escape'");
+  }
+  auto opened = PgGateway::open(withDatabase(uri, db.name()));
+  ASSERT_TRUE(opened) << opened.status().message();
+  PgGateway& g = **opened;
+  ASSERT_TRUE(g.execute("CREATE TABLE T (ID int, A varchar(60))"));
+  const char* texts[] = {"C:\\temp\\new", "x\\''); DROP TABLE T; --", "\\", "end\\"};
+  for (int i = 0; i < 4; ++i) {
+    const Status s = g.execute("INSERT INTO T VALUES (" + std::to_string(i) + ", '" + texts[i] + "')");
+    ASSERT_TRUE(s) << texts[i] << ": " << s.message();
+  }
+  struct Case {
+    const char* tsql;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"select A from T where ID = 0", "C:\\temp\\new"},
+      {"select A from T where ID = 1", "x\\'); DROP TABLE T; --"},
+      {"select A + '|' from T where ID = 2", "\\|"},
+      {"select count(*) from T where A like 'C:\\t%'", "1"},
+      {"select count(*) from T where A like '%[\\]'", "2"},
+      {"select count(*) from T", "4"},
+      {"select CAST('2024-01-05 10:30:00' AS datetime)", "2024-01-05 10:30:00.000"},
+      {"select 0x4142", "0x4142"},
+  };
+  for (const Case& c : cases) {
+    auto cursor = g.query(c.tsql);
+    ASSERT_TRUE(cursor) << c.tsql << ": " << cursor.status().message();
+    SqlRow row;
+    ASSERT_TRUE((*cursor)->next(row)) << c.tsql;
+    EXPECT_EQ(row[0], SqlValue(c.value)) << c.tsql;
+  }
 }
 
 // The host schema as the server backend makes it, and module statements on
