@@ -181,10 +181,26 @@ Status PgConnection::deallocateAll() {
 }
 
 Status PgConnection::begin() { return exec("BEGIN").status(); }
-Status PgConnection::commit() { return exec("COMMIT").status(); }
+Status PgConnection::commit() {
+  // The server answers COMMIT of a failed transaction by rolling it back,
+  // without an error.
+  const bool failed = PQtransactionStatus(conn_) == PQTRANS_INERROR;
+  auto done = exec("COMMIT");
+  if (!done) return done.status();
+  if (!failed) return Status::ok();
+  error_ = PgError();
+  error_.state = "25P02";
+  error_.message = "the transaction was rolled back, not committed: a statement in it failed";
+  return Status::error(std::string(kStatePrefix) + error_.state + ": " + error_.message, 1);
+}
 Status PgConnection::rollback() { return exec("ROLLBACK").status(); }
 
-bool PgConnection::inTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+bool PgConnection::inTransaction() const {
+  // A lost connection holds no transaction any more (the server rolled it
+  // back): its calls fail with the loss, not as calls in a transaction.
+  const PGTransactionStatusType status = PQtransactionStatus(conn_);
+  return status != PQTRANS_IDLE && status != PQTRANS_UNKNOWN;
+}
 
 Status PgConnection::savepoint(std::string_view name) {
   if (!plainName(name)) return Status::error("invalid savepoint name");

@@ -98,6 +98,24 @@ struct PgGateway::Impl {
   Result<SqlValue> evaluate(const Expr& e, std::string_view text);
   Result<std::unique_ptr<SqlCursor>> call(const Statement& s, std::string_view text);
   Result<std::unique_ptr<SqlCursor>> primaryKeys(const Statement& s, std::string_view text);
+  // A routine of the host inside a transaction runs in a savepoint, as a
+  // statement does: native code failing half-way leaves the transaction
+  // as it was before the call, and usable.
+  template <typename Fn>
+  auto guarded(Fn fn) {
+    return [this, fn = std::move(fn)](ProcedureCall& call) -> decltype(fn(call)) {
+      if (!conn->inTransaction()) return fn(call);
+      if (Status st = conn->savepoint("tsql_routine"); !st) return serverFailure(st);
+      auto result = fn(call);
+      if (!result) {
+        (void)conn->rollbackToSavepoint("tsql_routine");  // the routine's failure is the one to report
+        (void)conn->releaseSavepoint("tsql_routine");
+        return result;
+      }
+      if (Status st = conn->releaseSavepoint("tsql_routine"); !st) return serverFailure(st);
+      return result;
+    };
+  }
   PgTranslator translator(std::string_view text) {
     return PgTranslator(
         *schema, state, *self, [this, text](const Expr& e) { return evaluate(e, text); }, text);
@@ -440,13 +458,13 @@ Status PgGateway::executeNative(std::string_view sql) {
 PgConnection& PgGateway::connection() { return *impl_->conn; }
 
 void PgGateway::registerProcedure(std::string_view name, ProcedureFn fn) {
-  impl_->state.procedures[routineKey(name)] = std::move(fn);
+  impl_->state.procedures[routineKey(name)] = impl_->guarded(std::move(fn));
 }
 void PgGateway::registerScalarFunction(std::string_view name, ScalarFn fn) {
-  impl_->state.scalarFunctions[routineKey(name)] = std::move(fn);
+  impl_->state.scalarFunctions[routineKey(name)] = impl_->guarded(std::move(fn));
 }
 void PgGateway::registerTableFunction(std::string_view name, TableFn fn) {
-  impl_->state.tableFunctions[routineKey(name)] = std::move(fn);
+  impl_->state.tableFunctions[routineKey(name)] = impl_->guarded(std::move(fn));
 }
 
 }  // namespace travex::host::sql

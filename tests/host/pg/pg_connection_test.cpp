@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/db/schema_pg.hpp"
@@ -192,6 +194,67 @@ TEST_F(PgGatewayTest, AFailedStatementLeavesTheTransactionUsable) {
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0], (SqlRow{"999999999999999999", "a|", "1000000000000000000"}));
   EXPECT_EQ(got[1], (SqlRow{"2", "b    |", "3"}));
+}
+
+// A routine of the host whose statement fails inside the caller's
+// transaction leaves that transaction usable, as a failed statement does:
+// what it did is undone, the work before it and after it is committed. A
+// transaction the server has failed is never reported committed.
+TEST_F(PgGatewayTest, AFailedRoutineLeavesTheTransactionUsable) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  open(uri);
+  ASSERT_TRUE(gateway->execute("CREATE TABLE T (ID int NOT NULL PRIMARY KEY)"));
+  gateway->registerProcedure("WSTAW_DWA", [this](ProcedureCall&) -> Result<ProcedureResult> {
+    // native code: its own statements, no savepoint of its own
+    auto first = gateway->connection().exec("INSERT INTO t VALUES (10)");
+    if (!first) return first.status();
+    auto second = gateway->connection().exec("INSERT INTO t VALUES (1)");
+    if (!second) return second.status();
+    return ProcedureResult();
+  });
+  ASSERT_TRUE(gateway->begin(TransactionKind::Write));
+  ASSERT_TRUE(gateway->execute("INSERT INTO T VALUES (1)"));
+  EXPECT_FALSE(gateway->execute("EXEC WSTAW_DWA"));
+  const Status after = gateway->execute("INSERT INTO T VALUES (2)");
+  EXPECT_TRUE(after) << after.message();
+  ASSERT_TRUE(gateway->commit());
+  const std::vector<SqlRow> got = rows("select ID from T order by ID");
+  EXPECT_EQ(got, (std::vector<SqlRow>{{"1"}, {"2"}}));
+
+  ASSERT_TRUE(gateway->begin(TransactionKind::Write));
+  ASSERT_TRUE(gateway->execute("INSERT INTO T VALUES (3)"));
+  EXPECT_FALSE(gateway->connection().exec("INSERT INTO t VALUES (3)"));  // fails the transaction
+  const Status commit = gateway->commit();
+  EXPECT_FALSE(commit);
+  EXPECT_FALSE(gateway->inTransaction());
+  EXPECT_EQ(rows("select count(*) from T where ID = 3"), (std::vector<SqlRow>{{"0"}}));
+}
+
+// A connection the server ended (a restart, an administrator) fails every
+// later call with that reason: nothing reads as done, nothing as open.
+TEST_F(PgGatewayTest, ALostConnectionFailsEveryLaterCall) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  open(uri);
+  ASSERT_TRUE(gateway->execute("CREATE TABLE T (ID int NOT NULL PRIMARY KEY)"));
+  ASSERT_TRUE(gateway->begin(TransactionKind::Write));
+  ASSERT_TRUE(gateway->execute("INSERT INTO T VALUES (1)"));
+  auto pid = gateway->connection().exec("SELECT pg_backend_pid()");
+  ASSERT_TRUE(pid) << pid.status().message();
+  host::pg::testing::PgConn admin(uri);
+  admin.exec("SELECT pg_terminate_backend(" + pid->rows[0][0].value_or("0") + ")");
+  const std::vector<std::pair<const char*, std::function<Status()>>> calls = {
+      {"insert", [&] { return gateway->execute("INSERT INTO T VALUES (2)"); }},
+      {"commit", [&] { return gateway->commit(); }},
+      {"select", [&] { return gateway->execute("select 1"); }},
+      {"begin", [&] { return gateway->begin(TransactionKind::Write); }},
+      {"rollback", [&] { return gateway->rollback(); }},
+  };
+  for (const auto& [what, call] : calls) {
+    const Status s = call();
+    EXPECT_FALSE(s) << what;
+    EXPECT_NE(s.message().find("server"), std::string::npos) << what << ": " << s.message();
+  }
+  EXPECT_FALSE(gateway->inTransaction());
 }
 
 TEST_F(PgGatewayTest, AStatementHoldingANulIsRefusedWhole) {
