@@ -257,6 +257,46 @@ TEST_F(PgGatewayTest, ALostConnectionFailsEveryLaterCall) {
   EXPECT_FALSE(gateway->inTransaction());
 }
 
+// The server keeps 63 bytes of a name: a longer one is refused before
+// anything is made, not cut into a name no statement finds again.
+TEST_F(PgGatewayTest, NamesLongerThanTheServerKeepsAreRefused) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  open(uri);
+  const std::string longest(63, 'A');
+  std::string polish;  // 31 two-byte letters and one more: 63 bytes
+  for (int i = 0; i < 31; ++i) polish += "Ż";
+  polish += "B";
+  ASSERT_TRUE(gateway->execute("CREATE TABLE " + longest + " (" + polish + " int)"));
+  ASSERT_TRUE(gateway->execute("INSERT INTO " + longest + " VALUES (7)"));
+  EXPECT_EQ(rows("select " + polish + " from " + longest), (std::vector<SqlRow>{{"7"}}));
+  const std::string tooLong = longest + "1";
+  const std::string tooLongPolish = polish.substr(0, 62) + "ŻC";
+  const std::string refused[] = {
+      "CREATE TABLE " + tooLong + " (X int)",
+      "CREATE TABLE T2 (" + tooLongPolish + " int)",
+      "CREATE TABLE T3 (X int, CONSTRAINT " + tooLong + " UNIQUE (X))",
+      "CREATE INDEX " + tooLong + " ON " + longest + " (" + polish + ")",
+      "ALTER TABLE " + longest + " ADD " + tooLong + " int",
+      "ALTER TABLE " + longest + " ADD CONSTRAINT " + tooLong + " CHECK (" + polish + " > 0)",
+      "CREATE VIEW " + tooLong + " AS select 1 AS X",
+  };
+  for (const std::string& tsql : refused) {
+    const Status s = gateway->execute(tsql);
+    EXPECT_EQ(s.code(), 103) << tsql << ": " << s.message();
+  }
+  auto made = gateway->connection().exec(
+      "SELECT count(*) FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace AND "
+      "upper(c.relname) <> 'INFORMACJE_KOLUMNY'");
+  ASSERT_TRUE(made) << made.status().message();
+  EXPECT_EQ(made->rows[0][0], std::optional<std::string>("1")) << "only the first table";
+  auto columns = gateway->connection().exec(
+      "SELECT count(*) FROM pg_attribute WHERE attrelid = (SELECT oid FROM pg_class WHERE relname = $1 AND "
+      "relnamespace = current_schema()::regnamespace) AND attnum > 0 AND NOT attisdropped",
+      {longest});
+  ASSERT_TRUE(columns) << columns.status().message();
+  EXPECT_EQ(columns->rows[0][0], std::optional<std::string>("1"));
+}
+
 TEST_F(PgGatewayTest, AStatementHoldingANulIsRefusedWhole) {
   TRAVEX_PG_URI_OR_SKIP(uri);
   open(uri);
