@@ -78,6 +78,7 @@ int runServerInit(const DbInitOptions& options) {
         "file only (" +
         shown + ")");
   }
+  if (travex::Status s = db::checkServerUri(options.path); !s) return fail(s.message());
   auto gateway = travex::host::sql::PgGateway::open(options.path);
   if (!gateway) {
     return fail(

@@ -75,8 +75,12 @@ Status checkHostSchema(sqlite3* db);
 bool isServerUri(std::string_view db);
 
 // The URI as it may be shown: a password in it (user:password@, or a
-// password= parameter) reads "****".
+// password= or sslpassword= parameter) reads "****".
 std::string maskedUri(std::string_view uri);
+
+// Fails, naming the URI masked, when libpq would read part of its password
+// as the host or the port (an unencoded '@' or '/' in it).
+Status checkServerUri(std::string_view uri);
 
 // A message with the URI's password masked wherever it appears.
 std::string withoutPassword(std::string text, std::string_view uri);

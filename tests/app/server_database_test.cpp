@@ -272,4 +272,31 @@ TEST_F(ServerDatabaseTest, APasswordInTheUriNeverReachesTheOutput) {
       << out();
 }
 
+// A password holding a character a URI reserves, or a secret given as a
+// parameter, is masked all the same; where libpq would read part of the
+// password as the host or the port, the URI is refused before it connects.
+TEST_F(ServerDatabaseTest, APasswordWithReservedCharactersNeverReachesTheOutput) {
+  ASSERT_EQ(run({"db", "init", uri_}), 0) << out();
+  const std::string join = uri_.find('?') == std::string::npos ? "?" : "&";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {{"session", "--db", withPassword(uri_, "Pw7?secret")}, 0},
+      {{"session", "--db", uri_ + join + "sslpassword=Pw7secret"}, 0},
+      {{"session", "--db", uri_ + join + "%70assword=Pw7secret"}, 0},
+      {{"session", "--db", withPassword(uri_, "Pw7/secret")}, 1},
+      {{"sql", "--db", withPassword(uri_, "Pw7@secret"), "SELECT 1"}, 1},
+      {{"db", "init", withPassword(uri_, "Pw7/secret")}, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.args), c.code) << c.args[0] << " " << c.args[2] << ": " << out();
+    const std::string text = out();
+    EXPECT_EQ(text.find("Pw7"), std::string::npos) << text;
+    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+    EXPECT_NE(text.find("****"), std::string::npos) << text;
+  }
+}
+
 }  // namespace
