@@ -78,6 +78,10 @@ bool isServerUri(std::string_view db);
 // password= or sslpassword= parameter) reads "****".
 std::string maskedUri(std::string_view uri);
 
+// The URI with every byte of its passwords as '*', as long as the URI: for
+// overwriting the program's own arguments, which other users can read.
+std::string blankedUri(std::string_view uri);
+
 // Fails, naming the URI masked, when libpq would read part of its password
 // as the host or the port (an unencoded '@' or '/' in it).
 Status checkServerUri(std::string_view uri);

@@ -148,6 +148,15 @@ std::string maskedUri(std::string_view uri) {
   return out;
 }
 
+std::string blankedUri(std::string_view uri) {
+  std::string out(uri);
+  auto blank = [&](std::size_t at, std::size_t length) { out.replace(at, length, length, '*'); };
+  forSecretParameters(uri, blank);
+  const std::string_view password = userPassword(uri);
+  if (!password.empty()) blank(static_cast<std::size_t>(password.data() - uri.data()), password.size());
+  return out;
+}
+
 Status checkServerUri(std::string_view uri) {
   // libpq ends the user part at the first '@' or '/': with either inside a
   // password it would take the rest for the host or the port, and quote
@@ -191,6 +200,10 @@ Status createHostDatabase(sql::PgGateway& gateway, BaseRows rows) {
 Result<std::unique_ptr<sql::PgGateway>> openServerHostDatabase(const std::string& uri, int lockTimeoutMs) {
   if (Status s = checkServerUri(uri); !s) return s;
   const std::string shown = maskedUri(uri);
+  // The server's 0 would wait for ever; a bound of 0 means not waiting.
+  // It holds from the first statement: the check and the opening wait for
+  // a lock another program holds as long as the work does, no longer.
+  const int bound = lockTimeoutMs > 0 ? lockTimeoutMs : 1;
   // The check comes first, on a connection of its own: opening the gateway
   // would make the collation in a database of another kind.
   {
@@ -200,9 +213,11 @@ Result<std::unique_ptr<sql::PgGateway>> openServerHostDatabase(const std::string
           withoutPassword("cannot open " + shown + ": " + sql::serverMessageOf(probe.status()), uri),
           probe.status().code());
     }
-    auto present = holds(**probe, true);
+    auto set = (*probe)->exec("SET lock_timeout = " + std::to_string(bound));
+    Result<bool> present = set ? holds(**probe, true) : Result<bool>(set.status());
     if (!present) {
-      return Status::error(withoutPassword("cannot open " + shown + ": " + present.status().message(), uri));
+      return Status::error(
+          withoutPassword("cannot open " + shown + ": " + sql::serverMessageOf(present.status()), uri));
     }
     if (!*present) {
       auto table = holds(**probe, false);
@@ -211,15 +226,10 @@ Result<std::unique_ptr<sql::PgGateway>> openServerHostDatabase(const std::string
           (table && *table ? "its state table holds no row of the host program" : "it holds no host schema"));
     }
   }
-  auto gateway = sql::PgGateway::open(uri);
+  auto gateway = sql::PgGateway::open(uri, bound);
   if (!gateway) {
     return Status::error(withoutPassword("cannot open " + shown + ": " + gateway.status().message(), uri),
                          gateway.status().code());
-  }
-  // The server's 0 would wait for ever; a bound of 0 means not waiting.
-  const int bound = lockTimeoutMs > 0 ? lockTimeoutMs : 1;
-  if (Status s = (*gateway)->executeNative("SET lock_timeout = " + std::to_string(bound)); !s) {
-    return Status::error(withoutPassword("cannot open " + shown + ": " + s.message(), uri));
   }
   return gateway;
 }

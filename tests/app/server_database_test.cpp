@@ -3,6 +3,7 @@
 // table and row by row; a second init is refused; kronva sql answers as on
 // a file; a URI that names no host database is refused clearly without
 // writing anything; a password in the URI never reaches the output.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -297,6 +298,63 @@ TEST_F(ServerDatabaseTest, APasswordWithReservedCharactersNeverReachesTheOutput)
     EXPECT_EQ(text.find("secret"), std::string::npos) << text;
     EXPECT_NE(text.find("****"), std::string::npos) << text;
   }
+}
+
+// While another program holds a lock the opening needs, kronva waits as
+// long as --lock-timeout says and then gives up with the reason; all that
+// time its arguments, which every user of the machine can read, show no
+// password.
+TEST_F(ServerDatabaseTest, OpeningWaitsForALockNoLongerThanTheBoundAndHidesThePassword) {
+  ASSERT_EQ(run({"db", "init", uri_}), 0) << out();
+  auto holder = database_->connect();
+  holder->exec("SET idle_in_transaction_session_timeout = '10s'");  // the lock ends even if kronva waits on
+  holder->exec("BEGIN");
+  holder->exec("LOCK TABLE zeltadbstate IN ACCESS EXCLUSIVE MODE");
+  const std::string password = "Pw7secret";
+  const std::vector<std::string> args = {std::string(TRAVEX_BINARY_DIR) + "/app/kronva",
+                                         "session",
+                                         "--db",
+                                         withPassword(uri_, password),
+                                         "--lock-timeout",
+                                         "2",
+                                         "--temp-dir",
+                                         dir_.string(),
+                                         "--documents-dir",
+                                         dir_.string()};
+  const std::string output = (dir_ / "out.txt").string();
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+    ::setenv("KRONVA_INI", (dir_ / "kronva.ini").c_str(), 1);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  // kronva waits for the lock: its arguments are what they stay.
+  auto watcher = database_->connect();
+  bool waiting = false;
+  for (int i = 0; i < 200 && !waiting; ++i) {
+    waiting = watcher->value(
+                  "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                  "wait_event_type = 'Lock'") != "0";
+    if (!waiting) ::usleep(50 * 1000);
+  }
+  EXPECT_TRUE(waiting);
+  const std::string shown = travex::testing::slurp("/proc/" + std::to_string(pid) + "/cmdline");
+  EXPECT_NE(shown.find("--lock-timeout"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find(password), std::string::npos) << shown;
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << out();
+  EXPECT_NE(out().find("lock timeout"), std::string::npos) << out();
+  EXPECT_EQ(out().find(password), std::string::npos) << out();
+  (void)holder->tryExec("ROLLBACK");
 }
 
 }  // namespace

@@ -393,9 +393,13 @@ Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::batch(std::string_view text)
 PgGateway::PgGateway() : impl_(std::make_unique<Impl>()) {}
 PgGateway::~PgGateway() = default;
 
-Result<std::unique_ptr<PgGateway>> PgGateway::open(const std::string& uri) {
+Result<std::unique_ptr<PgGateway>> PgGateway::open(const std::string& uri, int lockTimeoutMs) {
   auto conn = PgConnection::connect(uri);
   if (!conn) return serverError(kEngine, "Cannot open the database: " + serverMessageOf(conn.status()));
+  if (lockTimeoutMs > 0) {
+    if (auto set = (*conn)->exec("SET lock_timeout = " + std::to_string(lockTimeoutMs)); !set)
+      return set.status();
+  }
   std::unique_ptr<PgGateway> g(new PgGateway());
   g->impl_->conn = std::move(*conn);
   g->impl_->schema = std::make_unique<PgSchema>(*g->impl_->conn);
