@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "host/sql/engine/sqlite_gateway.hpp"
 #include "host/sql/pg/pg_gateway.hpp"
 #include "tests/app/file_text.hpp"
+#include "tests/app/kronva_process.hpp"
 #include "tests/host/pg/pg_fixture.hpp"
 #include "tests/support/pg_server.hpp"
 
@@ -108,6 +110,18 @@ class ServerDatabaseTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string out() const { return travex::testing::slurp(dir_ / "out.txt"); }
+  // Whether a session of the database waits for a lock, within 10 s.
+  bool waitsForALock() const {
+    auto watcher = database_->connect();
+    for (int i = 0; i < 200; ++i) {
+      if (watcher->value("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                         "wait_event_type = 'Lock'") != "0") {
+        return true;
+      }
+      ::usleep(50 * 1000);
+    }
+    return false;
+  }
   std::string file(const char* name) const { return (dir_ / name).string(); }
 
   std::string server_;
@@ -311,49 +325,49 @@ TEST_F(ServerDatabaseTest, OpeningWaitsForALockNoLongerThanTheBoundAndHidesThePa
   holder->exec("BEGIN");
   holder->exec("LOCK TABLE zeltadbstate IN ACCESS EXCLUSIVE MODE");
   const std::string password = "Pw7secret";
-  const std::vector<std::string> args = {std::string(TRAVEX_BINARY_DIR) + "/app/kronva",
-                                         "session",
-                                         "--db",
-                                         withPassword(uri_, password),
-                                         "--lock-timeout",
-                                         "2",
-                                         "--temp-dir",
-                                         dir_.string(),
-                                         "--documents-dir",
-                                         dir_.string()};
-  const std::string output = (dir_ / "out.txt").string();
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(fd, 1);
-    ::dup2(fd, 2);
-    ::setenv("KRONVA_INI", (dir_ / "kronva.ini").c_str(), 1);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
+  const pid_t pid = travex::testing::startKronva(
+      {"session", "--db", withPassword(uri_, password), "--lock-timeout", "2"}, dir_);
+  ASSERT_GT(pid, 0);
   // kronva waits for the lock: its arguments are what they stay.
-  auto watcher = database_->connect();
-  bool waiting = false;
-  for (int i = 0; i < 200 && !waiting; ++i) {
-    waiting = watcher->value(
-                  "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
-                  "wait_event_type = 'Lock'") != "0";
-    if (!waiting) ::usleep(50 * 1000);
-  }
-  EXPECT_TRUE(waiting);
+  EXPECT_TRUE(waitsForALock());
   const std::string shown = travex::testing::slurp("/proc/" + std::to_string(pid) + "/cmdline");
   EXPECT_NE(shown.find("--lock-timeout"), std::string::npos) << shown;
   EXPECT_EQ(shown.find(password), std::string::npos) << shown;
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1) << out();
+  EXPECT_EQ(travex::testing::waitKronva(pid), 1) << out();
   EXPECT_NE(out().find("lock timeout"), std::string::npos) << out();
   EXPECT_EQ(out().find(password), std::string::npos) << out();
+  (void)holder->tryExec("ROLLBACK");
+}
+
+// Ctrl-C while the import waits for the server (here for a lock another
+// program holds, with a long --lock-timeout) stops it then and there, as
+// the user's stop does: the statement is cancelled, and the rest of the
+// import waits for no lock either.
+TEST_F(ServerDatabaseTest, CtrlCStopsAnImportWaitingForTheServer) {
+  ASSERT_EQ(run({"db", "init", file("demo.db"), "--demo"}), 0) << out();
+  ASSERT_EQ(
+      run({"export", "--db", file("demo.db"), "--file", file("kontrahenci.txt"), "--modules", "kontrahent"}),
+      0)
+      << out();
+  ASSERT_EQ(run({"db", "init", uri_}), 0) << out();
+  auto holder = database_->connect();
+  holder->exec("SET idle_in_transaction_session_timeout = '30s'");  // the lock ends even if kronva waits on
+  holder->exec("BEGIN");
+  holder->exec("LOCK TABLE kraje IN ACCESS EXCLUSIVE MODE");
+  const pid_t pid = travex::testing::startKronva(
+      {"import", "--db", uri_, "--file", file("kontrahenci.txt"), "--answer-company", "nie",
+       "--answer-warehouse", "nie", "--lock-timeout", "60"},
+      dir_);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitsForALock());
+  ::kill(pid, SIGINT);
+  EXPECT_EQ(travex::testing::waitKronva(pid), 4) << out();  // stopped by the user
+  // It ended while the lock was still held, and left no session waiting.
+  ASSERT_EQ(holder->tryExec("SELECT 1"), "");
+  EXPECT_EQ(holder->value("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                          "wait_event_type = 'Lock'"),
+            "0");
+  EXPECT_EQ(holder->value("SELECT count(*) FROM kontrahent"), "0");
   (void)holder->tryExec("ROLLBACK");
 }
 

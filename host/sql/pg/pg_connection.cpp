@@ -3,12 +3,41 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 namespace travex::host::sql {
 namespace {
 
 constexpr std::string_view kStatePrefix = "SQLSTATE ";
+
+// The cancel handle of the connection whose statement runs now.
+std::atomic<PGcancel*> gRunning{nullptr};
+static_assert(std::atomic<PGcancel*>::is_always_lock_free);
+
+// Set by cancelRunningStatement(): from then on no statement waits for a
+// lock, so that the job's remaining statements up to its stop (the rest of
+// a row, the rollback) do not wait where the cancelled one did.
+std::atomic<bool> gCancelled{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void noLockWaitsAfterCancel(pg_conn* conn) {
+  // Each time: a rollback takes a SET of the transaction back. A failure
+  // (a failed transaction) leaves the statement to fail by itself.
+  if (gCancelled.load()) PQclear(PQexec(conn, "SET lock_timeout = 1"));
+}
+
+// Marks the connection's statement as the one running while it lives.
+class Running {
+ public:
+  explicit Running(PGcancel* cancel) : previous_(gRunning.exchange(cancel)) {}
+  ~Running() { gRunning.store(previous_); }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+ private:
+  PGcancel* previous_;
+};
 
 // The failure of a result in the form sqlStateOf() reads back. libpq's own
 // failures (connection lost) carry no SQLSTATE; they get 08006.
@@ -143,11 +172,31 @@ Result<std::unique_ptr<PgConnection>> PgConnection::connect(const std::string& u
   return c;
 }
 
-PgConnection::~PgConnection() { PQfinish(conn_); }
+void cancelRunningStatement() {
+  gCancelled.store(true);
+  if (PGcancel* cancel = gRunning.load(); cancel != nullptr) {
+    char reason[256];
+    (void)PQcancel(cancel, reason, sizeof reason);  // nothing to report it to
+  }
+}
+
+PgConnection::PgConnection(pg_conn* conn) : conn_(conn), cancel_(PQgetCancel(conn)) {}
+
+PgConnection::~PgConnection() {
+  if (cancel_ != nullptr) {
+    // Not the running one any more, should a signal come now.
+    PGcancel* expected = cancel_;
+    gRunning.compare_exchange_strong(expected, nullptr);
+    PQfreeCancel(cancel_);
+  }
+  PQfinish(conn_);
+}
 
 Result<PgRows> PgConnection::exec(std::string_view sql, const PgParams& params) {
   if (holdsNul(sql, params)) return nulFailure(error_);
   const std::string text(sql);
+  noLockWaitsAfterCancel(conn_);
+  const Running running(cancel_);
   if (params.empty()) return rowsOf(PQexec(conn_, text.c_str()), conn_, error_);
   const std::vector<const char*> values = pointers(params);
   return rowsOf(PQexecParams(conn_, text.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
@@ -162,6 +211,8 @@ bool PgConnection::isPrepared(const std::string& name) const {
 Result<PgRows> PgConnection::execPrepared(const std::string& name, std::string_view sql,
                                           const PgParams& params) {
   if (holdsNul(sql, params)) return nulFailure(error_);
+  noLockWaitsAfterCancel(conn_);
+  const Running running(cancel_);
   if (!isPrepared(name)) {
     const std::string text(sql);
     auto made = rowsOf(PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr), conn_, error_);

@@ -14,6 +14,7 @@
 #include "module/frame/status.hpp"
 
 struct pg_conn;
+struct pg_cancel;
 
 namespace travex::host::sql {
 
@@ -42,6 +43,13 @@ struct PgError {
 std::string sqlStateOf(const Status& status);
 // The server's own message of such a failure, without the SQLSTATE.
 std::string serverMessageOf(const Status& status);
+
+// Asks the server to cancel the statement a connection of this process is
+// waiting for, if any: the statement then fails with SQLSTATE 57014. From
+// then on, for the rest of the process, statements give up at once where
+// they would wait for a lock. Safe in a signal handler (Ctrl-C); the
+// connections are used by one thread, the one the signal interrupts.
+void cancelRunningStatement();
 
 class PgConnection {
  public:
@@ -79,8 +87,9 @@ class PgConnection {
   const PgError& lastError() const { return error_; }
 
  private:
-  explicit PgConnection(pg_conn* conn) : conn_(conn) {}
+  explicit PgConnection(pg_conn* conn);
   pg_conn* conn_;
+  pg_cancel* cancel_;  // for cancelRunningStatement()
   std::vector<std::string> prepared_;
   PgError error_;
 };
