@@ -143,7 +143,16 @@ std::string serverMessageOf(const Status& status) {
 }
 
 Result<std::unique_ptr<PgConnection>> PgConnection::connect(const std::string& uri) {
-  pg_conn* conn = PQconnectdb(uri.c_str());
+  // A server that takes the connection but never answers (stopped, hung,
+  // or something else on the port) would be waited for without end: unless
+  // the URI or PGCONNECT_TIMEOUT says otherwise, the wait is bounded. The
+  // URI's own connect_timeout, expanded after it, overrides this one.
+  const char* environment = std::getenv("PGCONNECT_TIMEOUT");
+  const bool bounded = environment == nullptr || *environment == '\0';
+  const std::string seconds = std::to_string(kConnectTimeoutSeconds);
+  const char* keys[] = {"connect_timeout", "dbname", nullptr};
+  const char* values[] = {seconds.c_str(), uri.c_str(), nullptr};
+  pg_conn* conn = bounded ? PQconnectdbParams(keys, values, 1) : PQconnectdb(uri.c_str());
   if (conn == nullptr) return Status::error(std::string(kStatePrefix) + "08001: out of memory");
   if (PQstatus(conn) != CONNECTION_OK) {
     std::string why = PQerrorMessage(conn);

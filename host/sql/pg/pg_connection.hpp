@@ -53,8 +53,11 @@ void cancelRunningStatement();
 
 class PgConnection {
  public:
+  static constexpr int kConnectTimeoutSeconds = 10;
   // uri: a libpq connection URI or key=value string. Fails with the
-  // server's (or libpq's) reason when the server cannot be reached.
+  // server's (or libpq's) reason when the server cannot be reached, or
+  // does not answer within kConnectTimeoutSeconds (unless the URI's
+  // connect_timeout or PGCONNECT_TIMEOUT sets another bound).
   static Result<std::unique_ptr<PgConnection>> connect(const std::string& uri);
   ~PgConnection();
   PgConnection(const PgConnection&) = delete;

@@ -3,11 +3,19 @@
 // statements, transactions and savepoints; and what the gateway adds on
 // top: a failed statement leaves the transaction usable, 18-digit ids stay
 // exact, a statement holding a NUL is refused whole.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -126,6 +134,34 @@ TEST_F(PgConnectionTest, AValueHoldingANulIsRefusedNotCut) {
   auto got = conn->exec("SELECT count(*) FROM t");
   ASSERT_TRUE(got) << got.status().message();
   EXPECT_EQ(got->rows[0][0], std::optional<std::string>("0"));
+}
+
+// Something that takes the connection and never answers (a hung server,
+// another program on the port) is given up on after a bound, not waited
+// for without end.
+TEST(PgConnectTest, AServerThatNeverAnswersIsGivenUpOn) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);  // connections queue, none is ever read
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string uri = "postgresql://postgres@127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x";
+  auto done = std::make_shared<std::promise<Status>>();
+  std::future<Status> result = done->get_future();
+  std::thread([done, uri] {
+    auto c = PgConnection::connect(uri);
+    done->set_value(c ? Status::ok() : c.status());
+  }).detach();  // should it never return, the test fails and the process ends it
+  ASSERT_EQ(result.wait_for(std::chrono::seconds(PgConnection::kConnectTimeoutSeconds + 20)),
+            std::future_status::ready);
+  const Status s = result.get();
+  EXPECT_FALSE(s);
+  EXPECT_EQ(sqlStateOf(s), "08001") << s.message();
+  ::close(listener);
 }
 
 TEST_F(PgConnectionTest, SavepointsKeepATransactionAliveAfterAFailure) {
