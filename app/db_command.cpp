@@ -78,12 +78,8 @@ int runServerInit(const DbInitOptions& options) {
         "file only (" +
         shown + ")");
   }
-  if (travex::Status s = db::checkServerUri(options.path); !s) return fail(s.message());
-  auto gateway = travex::host::sql::PgGateway::open(options.path);
-  if (!gateway) {
-    return fail(
-        db::withoutPassword("cannot open " + shown + ": " + gateway.status().message(), options.path));
-  }
+  auto gateway = db::openServerForInit(options.path);
+  if (!gateway) return fail(gateway.status().message());
   db::registerHostObjects(**gateway);
   if (travex::Status s = db::createHostDatabase(**gateway, db::BaseRows::Installation); !s) {
     return fail(

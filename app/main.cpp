@@ -1,5 +1,5 @@
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -73,7 +73,7 @@ void hidePasswords(char* argument) {
       text.rfind("--", 0) == 0 && text.find('=') != std::string_view::npos ? text.find('=') + 1 : 0;
   if (!travex::host::db::isServerUri(text.substr(at))) return;
   const std::string blanked = travex::host::db::blankedUri(text.substr(at));
-  std::memcpy(argument + at, blanked.data(), blanked.size());
+  std::copy(blanked.begin(), blanked.end(), argument + at);  // as long as it was: the NUL stays
 }
 
 }  // namespace
@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     // /proc), keep no password of a URI; the parser reads copies.
     std::vector<std::string> copies(argv, argv + argc);
     std::vector<char*> arguments;
+    arguments.reserve(copies.size());
     for (std::string& a : copies) arguments.push_back(a.data());
     for (int i = 1; i < argc; ++i) hidePasswords(argv[i]);
     try {

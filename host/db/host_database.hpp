@@ -94,6 +94,11 @@ std::string withoutPassword(std::string text, std::string_view uri);
 // database holds the host schema already.
 Status createHostDatabase(sql::PgGateway& gateway, BaseRows rows = BaseRows::Minimal);
 
+// Opens an empty database on a server for createHostDatabase: refused,
+// with nothing made in it, unless its encoding is UTF8. Messages show the
+// URI masked.
+Result<std::unique_ptr<sql::PgGateway>> openServerForInit(const std::string& uri);
+
 // Opens a host database on a server: the state table with the host's row
 // must be there. Lock waits are bounded by lockTimeoutMs. Messages show the
 // URI with its password masked.

@@ -197,6 +197,37 @@ Status createHostDatabase(sql::PgGateway& gateway, BaseRows rows) {
   return gateway.commit();
 }
 
+Result<std::unique_ptr<sql::PgGateway>> openServerForInit(const std::string& uri) {
+  if (Status s = checkServerUri(uri); !s) return s;
+  const std::string shown = maskedUri(uri);
+  // Texts are Unicode on both engines: a database of another encoding
+  // would refuse some of them, or keep bytes instead of letters. Checked
+  // before the opening makes anything in it.
+  {
+    auto probe = sql::PgConnection::connect(uri);
+    if (!probe) {
+      return Status::error(
+          withoutPassword("cannot open " + shown + ": " + sql::serverMessageOf(probe.status()), uri));
+    }
+    auto encoding = (*probe)->exec(
+        "SELECT pg_encoding_to_char(encoding) FROM pg_database WHERE datname = current_database()");
+    if (!encoding) {
+      return Status::error(
+          withoutPassword("cannot open " + shown + ": " + sql::serverMessageOf(encoding.status()), uri));
+    }
+    const std::string name = encoding->rows.empty() ? std::string() : encoding->rows[0][0].value_or("");
+    if (name != "UTF8") {
+      return Status::error("cannot create a host database in " + shown + ": the database's encoding is " +
+                           name + ": a host database needs UTF8 (createdb -T template0 -E UTF8 NAME)");
+    }
+  }
+  auto gateway = sql::PgGateway::open(uri);
+  if (!gateway) {
+    return Status::error(withoutPassword("cannot open " + shown + ": " + gateway.status().message(), uri));
+  }
+  return gateway;
+}
+
 Result<std::unique_ptr<sql::PgGateway>> openServerHostDatabase(const std::string& uri, int lockTimeoutMs) {
   if (Status s = checkServerUri(uri); !s) return s;
   const std::string shown = maskedUri(uri);

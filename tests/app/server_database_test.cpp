@@ -371,4 +371,30 @@ TEST_F(ServerDatabaseTest, CtrlCStopsAnImportWaitingForTheServer) {
   (void)holder->tryExec("ROLLBACK");
 }
 
+// A database whose encoding is not UTF8 is refused by db init with the
+// way to make one, before anything is made in it.
+TEST_F(ServerDatabaseTest, InitRefusesADatabaseNotInUtf8) {
+  struct Case {
+    const char* encoding;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"LATIN2", "the database's encoding is LATIN2: a host database needs UTF8"},
+      {"SQL_ASCII", "the database's encoding is SQL_ASCII: a host database needs UTF8"},
+  };
+  for (const Case& c : cases) {
+    PgTestDatabase other(server_);  // made again in the encoding, dropped at the end
+    travex::host::pg::testing::PgConn admin(server_);
+    admin.exec("DROP DATABASE " + other.name() + " WITH (FORCE)");
+    admin.exec("CREATE DATABASE " + other.name() + " TEMPLATE template0 ENCODING '" + c.encoding +
+               "' LC_COLLATE 'C' LC_CTYPE 'C'");
+    const std::string uri = withDatabase(server_, other.name());
+    EXPECT_EQ(run({"db", "init", uri}), 1) << c.encoding << ": " << out();
+    EXPECT_NE(out().find(c.says), std::string::npos) << out();
+    auto conn = other.connect();
+    EXPECT_EQ(conn->value("SELECT count(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace"), "0")
+        << c.encoding;
+  }
+}
+
 }  // namespace

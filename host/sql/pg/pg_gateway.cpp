@@ -415,7 +415,12 @@ Result<std::unique_ptr<PgGateway>> PgGateway::open(const std::string& uri, int l
     auto made = g->impl_->conn->exec(
         "CREATE COLLATION IF NOT EXISTS public.polish_ci_as "
         "(provider = icu, locale = 'pl-PL-u-ks-level2', deterministic = false)");
-    if (!made && sqlStateOf(made.status()) != "23505") return made.status();
+    if (!made && sqlStateOf(made.status()) != "23505") {
+      return serverError(kEngine,
+                         "the server cannot make the collation of the host's texts (Polish_CI_AS: an ICU "
+                         "collation, which needs a server built with ICU and a UTF8 database): " +
+                             serverMessageOf(made.status()));
+    }
   }
   if (Status st = ensurePgColumnCatalog(*g->impl_->conn); !st) return st;
   return g;

@@ -446,6 +446,22 @@ TEST(PgGatewaySessionTest, TheDatabasesDefaultsChangeNoStatementAndNoValue) {
   }
 }
 
+// Where the server cannot make the ICU collation of the host's texts (a
+// server without ICU, a database ICU cannot serve), opening says so.
+TEST(PgGatewaySessionTest, ADatabaseWithoutTheCollationThatCannotMakeItIsRefusedClearly) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  host::pg::testing::PgTestDatabase db(uri);
+  host::pg::testing::PgConn admin(uri);
+  admin.exec("DROP DATABASE " + db.name() + " WITH (FORCE)");
+  admin.exec("CREATE DATABASE " + db.name() +
+             " TEMPLATE template0 ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C'");
+  auto opened = PgGateway::open(withDatabase(uri, db.name()));
+  ASSERT_FALSE(opened);
+  EXPECT_NE(opened.status().message().find("the server cannot make the collation of the host's texts"),
+            std::string::npos)
+      << opened.status().message();
+}
+
 // The host schema as the server backend makes it, and module statements on
 // it through the gateway: names as declared although the server keeps them
 // in lower case, texts compared under the collation with trailing blanks
