@@ -333,6 +333,22 @@ TEST_F(PgGatewayTest, NamesLongerThanTheServerKeepsAreRefused) {
   EXPECT_EQ(columns->rows[0][0], std::optional<std::string>("1"));
 }
 
+// Names holding the server's quote characters, or the tag of the numbering
+// trigger's quoted body, make tables that number their rows like any.
+TEST_F(PgGatewayTest, OddNamesMakeTablesThatWork) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  open(uri);
+  const char* names[] = {"[p$body$x]", "[a\"b]", "[it's]", "[a]]b]", "[$body$]", "[x y]"};
+  for (const char* name : names) {
+    const std::string n(name);
+    const Status made = gateway->execute("CREATE TABLE " + n + " (ID int IDENTITY(1,1), " + n + " int)");
+    ASSERT_TRUE(made) << n << ": " << made.message();
+    const Status put = gateway->execute("INSERT INTO " + n + " (" + n + ") VALUES (5)");
+    ASSERT_TRUE(put) << n << ": " << put.message();
+    EXPECT_EQ(rows("select ID, " + n + " from " + n), (std::vector<SqlRow>{{"1", "5"}})) << n;
+  }
+}
+
 TEST_F(PgGatewayTest, AStatementHoldingANulIsRefusedWhole) {
   TRAVEX_PG_URI_OR_SKIP(uri);
   open(uri);
