@@ -28,15 +28,20 @@ void noLockWaitsAfterCancel(pg_conn* conn) {
 }
 
 // Marks the connection's statement as the one running while it lives.
+// (Connections of other threads, as in tests, may take the mark over; a
+// mark is only ever taken off by its own connection, so none outlives it.)
 class Running {
  public:
-  explicit Running(PGcancel* cancel) : previous_(gRunning.exchange(cancel)) {}
-  ~Running() { gRunning.store(previous_); }
+  explicit Running(PGcancel* cancel) : cancel_(cancel) { gRunning.store(cancel); }
+  ~Running() {
+    PGcancel* expected = cancel_;
+    gRunning.compare_exchange_strong(expected, nullptr);
+  }
   Running(const Running&) = delete;
   Running& operator=(const Running&) = delete;
 
  private:
-  PGcancel* previous_;
+  PGcancel* cancel_;
 };
 
 // The failure of a result in the form sqlStateOf() reads back. libpq's own
