@@ -100,11 +100,15 @@ Val Builder::function(const Expr& e, const Scope& scope) {
   }
   if (name == "REPLACE") {
     args(3);
-    // The server's REPLACE ignores case under a case-insensitive collation.
-    v.sql = "regexp_replace(CAST(" + asText(expr(*e.args[0], scope)) +
-            " AS text) COLLATE \"und-x-icu\", regexp_replace(" + asText(expr(*e.args[1], scope)) +
+    // The server's REPLACE ignores case under a case-insensitive collation;
+    // an empty search text leaves the text as it is (a pattern matching
+    // the empty text would put the replacement between all letters).
+    const std::string source = asText(expr(*e.args[0], scope));
+    const std::string search = asText(expr(*e.args[1], scope));
+    v.sql = "CASE WHEN " + search + " = '' THEN CAST(" + source + " AS text) ELSE regexp_replace(CAST(" +
+            source + " AS text) COLLATE \"und-x-icu\", regexp_replace(" + search +
             ", '([.^$*+?()\\[\\]{}|\\\\-])', '\\\\\\1', 'g'), replace(" + asText(expr(*e.args[2], scope)) +
-            ", '\\', '\\\\'), 'gi')";
+            ", '\\', '\\\\'), 'gi') END";
     v.type = SqlType::text();
     return v;
   }
