@@ -41,6 +41,9 @@ Val Builder::column(const Expr& e, const Scope& scope) {
 
 std::string Builder::compare(const std::string& op, const Val& l, const Val& r) {
   std::string o = op == "!=" ? "<>" : op;
+  // NULL compares unknown with anything (ANSI_NULLS), whatever the other
+  // side's type: no conversion of a text to a number for it.
+  if (l.null || r.null) return "CAST(NULL AS boolean)";
   if (o == "=" && (l.column || r.column) && (l.stringLiteral || r.stringLiteral)) {
     const Val& col = l.column ? l : r;
     const Val& lit = l.column ? r : l;
