@@ -98,7 +98,10 @@ int main(int argc, char** argv) {
       app.parse(argc, arguments.data());
     } catch (const CLI::ParseError& e) {
       if (e.get_exit_code() == 0) return app.exit(e);
-      std::fprintf(stderr, "kronva: %s\n", e.what());
+      // The parser's message may quote an argument: a URI there is masked.
+      std::string message = e.what();
+      for (const std::string& a : copies) message = travex::host::db::withoutPassword(message, a);
+      std::fprintf(stderr, "kronva: %s\n", message.c_str());
       return 2;
     }
     return exitCode;

@@ -266,6 +266,7 @@ TEST_F(ServerDatabaseTest, APasswordInTheUriNeverReachesTheOutput) {
       {{"session", "--db", malformed}, 1},
       {{"db", "init", malformed}, 1},
       {{"sql", "--db", parameter, "SELECT 1"}, 1},
+      {{"session", "--db", good, good}, 2},  // the parser quotes the extra argument
       {{"export", "--db", good, "--file", file("out.kxf"), "--modules", "kontrahent"}, -2},
   };
   for (const Case& c : cases) {
