@@ -428,7 +428,8 @@ TEST(PgGatewaySessionTest, TheDatabasesDefaultsChangeNoStatementAndNoValue) {
     auto admin = db.connect();
     admin->exec("ALTER DATABASE " + db.name() + " SET standard_conforming_strings = off; ALTER DATABASE " +
                 db.name() + " SET DateStyle = 'German, DMY'; ALTER DATABASE " + db.name() +
-                " SET bytea_output = 'escape'");
+                " SET bytea_output = 'escape'; ALTER DATABASE " + db.name() +
+                " SET client_encoding = 'LATIN2'");
   }
   auto opened = PgGateway::open(withDatabase(uri, db.name()));
   ASSERT_TRUE(opened) << opened.status().message();
@@ -452,6 +453,7 @@ TEST(PgGatewaySessionTest, TheDatabasesDefaultsChangeNoStatementAndNoValue) {
       {"select count(*) from T", "4"},
       {"select CAST('2024-01-05 10:30:00' AS datetime)", "2024-01-05 10:30:00.000"},
       {"select 0x4142", "0x4142"},
+      {"select N'Żółw €' + '|'", "Żółw €|"},
   };
   for (const Case& c : cases) {
     auto cursor = g.query(c.tsql);
