@@ -398,4 +398,26 @@ TEST_F(ServerDatabaseTest, InitRefusesADatabaseNotInUtf8) {
   }
 }
 
+// Ctrl-C while the server runs kronva sql's statement cancels it there:
+// the server does not carry it out after kronva has gone.
+TEST_F(ServerDatabaseTest, CtrlCCancelsTheStatementOfKronvaSql) {
+  ASSERT_EQ(run({"db", "init", uri_}), 0) << out();
+  auto holder = database_->connect();
+  holder->exec("SET idle_in_transaction_session_timeout = '30s'");
+  holder->exec("BEGIN");
+  holder->exec("LOCK TABLE kraje IN ACCESS EXCLUSIVE MODE");
+  const pid_t pid = travex::testing::startKronva(
+      {"sql", "--db", uri_, "--lock-timeout", "60", "UPDATE KRAJE SET NAZWA = 'przerwane'"}, dir_);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitsForALock()) << out();
+  ::kill(pid, SIGINT);
+  EXPECT_NE(travex::testing::waitKronva(pid), 0);
+  holder->exec("ROLLBACK");  // the lock goes: a statement still waiting for it would run now
+  const std::string others =
+      "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
+  for (int i = 0; i < 100 && holder->value(others) != "0"; ++i) ::usleep(50 * 1000);
+  EXPECT_EQ(holder->value(others), "0");
+  EXPECT_EQ(holder->value("SELECT count(*) FROM kraje WHERE nazwa = 'przerwane'"), "0");
+}
+
 }  // namespace
