@@ -98,7 +98,7 @@ struct PgGateway::Impl {
   Result<SqlValue> evaluate(const Expr& e, std::string_view text);
   Result<std::unique_ptr<SqlCursor>> call(const Statement& s, std::string_view text);
   Result<std::unique_ptr<SqlCursor>> primaryKeys(const Statement& s, std::string_view text);
-  // A routine of the host inside a transaction runs in a savepoint, as a
+  // A procedure of the host inside a transaction runs in a savepoint, as a
   // statement does: native code failing half-way leaves the transaction
   // as it was before the call, and usable.
   template <typename Fn>
@@ -469,11 +469,12 @@ PgConnection& PgGateway::connection() { return *impl_->conn; }
 void PgGateway::registerProcedure(std::string_view name, ProcedureFn fn) {
   impl_->state.procedures[routineKey(name)] = impl_->guarded(std::move(fn));
 }
+// Functions read (they may run once per row): no savepoint of their own.
 void PgGateway::registerScalarFunction(std::string_view name, ScalarFn fn) {
-  impl_->state.scalarFunctions[routineKey(name)] = impl_->guarded(std::move(fn));
+  impl_->state.scalarFunctions[routineKey(name)] = std::move(fn);
 }
 void PgGateway::registerTableFunction(std::string_view name, TableFn fn) {
-  impl_->state.tableFunctions[routineKey(name)] = impl_->guarded(std::move(fn));
+  impl_->state.tableFunctions[routineKey(name)] = std::move(fn);
 }
 
 }  // namespace travex::host::sql
