@@ -73,11 +73,8 @@ int runServerInit(const DbInitOptions& options) {
     return fail("--force replaces database files only: a database on a server is never replaced (" + shown +
                 ")");
   }
-  auto gateway = travex::host::sql::PgGateway::open(options.path);
-  if (!gateway) {
-    return fail(
-        db::withoutPassword("cannot open " + shown + ": " + gateway.status().message(), options.path));
-  }
+  auto gateway = db::openServerForInit(options.path);
+  if (!gateway) return fail(gateway.status().message());
   db::registerHostObjects(**gateway);
   const travex::Status made = options.demo
                                   ? db::createDemoHostDatabase(**gateway, {options.scale, options.seed})

@@ -1,11 +1,18 @@
 #include "app/interrupt_guard.hpp"
 
+#include "host/sql/pg/pg_connection.hpp"
+
 namespace kronva {
 namespace {
 
 volatile std::sig_atomic_t gInterrupted = 0;
 
-void onInterrupt(int) { gInterrupted = 1; }
+// A statement the server runs for the job (a long one, or one waiting for
+// a lock) is cancelled too: the job sees the stop as soon as it returns.
+void onInterrupt(int) {
+  gInterrupted = 1;
+  travex::host::sql::cancelRunningStatement();
+}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Ctrl-C while a long job runs: the first one asks the job to stop (it
-// finishes the way the user's stop in the progress window does), a second
-// one kills the process as usual.
+// finishes the way the user's stop in the progress window does) and
+// cancels the statement a database server runs for it, a second one kills
+// the process as usual.
 #pragma once
 
 #include <csignal>

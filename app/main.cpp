@@ -1,7 +1,12 @@
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/command.hpp"
+#include "host/db/host_database.hpp"
 
 namespace kronva {
 
@@ -58,6 +63,21 @@ int fail(const std::string& reason, int code) {
 
 }  // namespace kronva
 
+namespace {
+
+// A server URI in an argument ("postgresql://...", "--db=postgresql://...")
+// with its passwords blanked in place.
+void hidePasswords(char* argument) {
+  const std::string_view text(argument);
+  const std::size_t at =
+      text.rfind("--", 0) == 0 && text.find('=') != std::string_view::npos ? text.find('=') + 1 : 0;
+  if (!travex::host::db::isServerUri(text.substr(at))) return;
+  const std::string blanked = travex::host::db::blankedUri(text.substr(at));
+  std::copy(blanked.begin(), blanked.end(), argument + at);  // as long as it was: the NUL stays
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // The commands report their failures as a Status; what still escapes
   // (out of memory, a failed stream or library call) ends the run with one
@@ -67,11 +87,21 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     int exitCode = 0;
     for (auto& spec : kronva::commands()) spec.setup(app, exitCode);
+    // The process's arguments, which any user of the machine can read (ps,
+    // /proc), keep no password of a URI; the parser reads copies.
+    std::vector<std::string> copies(argv, argv + argc);
+    std::vector<char*> arguments;
+    arguments.reserve(copies.size());
+    for (std::string& a : copies) arguments.push_back(a.data());
+    for (int i = 1; i < argc; ++i) hidePasswords(argv[i]);
     try {
-      app.parse(argc, argv);
+      app.parse(argc, arguments.data());
     } catch (const CLI::ParseError& e) {
       if (e.get_exit_code() == 0) return app.exit(e);
-      std::fprintf(stderr, "kronva: %s\n", e.what());
+      // The parser's message may quote an argument: a URI there is masked.
+      std::string message = e.what();
+      for (const std::string& a : copies) message = travex::host::db::withoutPassword(message, a);
+      std::fprintf(stderr, "kronva: %s\n", message.c_str());
       return 2;
     }
     return exitCode;

@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/command.hpp"
+#include "app/interrupt_guard.hpp"
 #include "app/session_setup.hpp"
+#include "host/db/host_database.hpp"
 
 namespace kronva {
 namespace {
@@ -23,7 +26,12 @@ struct SqlOptions {
 int runSql(const SqlOptions& options) {
   auto gateway = openDatabase(options.session);
   if (!gateway) return fail(gateway.status().message());
+  // Ctrl-C while a server runs the text cancels it there; without this the
+  // server would go on with it after kronva ended, and commit it.
+  std::optional<InterruptGuard> guard;
+  if (travex::host::db::isServerUri(options.session.db)) guard.emplace();
   auto cursor = (*gateway)->query(options.statement);
+  guard.reset();
   if (!cursor) {
     std::fprintf(stderr, "%s\n", cursor.status().message().c_str());
     return 1;

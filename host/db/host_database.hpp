@@ -75,8 +75,16 @@ Status checkHostSchema(sqlite3* db);
 bool isServerUri(std::string_view db);
 
 // The URI as it may be shown: a password in it (user:password@, or a
-// password= parameter) reads "****".
+// password= or sslpassword= parameter) reads "****".
 std::string maskedUri(std::string_view uri);
+
+// The URI with every byte of its passwords as '*', as long as the URI: for
+// overwriting the program's own arguments, which other users can read.
+std::string blankedUri(std::string_view uri);
+
+// Fails, naming the URI masked, when libpq would read part of its password
+// as the host or the port (an unencoded '@' or '/' in it).
+Status checkServerUri(std::string_view uri);
 
 // A message with the URI's password masked wherever it appears.
 std::string withoutPassword(std::string text, std::string_view uri);
@@ -91,6 +99,11 @@ Status createHostDatabase(sql::PgGateway& gateway, BaseRows rows = BaseRows::Min
 // a failure leaves the database empty. The identity sequences continue
 // above the ids the demo took.
 Status createDemoHostDatabase(sql::PgGateway& gateway, const DemoOptions& options = {});
+
+// Opens an empty database on a server for createHostDatabase: refused,
+// with nothing made in it, unless its encoding is UTF8. Messages show the
+// URI masked.
+Result<std::unique_ptr<sql::PgGateway>> openServerForInit(const std::string& uri);
 
 // Opens a host database on a server: the state table with the host's row
 // must be there. Lock waits are bounded by lockTimeoutMs. Messages show the

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/db/base_data.hpp"
@@ -52,7 +53,62 @@ std::string decoded(std::string_view part) {
   return out;
 }
 
-// The passwords a URI holds: in its user part and as a password parameter,
+// The user part of a URI ("user:password" of scheme://user:password@host),
+// as [begin, end) of the text; begin == end when there is none. It ends at
+// the last '@' before the host's end, so that a password holding '@', '/'
+// or '?' unencoded is all of it; an '@' only in the parameters is none.
+// (libpq ends it at the first '@' or '/': checkServerUri refuses the
+// difference.)
+std::pair<std::size_t, std::size_t> userPart(std::string_view uri) {
+  const std::size_t scheme = uri.find("://");
+  if (scheme == std::string_view::npos) return {0, 0};
+  const std::size_t start = scheme + 3;
+  const std::size_t first = uri.find('@', start);
+  if (first == std::string_view::npos) return {start, start};
+  const std::size_t slash = uri.find('/', start);
+  if (slash < first) {
+    const std::size_t query = uri.find('?', slash);
+    if (query < first) return {start, start};
+  }
+  const std::size_t limit = std::min(uri.find('/', first), uri.find('?', first));
+  return {start, uri.rfind('@', limit == std::string_view::npos ? uri.size() : limit)};
+}
+
+// The password of the user part, as written; empty when there is none.
+std::string_view userPassword(std::string_view uri) {
+  const auto [begin, end] = userPart(uri);
+  const std::string_view user = uri.substr(begin, end - begin);
+  const std::size_t colon = user.find(':');
+  return colon == std::string_view::npos ? std::string_view() : user.substr(colon + 1);
+}
+
+// Parameters whose values are secrets: the password and the passphrase of
+// the client's key, their names percent-encoded or not.
+bool secretParameter(std::string_view name) {
+  const std::string key = decoded(name);
+  return key == "password" || key == "sslpassword";
+}
+
+// Calls fn(value position, value length) for each secret parameter of the
+// URI's query.
+template <typename Fn>
+void forSecretParameters(std::string_view uri, Fn fn) {
+  const std::size_t query = uri.find('?', userPart(uri).second);
+  if (query == std::string_view::npos) return;
+  std::size_t at = query + 1;
+  while (at < uri.size()) {
+    std::size_t amp = uri.find('&', at);
+    if (amp == std::string_view::npos) amp = uri.size();
+    const std::string_view pair = uri.substr(at, amp - at);
+    const std::size_t equals = pair.find('=');
+    if (equals != std::string_view::npos && secretParameter(pair.substr(0, equals))) {
+      fn(at + equals + 1, pair.size() - equals - 1);
+    }
+    at = amp + 1;
+  }
+}
+
+// The passwords a URI holds: in its user part and as secret parameters,
 // each as written and as decoded.
 std::vector<std::string> passwordsOf(std::string_view uri) {
   std::vector<std::string> found;
@@ -61,28 +117,8 @@ std::vector<std::string> passwordsOf(std::string_view uri) {
     found.emplace_back(written);
     if (std::string d = decoded(written); d != written) found.push_back(std::move(d));
   };
-  const std::size_t scheme = uri.find("://");
-  if (scheme != std::string_view::npos) {
-    const std::size_t start = scheme + 3;
-    const std::size_t end = uri.find_first_of("/?", start);
-    const std::string_view authority = uri.substr(start, end == std::string_view::npos ? end : end - start);
-    const std::size_t at = authority.rfind('@');
-    if (at != std::string_view::npos) {
-      const std::string_view user = authority.substr(0, at);
-      if (const std::size_t colon = user.find(':'); colon != std::string_view::npos)
-        add(user.substr(colon + 1));
-    }
-  }
-  if (const std::size_t query = uri.find('?'); query != std::string_view::npos) {
-    std::string_view rest = uri.substr(query + 1);
-    while (!rest.empty()) {
-      const std::size_t amp = rest.find('&');
-      const std::string_view pair = rest.substr(0, amp);
-      if (startsWith(pair, "password=")) add(pair.substr(9));
-      if (amp == std::string_view::npos) break;
-      rest.remove_prefix(amp + 1);
-    }
-  }
+  add(userPassword(uri));
+  forSecretParameters(uri, [&](std::size_t at, std::size_t length) { add(uri.substr(at, length)); });
   return found;
 }
 
@@ -101,30 +137,39 @@ bool isServerUri(std::string_view db) {
 }
 
 std::string maskedUri(std::string_view uri) {
+  // Secret parameters first: their positions lie behind the user part.
+  std::vector<std::pair<std::size_t, std::size_t>> secrets;
+  forSecretParameters(uri, [&](std::size_t at, std::size_t length) { secrets.emplace_back(at, length); });
   std::string out(uri);
-  const std::size_t scheme = out.find("://");
-  if (scheme != std::string::npos) {
-    const std::size_t start = scheme + 3;
-    const std::size_t end = std::min(out.find_first_of("/?", start), out.size());
-    const std::size_t at = out.rfind('@', end == start ? start : end - 1);
-    if (at != std::string::npos && at >= start) {
-      const std::size_t colon = out.find(':', start);
-      if (colon != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, kMask);
-    }
-  }
-  if (const std::size_t query = out.find('?'); query != std::string::npos) {
-    std::size_t at = query + 1;
-    while (at < out.size()) {
-      std::size_t amp = out.find('&', at);
-      if (amp == std::string::npos) amp = out.size();
-      if (out.compare(at, 9, "password=") == 0) {
-        out.replace(at + 9, amp - at - 9, kMask);
-        amp = at + 9 + kMask.size();
-      }
-      at = amp + 1;
-    }
+  for (auto it = secrets.rbegin(); it != secrets.rend(); ++it) out.replace(it->first, it->second, kMask);
+  const std::string_view password = userPassword(uri);
+  if (!password.empty()) {
+    const std::size_t at = static_cast<std::size_t>(password.data() - uri.data());
+    out.replace(at, password.size(), kMask);
   }
   return out;
+}
+
+std::string blankedUri(std::string_view uri) {
+  std::string out(uri);
+  auto blank = [&](std::size_t at, std::size_t length) { out.replace(at, length, length, '*'); };
+  forSecretParameters(uri, blank);
+  const std::string_view password = userPassword(uri);
+  if (!password.empty()) blank(static_cast<std::size_t>(password.data() - uri.data()), password.size());
+  return out;
+}
+
+Status checkServerUri(std::string_view uri) {
+  // libpq ends the user part at the first '@' or '/': with either inside a
+  // password it would take the rest for the host or the port, and quote
+  // that part of the password in its reason.
+  const auto [begin, end] = userPart(uri);
+  const std::string_view user = uri.substr(begin, end - begin);
+  if (user.find_first_of("@/") != std::string_view::npos) {
+    return Status::error("cannot open " + maskedUri(uri) +
+                         ": the user name or password holds '@' or '/', which a URI writes as %40 and %2F");
+  }
+  return Status::ok();
 }
 
 std::string withoutPassword(std::string text, std::string_view uri) {
@@ -177,8 +222,44 @@ Status createDemoHostDatabase(sql::PgGateway& gateway, const DemoOptions& option
   return create(gateway, BaseRows::Minimal, &options);
 }
 
-Result<std::unique_ptr<sql::PgGateway>> openServerHostDatabase(const std::string& uri, int lockTimeoutMs) {
+Result<std::unique_ptr<sql::PgGateway>> openServerForInit(const std::string& uri) {
+  if (Status s = checkServerUri(uri); !s) return s;
   const std::string shown = maskedUri(uri);
+  // Texts are Unicode on both engines: a database of another encoding
+  // would refuse some of them, or keep bytes instead of letters. Checked
+  // before the opening makes anything in it.
+  {
+    auto probe = sql::PgConnection::connect(uri);
+    if (!probe) {
+      return Status::error(
+          withoutPassword("cannot open " + shown + ": " + sql::serverMessageOf(probe.status()), uri));
+    }
+    auto encoding = (*probe)->exec(
+        "SELECT pg_encoding_to_char(encoding) FROM pg_database WHERE datname = current_database()");
+    if (!encoding) {
+      return Status::error(
+          withoutPassword("cannot open " + shown + ": " + sql::serverMessageOf(encoding.status()), uri));
+    }
+    const std::string name = encoding->rows.empty() ? std::string() : encoding->rows[0][0].value_or("");
+    if (name != "UTF8") {
+      return Status::error("cannot create a host database in " + shown + ": the database's encoding is " +
+                           name + ": a host database needs UTF8 (createdb -T template0 -E UTF8 NAME)");
+    }
+  }
+  auto gateway = sql::PgGateway::open(uri);
+  if (!gateway) {
+    return Status::error(withoutPassword("cannot open " + shown + ": " + gateway.status().message(), uri));
+  }
+  return gateway;
+}
+
+Result<std::unique_ptr<sql::PgGateway>> openServerHostDatabase(const std::string& uri, int lockTimeoutMs) {
+  if (Status s = checkServerUri(uri); !s) return s;
+  const std::string shown = maskedUri(uri);
+  // The server's 0 would wait for ever; a bound of 0 means not waiting.
+  // It holds from the first statement: the check and the opening wait for
+  // a lock another program holds as long as the work does, no longer.
+  const int bound = lockTimeoutMs > 0 ? lockTimeoutMs : 1;
   // The check comes first, on a connection of its own: opening the gateway
   // would make the collation in a database of another kind.
   {
@@ -188,9 +269,11 @@ Result<std::unique_ptr<sql::PgGateway>> openServerHostDatabase(const std::string
           withoutPassword("cannot open " + shown + ": " + sql::serverMessageOf(probe.status()), uri),
           probe.status().code());
     }
-    auto present = holds(**probe, true);
+    auto set = (*probe)->exec("SET lock_timeout = " + std::to_string(bound));
+    Result<bool> present = set ? holds(**probe, true) : Result<bool>(set.status());
     if (!present) {
-      return Status::error(withoutPassword("cannot open " + shown + ": " + present.status().message(), uri));
+      return Status::error(
+          withoutPassword("cannot open " + shown + ": " + sql::serverMessageOf(present.status()), uri));
     }
     if (!*present) {
       auto table = holds(**probe, false);
@@ -199,15 +282,10 @@ Result<std::unique_ptr<sql::PgGateway>> openServerHostDatabase(const std::string
           (table && *table ? "its state table holds no row of the host program" : "it holds no host schema"));
     }
   }
-  auto gateway = sql::PgGateway::open(uri);
+  auto gateway = sql::PgGateway::open(uri, bound);
   if (!gateway) {
     return Status::error(withoutPassword("cannot open " + shown + ": " + gateway.status().message(), uri),
                          gateway.status().code());
-  }
-  // The server's 0 would wait for ever; a bound of 0 means not waiting.
-  const int bound = lockTimeoutMs > 0 ? lockTimeoutMs : 1;
-  if (Status s = (*gateway)->executeNative("SET lock_timeout = " + std::to_string(bound)); !s) {
-    return Status::error(withoutPassword("cannot open " + shown + ": " + s.message(), uri));
   }
   return gateway;
 }

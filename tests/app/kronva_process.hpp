@@ -19,7 +19,7 @@ namespace travex::testing {
 // session are the given folder. -1 when it cannot start.
 inline pid_t startKronva(std::vector<std::string> args, const std::filesystem::path& folder) {
   args.insert(args.begin(), std::string(TRAVEX_BINARY_DIR) + "/app/kronva");
-  if (args.size() > 1 && args[1] != "db") {
+  if (args.size() > 1 && args[1] != "db" && args[1] != "sql") {
     for (const char* option : {"--temp-dir", "--documents-dir"}) {
       args.emplace_back(option);
       args.push_back(folder.string());

@@ -3,12 +3,14 @@
 // table and row by row; a second init is refused; kronva sql answers as on
 // a file; a URI that names no host database is refused clearly without
 // writing anything; a password in the URI never reaches the output.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "host/sql/engine/sqlite_gateway.hpp"
 #include "host/sql/pg/pg_gateway.hpp"
 #include "tests/app/file_text.hpp"
+#include "tests/app/kronva_process.hpp"
 #include "tests/host/pg/pg_fixture.hpp"
 #include "tests/support/pg_server.hpp"
 
@@ -109,6 +112,18 @@ class ServerDatabaseTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string out() const { return travex::testing::slurp(dir_ / "out.txt"); }
+  // Whether a session of the database waits for a lock, within 10 s.
+  bool waitsForALock() const {
+    auto watcher = database_->connect();
+    for (int i = 0; i < 200; ++i) {
+      if (watcher->value("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                         "wait_event_type = 'Lock'") != "0") {
+        return true;
+      }
+      ::usleep(50 * 1000);
+    }
+    return false;
+  }
   std::string file(const char* name) const { return (dir_ / name).string(); }
 
   std::string server_;
@@ -290,6 +305,7 @@ TEST_F(ServerDatabaseTest, APasswordInTheUriNeverReachesTheOutput) {
       {{"session", "--db", malformed}, 1},
       {{"db", "init", malformed}, 1},
       {{"sql", "--db", parameter, "SELECT 1"}, 1},
+      {{"session", "--db", good, good}, 2},  // the parser quotes the extra argument
       {{"export", "--db", good, "--file", file("out.kxf"), "--modules", "kontrahent"}, -2},
   };
   for (const Case& c : cases) {
@@ -393,6 +409,138 @@ TEST_F(ServerDatabaseTest, TheServerDemosExportImportsIntoAFileAsTheFileDemosDoe
     EXPECT_GT(rows, 1U) << table;
     EXPECT_EQ(tableContent(**fromServer, table).size(), rows) << table;
   }
+}
+
+// A password holding a character a URI reserves, or a secret given as a
+// parameter, is masked all the same; where libpq would read part of the
+// password as the host or the port, the URI is refused before it connects.
+TEST_F(ServerDatabaseTest, APasswordWithReservedCharactersNeverReachesTheOutput) {
+  ASSERT_EQ(run({"db", "init", uri_}), 0) << out();
+  const std::string join = uri_.find('?') == std::string::npos ? "?" : "&";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {{"session", "--db", withPassword(uri_, "Pw7?secret")}, 0},
+      {{"session", "--db", uri_ + join + "sslpassword=Pw7secret"}, 0},
+      {{"session", "--db", uri_ + join + "%70assword=Pw7secret"}, 0},
+      {{"session", "--db", withPassword(uri_, "Pw7/secret")}, 1},
+      {{"sql", "--db", withPassword(uri_, "Pw7@secret"), "SELECT 1"}, 1},
+      {{"db", "init", withPassword(uri_, "Pw7/secret")}, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.args), c.code) << c.args[0] << " " << c.args[2] << ": " << out();
+    const std::string text = out();
+    EXPECT_EQ(text.find("Pw7"), std::string::npos) << text;
+    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+    EXPECT_NE(text.find("****"), std::string::npos) << text;
+  }
+}
+
+// While another program holds a lock the opening needs, kronva waits as
+// long as --lock-timeout says and then gives up with the reason; all that
+// time its arguments, which every user of the machine can read, show no
+// password.
+TEST_F(ServerDatabaseTest, OpeningWaitsForALockNoLongerThanTheBoundAndHidesThePassword) {
+  ASSERT_EQ(run({"db", "init", uri_}), 0) << out();
+  auto holder = database_->connect();
+  holder->exec("SET idle_in_transaction_session_timeout = '10s'");  // the lock ends even if kronva waits on
+  holder->exec("BEGIN");
+  holder->exec("LOCK TABLE zeltadbstate IN ACCESS EXCLUSIVE MODE");
+  const std::string password = "Pw7secret";
+  const pid_t pid = travex::testing::startKronva(
+      {"session", "--db", withPassword(uri_, password), "--lock-timeout", "2"}, dir_);
+  ASSERT_GT(pid, 0);
+  // kronva waits for the lock: its arguments are what they stay.
+  EXPECT_TRUE(waitsForALock());
+  const std::string shown = travex::testing::slurp("/proc/" + std::to_string(pid) + "/cmdline");
+  EXPECT_NE(shown.find("--lock-timeout"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find(password), std::string::npos) << shown;
+  EXPECT_EQ(travex::testing::waitKronva(pid), 1) << out();
+  EXPECT_NE(out().find("lock timeout"), std::string::npos) << out();
+  EXPECT_EQ(out().find(password), std::string::npos) << out();
+  (void)holder->tryExec("ROLLBACK");
+}
+
+// Ctrl-C while the import waits for the server (here for a lock another
+// program holds, with a long --lock-timeout) stops it then and there, as
+// the user's stop does: the statement is cancelled, and the rest of the
+// import waits for no lock either.
+TEST_F(ServerDatabaseTest, CtrlCStopsAnImportWaitingForTheServer) {
+  ASSERT_EQ(run({"db", "init", file("demo.db"), "--demo"}), 0) << out();
+  ASSERT_EQ(
+      run({"export", "--db", file("demo.db"), "--file", file("kontrahenci.txt"), "--modules", "kontrahent"}),
+      0)
+      << out();
+  ASSERT_EQ(run({"db", "init", uri_}), 0) << out();
+  auto holder = database_->connect();
+  holder->exec("SET idle_in_transaction_session_timeout = '30s'");  // the lock ends even if kronva waits on
+  holder->exec("BEGIN");
+  holder->exec("LOCK TABLE kraje IN ACCESS EXCLUSIVE MODE");
+  const pid_t pid = travex::testing::startKronva(
+      {"import", "--db", uri_, "--file", file("kontrahenci.txt"), "--answer-company", "nie",
+       "--answer-warehouse", "nie", "--lock-timeout", "60"},
+      dir_);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitsForALock());
+  ::kill(pid, SIGINT);
+  EXPECT_EQ(travex::testing::waitKronva(pid), 4) << out();  // stopped by the user
+  // It ended while the lock was still held, and left no session waiting.
+  ASSERT_EQ(holder->tryExec("SELECT 1"), "");
+  EXPECT_EQ(holder->value("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                          "wait_event_type = 'Lock'"),
+            "0");
+  EXPECT_EQ(holder->value("SELECT count(*) FROM kontrahent"), "0");
+  (void)holder->tryExec("ROLLBACK");
+}
+
+// A database whose encoding is not UTF8 is refused by db init with the
+// way to make one, before anything is made in it.
+TEST_F(ServerDatabaseTest, InitRefusesADatabaseNotInUtf8) {
+  struct Case {
+    const char* encoding;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"LATIN2", "the database's encoding is LATIN2: a host database needs UTF8"},
+      {"SQL_ASCII", "the database's encoding is SQL_ASCII: a host database needs UTF8"},
+  };
+  for (const Case& c : cases) {
+    PgTestDatabase other(server_);  // made again in the encoding, dropped at the end
+    travex::host::pg::testing::PgConn admin(server_);
+    admin.exec("DROP DATABASE " + other.name() + " WITH (FORCE)");
+    admin.exec("CREATE DATABASE " + other.name() + " TEMPLATE template0 ENCODING '" + c.encoding +
+               "' LC_COLLATE 'C' LC_CTYPE 'C'");
+    const std::string uri = withDatabase(server_, other.name());
+    EXPECT_EQ(run({"db", "init", uri}), 1) << c.encoding << ": " << out();
+    EXPECT_NE(out().find(c.says), std::string::npos) << out();
+    auto conn = other.connect();
+    EXPECT_EQ(conn->value("SELECT count(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace"), "0")
+        << c.encoding;
+  }
+}
+
+// Ctrl-C while the server runs kronva sql's statement cancels it there:
+// the server does not carry it out after kronva has gone.
+TEST_F(ServerDatabaseTest, CtrlCCancelsTheStatementOfKronvaSql) {
+  ASSERT_EQ(run({"db", "init", uri_}), 0) << out();
+  auto holder = database_->connect();
+  holder->exec("SET idle_in_transaction_session_timeout = '30s'");
+  holder->exec("BEGIN");
+  holder->exec("LOCK TABLE kraje IN ACCESS EXCLUSIVE MODE");
+  const pid_t pid = travex::testing::startKronva(
+      {"sql", "--db", uri_, "--lock-timeout", "60", "UPDATE KRAJE SET NAZWA = 'przerwane'"}, dir_);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitsForALock()) << out();
+  ::kill(pid, SIGINT);
+  EXPECT_NE(travex::testing::waitKronva(pid), 0);
+  holder->exec("ROLLBACK");  // the lock goes: a statement still waiting for it would run now
+  const std::string others =
+      "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
+  for (int i = 0; i < 100 && holder->value(others) != "0"; ++i) ::usleep(50 * 1000);
+  EXPECT_EQ(holder->value(others), "0");
+  EXPECT_EQ(holder->value("SELECT count(*) FROM kraje WHERE nazwa = 'przerwane'"), "0");
 }
 
 }  // namespace

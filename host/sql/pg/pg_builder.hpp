@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/sql/engine/server_errors.hpp"
+#include "host/sql/pg/pg_identity.hpp"
 #include "host/sql/pg/pg_translator.hpp"
 
 namespace travex::host::sql::pgsql {
@@ -212,6 +213,20 @@ class Builder {
       fail(kInvalidObject, "Invalid object name '" + written(n) + "'.");
     }
     return n.back();
+  }
+  // A name given to a new table, view, column, constraint or index. The
+  // server keeps the first 63 bytes of a name and drops the rest without
+  // a word: the object would then answer to none of the names statements
+  // use for it, and two long names could be one.
+  const std::string& newName(const std::string& name) const {
+    if (name.size() > kPgIdentifierLength) {
+      std::size_t cut = kPgIdentifierLength;
+      while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // whole letters
+      fail(103, "The identifier that starts with '" + name.substr(0, cut) +
+                    "' is too long. Maximum length is " + std::to_string(kPgIdentifierLength) +
+                    " bytes on this server.");
+    }
+    return name;
   }
   const TableInfo& existing(const Name& n, std::size_t pos) {
     const std::string name = objectPart(n, pos);

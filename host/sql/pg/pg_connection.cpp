@@ -3,12 +3,46 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 namespace travex::host::sql {
 namespace {
 
 constexpr std::string_view kStatePrefix = "SQLSTATE ";
+
+// The cancel handle of the connection whose statement runs now.
+std::atomic<PGcancel*> gRunning{nullptr};
+static_assert(std::atomic<PGcancel*>::is_always_lock_free);
+
+// Set by cancelRunningStatement(): from then on no statement waits for a
+// lock, so that the job's remaining statements up to its stop (the rest of
+// a row, the rollback) do not wait where the cancelled one did.
+std::atomic<bool> gCancelled{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void noLockWaitsAfterCancel(pg_conn* conn) {
+  // Each time: a rollback takes a SET of the transaction back. A failure
+  // (a failed transaction) leaves the statement to fail by itself.
+  if (gCancelled.load()) PQclear(PQexec(conn, "SET lock_timeout = 1"));
+}
+
+// Marks the connection's statement as the one running while it lives.
+// (Connections of other threads, as in tests, may take the mark over; a
+// mark is only ever taken off by its own connection, so none outlives it.)
+class Running {
+ public:
+  explicit Running(PGcancel* cancel) : cancel_(cancel) { gRunning.store(cancel); }
+  ~Running() {
+    PGcancel* expected = cancel_;
+    gRunning.compare_exchange_strong(expected, nullptr);
+  }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+ private:
+  PGcancel* cancel_;
+};
 
 // The failure of a result in the form sqlStateOf() reads back. libpq's own
 // failures (connection lost) carry no SQLSTATE; they get 08006.
@@ -68,6 +102,34 @@ Result<PgRows> rowsOf(PGresult* raw, pg_conn* conn, PgError& error) {
   return out;
 }
 
+// libpq takes texts up to their first NUL, and the server keeps no NUL in
+// a text: a value holding one is refused, as the server refuses such a
+// text itself, rather than cut short without a word.
+Status nulFailure(PgError& error) {
+  error = PgError();
+  error.state = "22021";
+  error.message = "invalid byte sequence for encoding \"UTF8\": 0x00";
+  return Status::error(std::string(kStatePrefix) + error.state + ": " + error.message, 1);
+}
+
+// A connection the server ended (a restart, an administrator) fails every
+// later call with that reason, whatever state libpq left it in (a pipeline
+// it could not leave included).
+bool lost(pg_conn* conn) { return PQstatus(conn) == CONNECTION_BAD; }
+
+Status lostFailure(PgError& error) {
+  error = PgError();
+  error.state = "08006";
+  error.message = "no connection to the server";
+  return Status::error(std::string(kStatePrefix) + error.state + ": " + error.message, 1);
+}
+
+bool holdsNul(std::string_view sql, const PgParams& params) {
+  if (sql.find('\0') != std::string_view::npos) return true;
+  return std::any_of(params.begin(), params.end(),
+                     [](const auto& p) { return p && p->find('\0') != std::string::npos; });
+}
+
 std::vector<const char*> pointers(const PgParams& params) {
   std::vector<const char*> values;
   values.reserve(params.size());
@@ -98,7 +160,16 @@ std::string serverMessageOf(const Status& status) {
 }
 
 Result<std::unique_ptr<PgConnection>> PgConnection::connect(const std::string& uri) {
-  pg_conn* conn = PQconnectdb(uri.c_str());
+  // A server that takes the connection but never answers (stopped, hung,
+  // or something else on the port) would be waited for without end: unless
+  // the URI or PGCONNECT_TIMEOUT says otherwise, the wait is bounded. The
+  // URI's own connect_timeout, expanded after it, overrides this one.
+  const char* environment = std::getenv("PGCONNECT_TIMEOUT");
+  const bool bounded = environment == nullptr || *environment == '\0';
+  const std::string seconds = std::to_string(kConnectTimeoutSeconds);
+  const char* keys[] = {"connect_timeout", "dbname", nullptr};
+  const char* values[] = {seconds.c_str(), uri.c_str(), nullptr};
+  pg_conn* conn = bounded ? PQconnectdbParams(keys, values, 1) : PQconnectdb(uri.c_str());
   if (conn == nullptr) return Status::error(std::string(kStatePrefix) + "08001: out of memory");
   if (PQstatus(conn) != CONNECTION_OK) {
     std::string why = PQerrorMessage(conn);
@@ -110,20 +181,50 @@ Result<std::unique_ptr<PgConnection>> PgConnection::connect(const std::string& u
   PQsetNoticeProcessor(
       conn, [](void*, const char*) {}, nullptr);
   std::unique_ptr<PgConnection> c(new PgConnection(conn));
-  // Texts travel as UTF-8 whatever the server's default is; the server's
-  // own messages stay in English so that they can be matched.
-  if (Status s = c->exec("SET client_encoding = 'UTF8'; SET lc_messages = 'C'").status(); !s) {
-    // lc_messages needs a superuser: the encoding alone is enough.
-    if (Status e = c->exec("SET client_encoding = 'UTF8'").status(); !e) return e;
+  // What the statements and the reading of values rely on, whatever the
+  // server, the database or the role set as their defaults: texts travel
+  // as UTF-8; a backslash in a quoted text is a plain character (with
+  // standard_conforming_strings off it would escape the closing quote);
+  // dates come back in the ISO form and binary values in hex.
+  if (Status s = c->exec("SET client_encoding = 'UTF8'; SET standard_conforming_strings = on; "
+                         "SET DateStyle = 'ISO'; SET bytea_output = 'hex'")
+                     .status();
+      !s) {
+    return s;
   }
+  // The server's own messages in English, so that they can be matched;
+  // the setting needs a superuser, and the messages are only nicer for it.
+  (void)c->exec("SET lc_messages = 'C'");
   return c;
 }
 
-PgConnection::~PgConnection() { PQfinish(conn_); }
+void cancelRunningStatement() {
+  gCancelled.store(true);
+  if (PGcancel* cancel = gRunning.load(); cancel != nullptr) {
+    char reason[256];
+    (void)PQcancel(cancel, reason, sizeof reason);  // nothing to report it to
+  }
+}
+
+PgConnection::PgConnection(pg_conn* conn) : conn_(conn), cancel_(PQgetCancel(conn)) {}
+
+PgConnection::~PgConnection() {
+  if (cancel_ != nullptr) {
+    // Not the running one any more, should a signal come now.
+    PGcancel* expected = cancel_;
+    gRunning.compare_exchange_strong(expected, nullptr);
+    PQfreeCancel(cancel_);
+  }
+  PQfinish(conn_);
+}
 
 Result<PgRows> PgConnection::exec(std::string_view sql, const PgParams& params) {
+  if (lost(conn_)) return lostFailure(error_);
+  if (holdsNul(sql, params)) return nulFailure(error_);
   settle();
   const std::string text(sql);
+  noLockWaitsAfterCancel(conn_);
+  const Running running(cancel_);
   if (params.empty()) return rowsOf(PQexec(conn_, text.c_str()), conn_, error_);
   const std::vector<const char*> values = pointers(params);
   return rowsOf(PQexecParams(conn_, text.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
@@ -137,7 +238,11 @@ bool PgConnection::isPrepared(const std::string& name) const {
 
 Result<PgRows> PgConnection::execPrepared(const std::string& name, std::string_view sql,
                                           const PgParams& params) {
+  if (lost(conn_)) return lostFailure(error_);
+  if (holdsNul(sql, params)) return nulFailure(error_);
   settle();
+  noLockWaitsAfterCancel(conn_);
+  const Running running(cancel_);
   if (!isPrepared(name)) {
     const std::string text(sql);
     auto made = rowsOf(PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr), conn_, error_);
@@ -182,7 +287,13 @@ bool PgConnection::send(const PgStep& step, std::string& preparing) {
 Result<PgRows> PgConnection::execInSavepoint(const std::vector<PgStep>& steps, std::string_view savepoint,
                                              bool* prepareFailed) {
   if (!plainName(savepoint)) return Status::error("invalid savepoint name");
+  if (lost(conn_)) return lostFailure(error_);
+  for (const PgStep& step : steps) {
+    if (holdsNul(step.sql, step.params)) return nulFailure(error_);
+  }
   settle();
+  noLockWaitsAfterCancel(conn_);
+  const Running running(cancel_);
   if (prepareFailed != nullptr) *prepareFailed = false;
   const std::string name(savepoint);
   // What each result the server sends back answers.
@@ -257,20 +368,38 @@ Result<PgRows> PgConnection::execInSavepoint(const std::vector<PgStep>& steps, s
 }
 
 Status PgConnection::begin() { return exec("BEGIN").status(); }
-Status PgConnection::commit() { return exec("COMMIT").status(); }
+Status PgConnection::commit() {
+  // The server answers COMMIT of a failed transaction by rolling it back,
+  // without an error.
+  const bool failed = PQtransactionStatus(conn_) == PQTRANS_INERROR;
+  auto done = exec("COMMIT");
+  if (!done) return done.status();
+  if (!failed) return Status::ok();
+  error_ = PgError();
+  error_.state = "25P02";
+  error_.message = "the transaction was rolled back, not committed: a statement in it failed";
+  return Status::error(std::string(kStatePrefix) + error_.state + ": " + error_.message, 1);
+}
 Status PgConnection::rollback() { return exec("ROLLBACK").status(); }
 
 bool PgConnection::inTransaction() const {
   // A query under way shows as active: the state before it counts.
   if (active_) return active_->inTransaction_;
-  return PQtransactionStatus(conn_) != PQTRANS_IDLE;
+  // A lost connection holds no transaction any more (the server rolled it
+  // back): its calls fail with the loss, not as calls in a transaction.
+  const PGTransactionStatusType status = PQtransactionStatus(conn_);
+  return status != PQTRANS_IDLE && status != PQTRANS_UNKNOWN;
 }
 
 Result<std::shared_ptr<PgRowStream>> PgConnection::stream(const PgStep& step, std::string_view savepoint,
                                                           bool* prepareFailed) {
   if (prepareFailed != nullptr) *prepareFailed = false;
   if (!plainName(savepoint)) return Status::error("invalid savepoint name");
+  if (lost(conn_)) return lostFailure(error_);
+  if (holdsNul(step.sql, step.params)) return nulFailure(error_);
   settle();
+  noLockWaitsAfterCancel(conn_);
+  const Running running(cancel_);
   std::shared_ptr<PgRowStream> s(new PgRowStream(*this));
   s->inTransaction_ = PQtransactionStatus(conn_) != PQTRANS_IDLE;
   if (s->inTransaction_) {
@@ -333,6 +462,7 @@ Result<std::shared_ptr<PgRowStream>> PgConnection::stream(const PgStep& step, st
 }
 
 void PgConnection::pull(PgRowStream& s) {
+  const Running running(cancel_);
   PGresult* res = PQgetResult(conn_);
   if (res == nullptr) {
     s.status_ = failureOf(nullptr, conn_, error_);

@@ -14,6 +14,7 @@
 #include "module/frame/status.hpp"
 
 struct pg_conn;
+struct pg_cancel;
 
 namespace travex::host::sql {
 
@@ -83,10 +84,20 @@ class PgRowStream {
   std::vector<unsigned> types_;
 };
 
+// Asks the server to cancel the statement a connection of this process is
+// waiting for, if any: the statement then fails with SQLSTATE 57014. From
+// then on, for the rest of the process, statements give up at once where
+// they would wait for a lock. Safe in a signal handler (Ctrl-C); the
+// connections are used by one thread, the one the signal interrupts.
+void cancelRunningStatement();
+
 class PgConnection {
  public:
+  static constexpr int kConnectTimeoutSeconds = 10;
   // uri: a libpq connection URI or key=value string. Fails with the
-  // server's (or libpq's) reason when the server cannot be reached.
+  // server's (or libpq's) reason when the server cannot be reached, or
+  // does not answer within kConnectTimeoutSeconds (unless the URI's
+  // connect_timeout or PGCONNECT_TIMEOUT sets another bound).
   static Result<std::unique_ptr<PgConnection>> connect(const std::string& uri);
   ~PgConnection();
   PgConnection(const PgConnection&) = delete;
@@ -142,7 +153,7 @@ class PgConnection {
 
  private:
   friend class PgRowStream;
-  explicit PgConnection(pg_conn* conn) : conn_(conn) {}
+  explicit PgConnection(pg_conn* conn);
   // Sends step (preparing it first when it is named and not prepared
   // yet); the name to note as prepared once the server took it, or empty.
   bool send(const PgStep& step, std::string& preparing);
@@ -153,6 +164,7 @@ class PgConnection {
   void pull(PgRowStream& s);
   void finish(PgRowStream& s);
   pg_conn* conn_;
+  pg_cancel* cancel_;  // for cancelRunningStatement()
   std::shared_ptr<PgRowStream> active_;
   std::vector<std::string> prepared_;
   PgError error_;

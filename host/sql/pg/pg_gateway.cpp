@@ -156,6 +156,24 @@ struct PgGateway::Impl {
   Result<SqlValue> evaluate(const Expr& e, std::string_view text);
   Result<std::unique_ptr<SqlCursor>> call(const Statement& s, std::string_view text);
   Result<std::unique_ptr<SqlCursor>> primaryKeys(const Statement& s, std::string_view text);
+  // A procedure of the host inside a transaction runs in a savepoint, as a
+  // statement does: native code failing half-way leaves the transaction
+  // as it was before the call, and usable.
+  template <typename Fn>
+  auto guarded(Fn fn) {
+    return [this, fn = std::move(fn)](ProcedureCall& call) -> decltype(fn(call)) {
+      if (!conn->inTransaction()) return fn(call);
+      if (Status st = conn->savepoint("tsql_routine"); !st) return serverFailure(st);
+      auto result = fn(call);
+      if (!result) {
+        (void)conn->rollbackToSavepoint("tsql_routine");  // the routine's failure is the one to report
+        (void)conn->releaseSavepoint("tsql_routine");
+        return result;
+      }
+      if (Status st = conn->releaseSavepoint("tsql_routine"); !st) return serverFailure(st);
+      return result;
+    };
+  }
   PgTranslator translator(std::string_view text) {
     return PgTranslator(
         *schema, state, *self, [this, text](const Expr& e) { return evaluate(e, text); }, text);
@@ -507,9 +525,13 @@ Result<std::unique_ptr<SqlCursor>> PgGateway::Impl::batch(std::string_view text)
 PgGateway::PgGateway() : impl_(std::make_unique<Impl>()) {}
 PgGateway::~PgGateway() = default;
 
-Result<std::unique_ptr<PgGateway>> PgGateway::open(const std::string& uri) {
+Result<std::unique_ptr<PgGateway>> PgGateway::open(const std::string& uri, int lockTimeoutMs) {
   auto conn = PgConnection::connect(uri);
   if (!conn) return serverError(kEngine, "Cannot open the database: " + serverMessageOf(conn.status()));
+  if (lockTimeoutMs > 0) {
+    if (auto set = (*conn)->exec("SET lock_timeout = " + std::to_string(lockTimeoutMs)); !set)
+      return set.status();
+  }
   std::unique_ptr<PgGateway> g(new PgGateway());
   g->impl_->conn = std::move(*conn);
   g->impl_->schema = std::make_unique<PgSchema>(*g->impl_->conn);
@@ -525,7 +547,12 @@ Result<std::unique_ptr<PgGateway>> PgGateway::open(const std::string& uri) {
     auto made = g->impl_->conn->exec(
         "CREATE COLLATION IF NOT EXISTS public.polish_ci_as "
         "(provider = icu, locale = 'pl-PL-u-ks-level2', deterministic = false)");
-    if (!made && sqlStateOf(made.status()) != "23505") return made.status();
+    if (!made && sqlStateOf(made.status()) != "23505") {
+      return serverError(kEngine,
+                         "the server cannot make the collation of the host's texts (Polish_CI_AS: an ICU "
+                         "collation, which needs a server built with ICU and a UTF8 database): " +
+                             serverMessageOf(made.status()));
+    }
   }
   if (Status st = ensurePgColumnCatalog(*g->impl_->conn); !st) return st;
   return g;
@@ -588,8 +615,9 @@ Status PgGateway::executeNative(std::string_view sql) {
 PgConnection& PgGateway::connection() { return *impl_->conn; }
 
 void PgGateway::registerProcedure(std::string_view name, ProcedureFn fn) {
-  impl_->state.procedures[routineKey(name)] = std::move(fn);
+  impl_->state.procedures[routineKey(name)] = impl_->guarded(std::move(fn));
 }
+// Functions read (they may run once per row): no savepoint of their own.
 void PgGateway::registerScalarFunction(std::string_view name, ScalarFn fn) {
   impl_->state.scalarFunctions[routineKey(name)] = std::move(fn);
 }

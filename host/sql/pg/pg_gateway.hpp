@@ -43,8 +43,10 @@ inline constexpr long long kPgWriteLockKey = 0x4B524F4E5641;  // "KRONVA"
 class PgGateway : public SqlGateway {
  public:
   // uri: a libpq connection URI ("postgresql://user@host:port/db"). Makes
-  // the collation of text columns when the database has none.
-  static Result<std::unique_ptr<PgGateway>> open(const std::string& uri);
+  // the collation of text columns when the database has none. Lock waits
+  // of the connection, its opening included, end after lockTimeoutMs when
+  // that is above 0.
+  static Result<std::unique_ptr<PgGateway>> open(const std::string& uri, int lockTimeoutMs = 0);
   ~PgGateway() override;
 
   Result<std::unique_ptr<SqlCursor>> query(std::string_view tsql) override;

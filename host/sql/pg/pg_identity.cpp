@@ -25,16 +25,21 @@ std::vector<std::string> pgNumberingStatements(const PgNumbering& n) {
   const std::string nextValue =
       "(SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END FROM " + n.sequence + ")";
   const long long floor = n.start < 1 ? n.start : 1;
+  const std::string body = "\nBEGIN\n  IF NEW." + n.column + " IS NULL THEN\n    NEW." + n.column +
+                           " := nextval(" + seqText + ");\n  ELSIF NEW." + n.column + " >= " + nextValue +
+                           " THEN\n    PERFORM pg_advisory_xact_lock(" + std::to_string(kPgIdentityLockKey) +
+                           ", " + seqText + "::regclass::oid::int);\n    IF NEW." + n.column +
+                           " >= " + nextValue + " THEN\n      PERFORM setval(" + seqText + ", NEW." +
+                           n.column + "::bigint);\n    END IF;\n  END IF;\n  RETURN NEW;\nEND\n";
+  // The names are in the body: the quote's tag is one no name holds, or a
+  // name would end the body early and the rest be read as statements.
+  std::string tag = "$body$";
+  for (int i = 1; body.find(tag) != std::string::npos; ++i) tag = "$body" + std::to_string(i) + "$";
   return {
       "CREATE SEQUENCE " + n.sequence + " AS bigint MINVALUE " + std::to_string(floor) + " MAXVALUE " +
           n.maxValue + " START WITH " + std::to_string(n.start) + " OWNED BY " + n.table + "." + n.column,
-      "CREATE OR REPLACE FUNCTION " + n.function +
-          "() RETURNS trigger LANGUAGE plpgsql AS $body$\nBEGIN\n  IF NEW." + n.column +
-          " IS NULL THEN\n    NEW." + n.column + " := nextval(" + seqText + ");\n  ELSIF NEW." + n.column +
-          " >= " + nextValue + " THEN\n    PERFORM pg_advisory_xact_lock(" +
-          std::to_string(kPgIdentityLockKey) + ", " + seqText + "::regclass::oid::int);\n    IF NEW." +
-          n.column + " >= " + nextValue + " THEN\n      PERFORM setval(" + seqText + ", NEW." + n.column +
-          "::bigint);\n    END IF;\n  END IF;\n  RETURN NEW;\nEND\n$body$",
+      "CREATE OR REPLACE FUNCTION " + n.function + "() RETURNS trigger LANGUAGE plpgsql AS " + tag + body +
+          tag,
       "CREATE TRIGGER " + n.function + " BEFORE INSERT ON " + n.table + " FOR EACH ROW EXECUTE FUNCTION " +
           n.function + "()",
   };

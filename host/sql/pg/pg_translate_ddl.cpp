@@ -5,6 +5,7 @@ namespace travex::host::sql::pgsql {
 
 std::string Builder::columnDefinition(const ColumnDef& c, std::vector<std::string>& after,
                                       const std::string& table) {
+  newName(c.name);
   const SqlType t = parseSqlType(c.type.text);
   if (!t.known()) fail(2715, "Column, parameter, or variable #1: Cannot find data type " + c.type.text + ".");
   std::string def = pgIdentifier(c.name) + " " + storageType(t, c.type.text);
@@ -55,6 +56,7 @@ std::string Builder::columnDefinition(const ColumnDef& c, std::vector<std::strin
 
 std::string Builder::constraintDefinition(const TableConstraint& c) {
   if (!c.name.empty()) {
+    newName(c.name);
     if (const std::string id = schema_.constraintName({}, c.name); !id.empty()) {
       fail(kObjectExists, "There is already an object named '" + id + "' in the database.");
     }
@@ -106,7 +108,7 @@ std::string Builder::constraintDefinition(const TableConstraint& c) {
 }
 
 PgTranslation Builder::createTable(const Statement& s) {
-  const std::string name = objectPart(s.table, s.pos);
+  const std::string name = newName(objectPart(s.table, s.pos));
   if (const TableInfo* t = schema_.table(name); t != nullptr) {
     fail(kObjectExists, "There is already an object named '" + t->name + "' in the database.");
   }
@@ -128,6 +130,7 @@ PgTranslation Builder::createTable(const Statement& s) {
 }
 
 PgTranslation Builder::createIndex(const Statement& s) {
+  newName(s.index);
   const TableInfo& t = existing(s.table, s.pos);
   std::string cols;
   for (const IndexColumn& c : s.indexColumns) {
@@ -238,7 +241,7 @@ PgTranslation Builder::statement(const Statement& s) {
     case StatementKind::AlterTable:
       return alterTable(s);
     case StatementKind::CreateView: {
-      const std::string name = objectPart(s.table, s.pos);
+      const std::string name = newName(objectPart(s.table, s.pos));
       if (const TableInfo* t = schema_.table(name); t != nullptr) {
         fail(kObjectExists, "There is already an object named '" + t->name + "' in the database.");
       }

@@ -41,6 +41,9 @@ Val Builder::column(const Expr& e, const Scope& scope) {
 
 std::string Builder::compare(const std::string& op, const Val& l, const Val& r) {
   std::string o = op == "!=" ? "<>" : op;
+  // NULL compares unknown with anything (ANSI_NULLS), whatever the other
+  // side's type: no conversion of a text to a number for it.
+  if (l.null || r.null) return "CAST(NULL AS boolean)";
   if (o == "=" && (l.column || r.column) && (l.stringLiteral || r.stringLiteral)) {
     const Val& col = l.column ? l : r;
     const Val& lit = l.column ? r : l;
@@ -306,7 +309,9 @@ Val Builder::expr(const Expr& e, const Scope& scope) {
       // a deterministic one ignores case the same way.
       std::string out = "(CAST(" + asText(a) + " AS text) COLLATE \"und-x-icu\"" +
                         (e.negated ? " NOT ILIKE " : " ILIKE ") + "CAST(" + asText(p) + " AS text)";
-      if (e.args.size() > 2) out += " ESCAPE " + asText(expr(*e.args[2], scope));
+      // Without ESCAPE a backslash is a plain character of the pattern, as
+      // on SQL Server; the server's LIKE would take it as its escape.
+      out += " ESCAPE " + (e.args.size() > 2 ? asText(expr(*e.args[2], scope)) : std::string("''"));
       v.sql = out + ")";
       v.type = SqlType::of(SqlType::Kind::Bit);
       return v;

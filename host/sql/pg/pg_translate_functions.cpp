@@ -100,18 +100,25 @@ Val Builder::function(const Expr& e, const Scope& scope) {
   }
   if (name == "REPLACE") {
     args(3);
-    // The server's REPLACE ignores case under a case-insensitive collation.
-    v.sql = "regexp_replace(CAST(" + asText(expr(*e.args[0], scope)) +
-            " AS text) COLLATE \"und-x-icu\", regexp_replace(" + asText(expr(*e.args[1], scope)) +
+    // The server's REPLACE ignores case under a case-insensitive collation;
+    // an empty search text leaves the text as it is (a pattern matching
+    // the empty text would put the replacement between all letters).
+    const std::string source = asText(expr(*e.args[0], scope));
+    const std::string search = asText(expr(*e.args[1], scope));
+    v.sql = "CASE WHEN " + search + " = '' THEN CAST(" + source + " AS text) ELSE regexp_replace(CAST(" +
+            source + " AS text) COLLATE \"und-x-icu\", regexp_replace(" + search +
             ", '([.^$*+?()\\[\\]{}|\\\\-])', '\\\\\\1', 'g'), replace(" + asText(expr(*e.args[2], scope)) +
-            ", '\\', '\\\\'), 'gi')";
+            ", '\\', '\\\\'), 'gi') END";
     v.type = SqlType::text();
     return v;
   }
   if (name == "CHARINDEX") {
     if (e.args.size() != 2) args(2);
-    v.sql = "strpos(lower(" + asText(expr(*e.args[1], scope)) + "), lower(" +
-            asText(expr(*e.args[0], scope)) + "))";
+    // An empty search text is found nowhere, as on SQL Server.
+    const std::string search = asText(expr(*e.args[0], scope));
+    const std::string target = asText(expr(*e.args[1], scope));
+    v.sql = "CASE WHEN " + search + " = '' AND " + target + " IS NOT NULL THEN 0 ELSE strpos(lower(" +
+            target + "), lower(" + search + ")) END";
     v.type = SqlType::of(SqlType::Kind::Integer);
     return v;
   }
@@ -189,8 +196,14 @@ Val Builder::function(const Expr& e, const Scope& scope) {
     Val b = expr(*e.args[1], scope);
     v.type = a.type;
     v.type.literal = false;
-    v.sql = a.type.isText() || a.stringLiteral ? "NULLIF(" + asText(a) + ", " + asText(b) + ")"
-                                               : "NULLIF(" + asNumber(a) + ", " + asNumber(b, a.type) + ")";
+    // Texts are equal as the comparison operator finds them: under the
+    // collation, trailing blanks ignored.
+    if (a.type.isText() || a.stringLiteral) {
+      const std::string text = "CAST(" + asText(a) + " AS text)";
+      v.sql = b.null ? text : "CASE WHEN " + compare("=", a, b) + " THEN NULL ELSE " + text + " END";
+    } else {
+      v.sql = "NULLIF(" + asNumber(a) + ", " + asNumber(b, a.type) + ")";
+    }
     return v;
   }
   if (name == "IIF") {

@@ -3,10 +3,20 @@
 // statements, transactions and savepoints; and what the gateway adds on
 // top: a failed statement leaves the transaction usable, 18-digit ids stay
 // exact, a statement holding a NUL is refused whole.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/db/schema_pg.hpp"
@@ -109,6 +119,51 @@ TEST_F(PgConnectionTest, FailuresCarryTheServersStateAndFields) {
   EXPECT_EQ(sqlStateOf(bad.status()), "08001");
 }
 
+// libpq would end a value at its first NUL and store the rest cut off.
+TEST_F(PgConnectionTest, AValueHoldingANulIsRefusedNotCut) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  open(uri);
+  ASSERT_TRUE(conn->exec("CREATE TABLE t (name varchar(40))"));
+  const std::string nul("ab\0cd", 5);
+  auto prepared = conn->execPrepared("ins_nul", "INSERT INTO t VALUES ($1)", {nul});
+  ASSERT_FALSE(prepared);
+  EXPECT_EQ(sqlStateOf(prepared.status()), "22021") << prepared.status().message();
+  auto once = conn->exec("INSERT INTO t VALUES ($1)", {"ok", nul});
+  ASSERT_FALSE(once);
+  EXPECT_EQ(conn->lastError().state, "22021");
+  auto got = conn->exec("SELECT count(*) FROM t");
+  ASSERT_TRUE(got) << got.status().message();
+  EXPECT_EQ(got->rows[0][0], std::optional<std::string>("0"));
+}
+
+// Something that takes the connection and never answers (a hung server,
+// another program on the port) is given up on after a bound, not waited
+// for without end.
+TEST(PgConnectTest, AServerThatNeverAnswersIsGivenUpOn) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);  // connections queue, none is ever read
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string uri = "postgresql://postgres@127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x";
+  auto done = std::make_shared<std::promise<Status>>();
+  std::future<Status> result = done->get_future();
+  std::thread([done, uri] {
+    auto c = PgConnection::connect(uri);
+    done->set_value(c ? Status::ok() : c.status());
+  }).detach();  // should it never return, the test fails and the process ends it
+  ASSERT_EQ(result.wait_for(std::chrono::seconds(PgConnection::kConnectTimeoutSeconds + 20)),
+            std::future_status::ready);
+  const Status s = result.get();
+  EXPECT_FALSE(s);
+  EXPECT_EQ(sqlStateOf(s), "08001") << s.message();
+  ::close(listener);
+}
+
 TEST_F(PgConnectionTest, SavepointsKeepATransactionAliveAfterAFailure) {
   TRAVEX_PG_URI_OR_SKIP(uri);
   open(uri);
@@ -177,6 +232,123 @@ TEST_F(PgGatewayTest, AFailedStatementLeavesTheTransactionUsable) {
   EXPECT_EQ(got[1], (SqlRow{"2", "b    |", "3"}));
 }
 
+// A routine of the host whose statement fails inside the caller's
+// transaction leaves that transaction usable, as a failed statement does:
+// what it did is undone, the work before it and after it is committed. A
+// transaction the server has failed is never reported committed.
+TEST_F(PgGatewayTest, AFailedRoutineLeavesTheTransactionUsable) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  open(uri);
+  ASSERT_TRUE(gateway->execute("CREATE TABLE T (ID int NOT NULL PRIMARY KEY)"));
+  gateway->registerProcedure("WSTAW_DWA", [this](ProcedureCall&) -> Result<ProcedureResult> {
+    // native code: its own statements, no savepoint of its own
+    auto first = gateway->connection().exec("INSERT INTO t VALUES (10)");
+    if (!first) return first.status();
+    auto second = gateway->connection().exec("INSERT INTO t VALUES (1)");
+    if (!second) return second.status();
+    return ProcedureResult();
+  });
+  ASSERT_TRUE(gateway->begin(TransactionKind::Write));
+  ASSERT_TRUE(gateway->execute("INSERT INTO T VALUES (1)"));
+  EXPECT_FALSE(gateway->execute("EXEC WSTAW_DWA"));
+  const Status after = gateway->execute("INSERT INTO T VALUES (2)");
+  EXPECT_TRUE(after) << after.message();
+  ASSERT_TRUE(gateway->commit());
+  const std::vector<SqlRow> got = rows("select ID from T order by ID");
+  EXPECT_EQ(got, (std::vector<SqlRow>{{"1"}, {"2"}}));
+
+  ASSERT_TRUE(gateway->begin(TransactionKind::Write));
+  ASSERT_TRUE(gateway->execute("INSERT INTO T VALUES (3)"));
+  EXPECT_FALSE(gateway->connection().exec("INSERT INTO t VALUES (3)"));  // fails the transaction
+  const Status commit = gateway->commit();
+  EXPECT_FALSE(commit);
+  EXPECT_FALSE(gateway->inTransaction());
+  EXPECT_EQ(rows("select count(*) from T where ID = 3"), (std::vector<SqlRow>{{"0"}}));
+}
+
+// A connection the server ended (a restart, an administrator) fails every
+// later call with that reason: nothing reads as done, nothing as open.
+TEST_F(PgGatewayTest, ALostConnectionFailsEveryLaterCall) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  open(uri);
+  ASSERT_TRUE(gateway->execute("CREATE TABLE T (ID int NOT NULL PRIMARY KEY)"));
+  ASSERT_TRUE(gateway->begin(TransactionKind::Write));
+  ASSERT_TRUE(gateway->execute("INSERT INTO T VALUES (1)"));
+  auto pid = gateway->connection().exec("SELECT pg_backend_pid()");
+  ASSERT_TRUE(pid) << pid.status().message();
+  host::pg::testing::PgConn admin(uri);
+  admin.exec("SELECT pg_terminate_backend(" + pid->rows[0][0].value_or("0") + ")");
+  const std::vector<std::pair<const char*, std::function<Status()>>> calls = {
+      {"insert", [&] { return gateway->execute("INSERT INTO T VALUES (2)"); }},
+      {"commit", [&] { return gateway->commit(); }},
+      {"select", [&] { return gateway->execute("select 1"); }},
+      {"begin", [&] { return gateway->begin(TransactionKind::Write); }},
+      {"rollback", [&] { return gateway->rollback(); }},
+  };
+  for (const auto& [what, call] : calls) {
+    const Status s = call();
+    EXPECT_FALSE(s) << what;
+    EXPECT_NE(s.message().find("server"), std::string::npos) << what << ": " << s.message();
+  }
+  EXPECT_FALSE(gateway->inTransaction());
+}
+
+// The server keeps 63 bytes of a name: a longer one is refused before
+// anything is made, not cut into a name no statement finds again.
+TEST_F(PgGatewayTest, NamesLongerThanTheServerKeepsAreRefused) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  open(uri);
+  const std::string longest(63, 'A');
+  std::string polish;  // 31 two-byte letters and one more: 63 bytes
+  for (int i = 0; i < 31; ++i) polish += "Ż";
+  polish += "B";
+  ASSERT_TRUE(gateway->execute("CREATE TABLE " + longest + " (" + polish + " int)"));
+  ASSERT_TRUE(gateway->execute("INSERT INTO " + longest + " VALUES (7)"));
+  EXPECT_EQ(rows("select " + polish + " from " + longest), (std::vector<SqlRow>{{"7"}}));
+  const std::string tooLong = longest + "1";
+  const std::string tooLongPolish = polish.substr(0, 62) + "ŻC";
+  const std::string refused[] = {
+      "CREATE TABLE " + tooLong + " (X int)",
+      "CREATE TABLE T2 (" + tooLongPolish + " int)",
+      "CREATE TABLE T3 (X int, CONSTRAINT " + tooLong + " UNIQUE (X))",
+      "CREATE INDEX " + tooLong + " ON " + longest + " (" + polish + ")",
+      "ALTER TABLE " + longest + " ADD " + tooLong + " int",
+      "ALTER TABLE " + longest + " ADD CONSTRAINT " + tooLong + " CHECK (" + polish + " > 0)",
+      "CREATE VIEW " + tooLong + " AS select 1 AS X",
+  };
+  for (const std::string& tsql : refused) {
+    const Status s = gateway->execute(tsql);
+    EXPECT_EQ(s.code(), 103) << tsql << ": " << s.message();
+  }
+  auto made = gateway->connection().exec(
+      "SELECT count(*) FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace AND "
+      "upper(c.relname) <> 'INFORMACJE_KOLUMNY'");
+  ASSERT_TRUE(made) << made.status().message();
+  EXPECT_EQ(made->rows[0][0], std::optional<std::string>("1")) << "only the first table";
+  auto columns = gateway->connection().exec(
+      "SELECT count(*) FROM pg_attribute WHERE attrelid = (SELECT oid FROM pg_class WHERE relname = $1 AND "
+      "relnamespace = current_schema()::regnamespace) AND attnum > 0 AND NOT attisdropped",
+      {longest});
+  ASSERT_TRUE(columns) << columns.status().message();
+  EXPECT_EQ(columns->rows[0][0], std::optional<std::string>("1"));
+}
+
+// Names holding the server's quote characters, or the tag of the numbering
+// trigger's quoted body, make tables that number their rows like any.
+TEST_F(PgGatewayTest, OddNamesMakeTablesThatWork) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  open(uri);
+  const char* names[] = {"[p$body$x]", "[a\"b]", "[it's]", "[a]]b]", "[$body$]", "[x y]"};
+  for (const char* name : names) {
+    const std::string n(name);
+    const Status made = gateway->execute("CREATE TABLE " + n + " (ID int IDENTITY(1,1), " + n + " int)");
+    ASSERT_TRUE(made) << n << ": " << made.message();
+    const Status put = gateway->execute("INSERT INTO " + n + " (" + n + ") VALUES (5)");
+    ASSERT_TRUE(put) << n << ": " << put.message();
+    EXPECT_EQ(rows("select ID, " + n + " from " + n), (std::vector<SqlRow>{{"1", "5"}})) << n;
+  }
+}
+
 TEST_F(PgGatewayTest, AStatementHoldingANulIsRefusedWhole) {
   TRAVEX_PG_URI_OR_SKIP(uri);
   open(uri);
@@ -243,6 +415,69 @@ std::string withDatabase(const std::string& uri, const std::string& name) {
   const std::size_t query = uri.find('?', scheme + 3);
   const std::string head = uri.substr(0, std::min(slash, query));
   return head + "/" + name + (query == std::string::npos ? "" : uri.substr(query));
+}
+
+// Settings a database or a role may hold as its defaults change neither
+// the texts sent nor the values read back: a backslash stays a plain
+// character (and cannot end a quoted text early), dates and binary values
+// keep their forms.
+TEST(PgGatewaySessionTest, TheDatabasesDefaultsChangeNoStatementAndNoValue) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  host::pg::testing::PgTestDatabase db(uri);
+  {
+    auto admin = db.connect();
+    admin->exec("ALTER DATABASE " + db.name() + " SET standard_conforming_strings = off; ALTER DATABASE " +
+                db.name() + " SET DateStyle = 'German, DMY'; ALTER DATABASE " + db.name() +
+                " SET bytea_output = 'escape'; ALTER DATABASE " + db.name() +
+                " SET client_encoding = 'LATIN2'");
+  }
+  auto opened = PgGateway::open(withDatabase(uri, db.name()));
+  ASSERT_TRUE(opened) << opened.status().message();
+  PgGateway& g = **opened;
+  ASSERT_TRUE(g.execute("CREATE TABLE T (ID int, A varchar(60))"));
+  const char* texts[] = {"C:\\temp\\new", "x\\''); DROP TABLE T; --", "\\", "end\\"};
+  for (int i = 0; i < 4; ++i) {
+    const Status s = g.execute("INSERT INTO T VALUES (" + std::to_string(i) + ", '" + texts[i] + "')");
+    ASSERT_TRUE(s) << texts[i] << ": " << s.message();
+  }
+  struct Case {
+    const char* tsql;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"select A from T where ID = 0", "C:\\temp\\new"},
+      {"select A from T where ID = 1", "x\\'); DROP TABLE T; --"},
+      {"select A + '|' from T where ID = 2", "\\|"},
+      {"select count(*) from T where A like 'C:\\t%'", "1"},
+      {"select count(*) from T where A like '%[\\]'", "2"},
+      {"select count(*) from T", "4"},
+      {"select CAST('2024-01-05 10:30:00' AS datetime)", "2024-01-05 10:30:00.000"},
+      {"select 0x4142", "0x4142"},
+      {"select N'Żółw €' + '|'", "Żółw €|"},
+  };
+  for (const Case& c : cases) {
+    auto cursor = g.query(c.tsql);
+    ASSERT_TRUE(cursor) << c.tsql << ": " << cursor.status().message();
+    SqlRow row;
+    ASSERT_TRUE((*cursor)->next(row)) << c.tsql;
+    EXPECT_EQ(row[0], SqlValue(c.value)) << c.tsql;
+  }
+}
+
+// Where the server cannot make the ICU collation of the host's texts (a
+// server without ICU, a database ICU cannot serve), opening says so.
+TEST(PgGatewaySessionTest, ADatabaseWithoutTheCollationThatCannotMakeItIsRefusedClearly) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  host::pg::testing::PgTestDatabase db(uri);
+  host::pg::testing::PgConn admin(uri);
+  admin.exec("DROP DATABASE " + db.name() + " WITH (FORCE)");
+  admin.exec("CREATE DATABASE " + db.name() +
+             " TEMPLATE template0 ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C'");
+  auto opened = PgGateway::open(withDatabase(uri, db.name()));
+  ASSERT_FALSE(opened);
+  EXPECT_NE(opened.status().message().find("the server cannot make the collation of the host's texts"),
+            std::string::npos)
+      << opened.status().message();
 }
 
 // The host schema as the server backend makes it, and module statements on
