@@ -37,18 +37,6 @@ std::string quote(const std::string& s) {
   return out + "'";
 }
 
-// The URI of another database on the same server: the path after the
-// authority replaced, parameters kept.
-std::string withDatabase(const std::string& uri, const std::string& name) {
-  const std::size_t authority = uri.find("://") + 3;
-  const std::size_t query = uri.find('?', authority);
-  const std::size_t slash = uri.find('/', authority);
-  const std::size_t pathStart = slash == std::string::npos || slash > query ? query : slash;
-  std::string out = uri.substr(0, pathStart == std::string::npos ? uri.size() : pathStart) + "/" + name;
-  if (query != std::string::npos) out += uri.substr(query);
-  return out;
-}
-
 // The same URI with a password in its user part (user:password@host).
 std::string withPassword(const std::string& uri, const std::string& password) {
   const std::size_t authority = uri.find("://") + 3;
@@ -84,7 +72,7 @@ class ServerDatabaseTest : public ::testing::Test {
     TRAVEX_PG_URI_OR_SKIP(server);
     server_ = server;
     database_ = std::make_unique<PgTestDatabase>(server);
-    uri_ = withDatabase(server, database_->name());
+    uri_ = ::travex::testing::pgDatabaseUri(server, database_->name());
     dir_ = fs::temp_directory_path() / ("travex_server_db_" + std::to_string(::getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
@@ -148,7 +136,7 @@ TEST_F(ServerDatabaseTest, InitOnTheServerMakesTheTablesAndRowsOfAFileInit) {
     SCOPED_TRACE(name);
     const std::string path = file((name + ".db").c_str());
     PgTestDatabase database(server_);
-    const std::string uri = withDatabase(server_, database.name());
+    const std::string uri = ::travex::testing::pgDatabaseUri(server_, database.name());
     std::vector<std::string> onFile = {"db", "init", path};
     std::vector<std::string> onServer = {"db", "init", uri};
     onFile.insert(onFile.end(), c.options.begin(), c.options.end());
@@ -216,7 +204,8 @@ TEST_F(ServerDatabaseTest, InitRefusesWhatItCannotDoOnAServerByName) {
   const std::vector<Case> cases = {
       {{"db", "init", uri_, "--force"}, "a database on a server is never replaced"},
       {{"db", "init", uri_, "--demo", "--force"}, "a database on a server is never replaced"},
-      {{"db", "init", withDatabase(server_, database_->name() + "_none")}, "does not exist"},
+      {{"db", "init", ::travex::testing::pgDatabaseUri(server_, database_->name() + "_none")},
+       "does not exist"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.args), 1) << c.message;
@@ -283,10 +272,11 @@ TEST_F(ServerDatabaseTest, APasswordInTheUriNeverReachesTheOutput) {
   // The server trusts local connections, so a password is taken and ignored.
   const std::string good = withPassword(uri_, password);
   const std::string encoded = withPassword(uri_, "Pw7%73ecret");  // %73 is 's'
-  const std::string missing = withPassword(withDatabase(server_, database_->name() + "_none"), password);
+  const std::string missing =
+      withPassword(::travex::testing::pgDatabaseUri(server_, database_->name() + "_none"), password);
   const std::string unreachable = "postgresql://postgres:" + password + "@127.0.0.1:1/x";
   const std::string malformed = "postgresql://postgres:" + password + "@[::1/x";
-  const std::string parameter = withDatabase(server_, database_->name() + "_none") +
+  const std::string parameter = ::travex::testing::pgDatabaseUri(server_, database_->name() + "_none") +
                                 (server_.find('?') == std::string::npos ? "?" : "&") + "password=" + password;
   struct Case {
     std::vector<std::string> args;
@@ -512,7 +502,7 @@ TEST_F(ServerDatabaseTest, InitRefusesADatabaseNotInUtf8) {
     admin.exec("DROP DATABASE " + other.name() + " WITH (FORCE)");
     admin.exec("CREATE DATABASE " + other.name() + " TEMPLATE template0 ENCODING '" + c.encoding +
                "' LC_COLLATE 'C' LC_CTYPE 'C'");
-    const std::string uri = withDatabase(server_, other.name());
+    const std::string uri = ::travex::testing::pgDatabaseUri(server_, other.name());
     EXPECT_EQ(run({"db", "init", uri}), 1) << c.encoding << ": " << out();
     EXPECT_NE(out().find(c.says), std::string::npos) << out();
     auto conn = other.connect();

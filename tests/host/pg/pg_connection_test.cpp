@@ -407,16 +407,6 @@ TEST_F(PgGatewayTest, EqualityWithALiteralKeepsTheIndex) {
   }
 }
 
-// The server's URI with another database name.
-std::string withDatabase(const std::string& uri, const std::string& name) {
-  const std::size_t scheme = uri.find("://");
-  if (scheme == std::string::npos) return "dbname=" + name + " " + uri;
-  const std::size_t slash = uri.find('/', scheme + 3);
-  const std::size_t query = uri.find('?', scheme + 3);
-  const std::string head = uri.substr(0, std::min(slash, query));
-  return head + "/" + name + (query == std::string::npos ? "" : uri.substr(query));
-}
-
 // Settings a database or a role may hold as its defaults change neither
 // the texts sent nor the values read back: a backslash stays a plain
 // character (and cannot end a quoted text early), dates and binary values
@@ -431,7 +421,7 @@ TEST(PgGatewaySessionTest, TheDatabasesDefaultsChangeNoStatementAndNoValue) {
                 " SET bytea_output = 'escape'; ALTER DATABASE " + db.name() +
                 " SET client_encoding = 'LATIN2'");
   }
-  auto opened = PgGateway::open(withDatabase(uri, db.name()));
+  auto opened = PgGateway::open(::travex::testing::pgDatabaseUri(uri, db.name()));
   ASSERT_TRUE(opened) << opened.status().message();
   PgGateway& g = **opened;
   ASSERT_TRUE(g.execute("CREATE TABLE T (ID int, A varchar(60))"));
@@ -473,7 +463,7 @@ TEST(PgGatewaySessionTest, ADatabaseWithoutTheCollationThatCannotMakeItIsRefused
   admin.exec("DROP DATABASE " + db.name() + " WITH (FORCE)");
   admin.exec("CREATE DATABASE " + db.name() +
              " TEMPLATE template0 ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C'");
-  auto opened = PgGateway::open(withDatabase(uri, db.name()));
+  auto opened = PgGateway::open(::travex::testing::pgDatabaseUri(uri, db.name()));
   ASSERT_FALSE(opened);
   EXPECT_NE(opened.status().message().find("the server cannot make the collation of the host's texts"),
             std::string::npos)
@@ -488,14 +478,14 @@ TEST(PgGatewayHostSchemaTest, ModuleStatementsRunOnTheHostSchema) {
   TRAVEX_PG_URI_OR_SKIP(uri);
   host::pg::testing::PgTestDatabase db(uri);
   {
-    auto conn = PgConnection::connect(withDatabase(uri, db.name()));
+    auto conn = PgConnection::connect(::travex::testing::pgDatabaseUri(uri, db.name()));
     ASSERT_TRUE(conn) << conn.status().message();
     std::string all;
     for (const std::string& s : db::pgSchemaStatements()) all += s + ";\n";
     auto made = (*conn)->exec(all);
     ASSERT_TRUE(made) << made.status().message();
   }
-  auto opened = PgGateway::open(withDatabase(uri, db.name()));
+  auto opened = PgGateway::open(::travex::testing::pgDatabaseUri(uri, db.name()));
   ASSERT_TRUE(opened) << opened.status().message();
   PgGateway& g = **opened;
   ASSERT_TRUE(
