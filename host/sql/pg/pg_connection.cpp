@@ -262,6 +262,15 @@ Status PgConnection::deallocateAll() {
   return exec("DEALLOCATE ALL").status();
 }
 
+Status PgConnection::deallocate(const std::string& name) {
+  auto it = std::find(prepared_.begin(), prepared_.end(), name);
+  if (it == prepared_.end()) return Status::ok();
+  if (!plainName(name)) return Status::error("invalid prepared statement name");
+  settle();
+  prepared_.erase(it);
+  return exec("DEALLOCATE " + name).status();
+}
+
 Result<PgRows> PgConnection::execInSavepoint(const std::vector<std::string>& sql,
                                              std::string_view savepoint) {
   std::vector<PgStep> steps;

@@ -114,6 +114,8 @@ class PgConnection {
   bool isPrepared(const std::string& name) const;
   // Forgets the prepared statements (after a change of the schema).
   Status deallocateAll();
+  // Forgets the prepared statement name (nothing when it is not prepared).
+  Status deallocate(const std::string& name);
 
   // Inside a transaction: the statements in one round trip to the server
   // between a savepoint and its release, each its own statement (the

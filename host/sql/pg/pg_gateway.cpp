@@ -3,7 +3,9 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <list>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "host/sql/engine/connection_state.hpp"
@@ -139,10 +141,20 @@ struct PgGateway::Impl {
   };
   std::unordered_map<std::string, Growth> growth;
   // The prepared statement of each statement text with its values as
-  // parameters (pg_shape.hpp): empty for a text the server would not
-  // prepare. Bounded, as each costs the server some memory.
-  std::unordered_map<std::string, std::string> shapes;
+  // parameters (pg_shape.hpp) that came at least twice (see step()): the
+  // name, empty for a text the server would not prepare, and the entry's
+  // place in the order of use. Bounded, as each costs the server some
+  // memory: the one used longest ago goes first.
+  struct Shape {
+    std::string name;
+    std::list<std::string>::iterator used;
+  };
+  std::unordered_map<std::string, Shape> shapes;
+  std::list<std::string> used;               // texts of shapes, the latest first
+  std::unordered_set<std::size_t> seenOnce;  // hashes of texts that came once
+  unsigned long long named = 0;
   static constexpr std::size_t kMaxShapes = 500;
+  static constexpr std::size_t kMaxSeenOnce = 20000;
 
   PgStep step(const std::string& sql);
   void unpreparable(const std::vector<PgStep>& steps);
@@ -200,21 +212,44 @@ void PgGateway::Impl::grew(const std::string& table, long long rows) {
   if (!done) g.next = std::numeric_limits<long long>::max();
 }
 
+// A text is prepared the second time it comes: texts that differ in more
+// than their values (an insert naming only the columns a row fills) come
+// once each in the thousands, and would otherwise take every place from
+// the statements that run for every row. Until then it runs as written.
 PgStep PgGateway::Impl::step(const std::string& sql) {
   std::optional<PgShape> shape = pgShapeOf(sql);
   if (!shape) return {sql, {}, {}};
   auto it = shapes.find(shape->text);
   if (it == shapes.end()) {
-    if (shapes.size() >= kMaxShapes) return {sql, {}, {}};
-    it = shapes.emplace(shape->text, "tsql_" + std::to_string(shapes.size() + 1)).first;
+    // (Two texts of one hash: the second is prepared the first time.)
+    const std::size_t hash = std::hash<std::string>{}(shape->text);
+    if (seenOnce.insert(hash).second) {
+      if (seenOnce.size() > kMaxSeenOnce) {
+        seenOnce.clear();
+        seenOnce.insert(hash);
+      }
+      return {sql, {}, {}};
+    }
+    seenOnce.erase(hash);
+    if (shapes.size() >= kMaxShapes) {
+      auto oldest = shapes.find(used.back());
+      if (!oldest->second.name.empty() && !conn->deallocate(oldest->second.name)) return {sql, {}, {}};
+      shapes.erase(oldest);
+      used.pop_back();
+    }
+    used.push_front(shape->text);
+    it = shapes.emplace(shape->text, Shape{"tsql_" + std::to_string(++named), used.begin()}).first;
+  } else {
+    used.splice(used.begin(), used, it->second.used);
   }
-  if (it->second.empty()) return {sql, {}, {}};
-  return {std::move(shape->text), it->second, std::move(shape->params)};
+  if (it->second.name.empty()) return {sql, {}, {}};
+  return {std::move(shape->text), it->second.name, std::move(shape->params)};
 }
 
 void PgGateway::Impl::unpreparable(const std::vector<PgStep>& steps) {
   for (const PgStep& st : steps) {
-    if (!st.name.empty() && !conn->isPrepared(st.name)) shapes[st.sql].clear();
+    if (st.name.empty() || conn->isPrepared(st.name)) continue;
+    if (auto it = shapes.find(st.sql); it != shapes.end()) it->second.name.clear();
   }
 }
 

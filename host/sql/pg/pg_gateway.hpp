@@ -15,11 +15,13 @@
 //
 // How the work stays linear in the rows: inside a transaction a statement
 // and its savepoint go to the server in one round trip, each statement text
-// with its values as parameters (pg_shape.hpp) prepared once and run with
-// them; the rows of a query are read as the server sends them, never held
-// whole; a table the connection fills gets its statistics taken anew each
-// time its inserted rows double, so the planner sees its real size before
-// the commit.
+// with its values as parameters (pg_shape.hpp) that comes again prepared
+// once and run with them (texts that come once, such as inserts naming only
+// the columns their row fills, take no place; of at most 500 prepared, the
+// one used longest ago makes way); the rows of a query are read as the
+// server sends them, never held whole; a table the connection fills gets
+// its statistics taken anew each time its inserted rows double, so the
+// planner sees its real size before the commit.
 #pragma once
 
 #include <memory>

@@ -273,5 +273,39 @@ TEST_F(PgGatewayRowsTest, PreparedStatementsGiveTheRowsOfTheWrittenOnes) {
       << results[0];
 }
 
+// Texts that come once each (an insert naming only the columns its row
+// fills) take no place among the prepared statements, and texts that come
+// a few times take the places of those used longest ago: the statement of
+// every row, coming after hundreds of one-off texts, runs prepared with the
+// server's plan however many others pass.
+TEST_F(PgGatewayRowsTest, TheStatementOfEveryRowIsPreparedAmongOneOffTexts) {
+  TRAVEX_PG_URI_OR_SKIP(uri);
+  open(uri);
+  ASSERT_TRUE(gateway->execute("CREATE TABLE H (ID int NOT NULL PRIMARY KEY, N varchar(20))"));
+  ASSERT_TRUE(gateway->execute("insert into H values (1, 'one')"));
+  ASSERT_TRUE(gateway->begin(TransactionKind::Write));
+  for (int i = 0; i < 600; ++i) {
+    EXPECT_EQ(value("select N as O" + std::to_string(i) + " from H where ID = 1"), "one");
+  }
+  const int kRows = 1200;
+  for (int i = 0; i < kRows; ++i) {
+    EXPECT_EQ(value("select N from H where ID = " + std::to_string(1 + i % 2)),
+              i % 2 == 0 ? "one" : "(none)");
+    EXPECT_EQ(value("select N as T" + std::to_string(i / 2) + " from H where ID = 1"), "one");  // twice each
+  }
+  auto hot = gateway->connection().exec(
+      "SELECT generic_plans + custom_plans FROM pg_prepared_statements WHERE statement ILIKE '%FROM \"h\"%' "
+      "AND statement NOT ILIKE '%\"o%' AND statement NOT ILIKE '%\"t%'");
+  ASSERT_TRUE(hot) << hot.status().message();
+  ASSERT_EQ(hot->rows.size(), 1u);
+  EXPECT_GE(std::stoi(hot->rows[0][0].value_or("0")), kRows - 1);
+  auto all =
+      gateway->connection().exec("SELECT count(*) FROM pg_prepared_statements WHERE name LIKE 'tsql%'");
+  ASSERT_TRUE(all) << all.status().message();
+  EXPECT_LE(std::stoi(all->rows[0][0].value_or("0")), 500);
+  EXPECT_GE(std::stoi(all->rows[0][0].value_or("0")), 100);
+  ASSERT_TRUE(gateway->rollback());
+}
+
 }  // namespace
 }  // namespace travex::host::sql
