@@ -8,20 +8,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "host/db/host_database.hpp"
-#include "host/sql/engine/sqlite_gateway.hpp"
-#include "host/sql/pg/pg_gateway.hpp"
 #include "tests/app/file_text.hpp"
+#include "tests/app/host_rows.hpp"
 #include "tests/app/kronva_process.hpp"
-#include "tests/exchange/export_fixture.hpp"
 #include "tests/host/pg/pg_fixture.hpp"
 #include "tests/support/pg_server.hpp"
 
@@ -73,41 +68,6 @@ const std::vector<std::string> kNaturalRows = {
     "SELECT name FROM sysobjects WHERE xtype = 'U' AND name LIKE '%TYM'",
 };
 
-// The rows of a query, fields joined, sorted.
-std::vector<std::string> sortedRows(travex::SqlGateway& gateway, const std::string& query) {
-  auto cursor = gateway.query(query);
-  if (!cursor) return {"failed: " + cursor.status().message()};
-  std::vector<std::string> rows;
-  travex::SqlRow row;
-  while ((*cursor)->next(row)) {
-    std::string line;
-    for (const travex::SqlValue& v : row) line += (v ? *v : std::string("NULL")) + "|";
-    rows.push_back(std::move(line));
-  }
-  if (!(*cursor)->status()) rows.push_back("failed: " + (*cursor)->status().message());
-  std::sort(rows.begin(), rows.end());
-  return rows;
-}
-
-// A file's table sections: the declared count and the rows, sorted, of
-// each; the header and the order of rows aside.
-std::map<std::string, std::vector<std::string>> sectionsOf(const std::string& path) {
-  std::map<std::string, std::vector<std::string>> out;
-  for (const auto& s : travex::exchange::testing::readSections(travex::testing::slurp(path))) {
-    std::vector<std::string>& rows = out[s.table];
-    rows.push_back("declared " + std::to_string(s.declared) + ", types " + s.types);
-    std::vector<std::string> values;
-    for (const auto& r : s.rows) {
-      std::string line;
-      for (const std::string& v : r) line += v + "|";
-      values.push_back(std::move(line));
-    }
-    std::sort(values.begin(), values.end());
-    rows.insert(rows.end(), values.begin(), values.end());
-  }
-  return out;
-}
-
 class ServerDocumentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -154,26 +114,12 @@ class ServerDocumentsTest : public ::testing::Test {
     return uri;
   }
 
-  // The host database of a file or a server, as kronva opens it.
-  static std::unique_ptr<travex::SqlGateway> open(const std::string& db) {
-    if (travex::host::db::isServerUri(db)) {
-      auto opened = travex::host::db::openServerHostDatabase(db);
-      EXPECT_TRUE(opened) << opened.status().message();
-      if (opened) return std::move(*opened);
-    } else {
-      auto opened = travex::host::db::openHostDatabase(db);
-      EXPECT_TRUE(opened) << opened.status().message();
-      if (opened) return std::move(*opened);
-    }
-    return nullptr;
-  }
-
   // The natural-key rows of a database.
   static std::vector<std::vector<std::string>> naturalRows(const std::string& db) {
     std::vector<std::vector<std::string>> out;
-    const std::unique_ptr<travex::SqlGateway> gateway = open(db);
+    const std::unique_ptr<travex::SqlGateway> gateway = travex::testing::openHostDatabaseOf(db);
     if (!gateway) return out;
-    for (const std::string& q : kNaturalRows) out.push_back(sortedRows(*gateway, q));
+    for (const std::string& q : kNaturalRows) out.push_back(travex::testing::sortedRows(*gateway, q));
     return out;
   }
 
@@ -305,7 +251,7 @@ TEST_F(ServerDocumentsTest, WhatTheServerExportsIsWhatTheFileExports) {
       "TYP_DOKUMENTU_MAGAZYNOWEGO WHERE ID_FIRMY = 1 AND SYGNATURA = 'MW'), ID_MAGAZYNU_DOCELOWEGO = (SELECT "
       "max(ID_MAGAZYNU) FROM MAGAZYN) WHERE ID_DOK_MAGAZYNOWEGO IN (1, 2)";
   for (const std::string& db : {file, server}) {
-    const std::unique_ptr<travex::SqlGateway> gateway = open(db);
+    const std::unique_ptr<travex::SqlGateway> gateway = travex::testing::openHostDatabaseOf(db);
     ASSERT_TRUE(gateway);
     ASSERT_TRUE(gateway->execute(transfers)) << db;
   }
@@ -326,12 +272,12 @@ TEST_F(ServerDocumentsTest, WhatTheServerExportsIsWhatTheFileExports) {
     args[2] = server;
     args[4] = path("from_server.txt");
     ASSERT_EQ(run(args), 0) << out();
-    const auto expected = sectionsOf(path("from_file.txt"));
+    const auto expected = travex::testing::sectionsOf(path("from_file.txt"));
     EXPECT_EQ(expected.size(), e.sections);
     std::size_t rows = 0;
     for (const auto& [table, lines] : expected) rows += lines.size() - 1;
     EXPECT_GT(rows, e.sections);
-    EXPECT_EQ(sectionsOf(path("from_server.txt")), expected);
+    EXPECT_EQ(travex::testing::sectionsOf(path("from_server.txt")), expected);
   }
 }
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,12 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "host/db/host_database.hpp"
-#include "host/sql/engine/sqlite_gateway.hpp"
-#include "host/sql/pg/pg_gateway.hpp"
 #include "tests/app/file_text.hpp"
+#include "tests/app/host_rows.hpp"
 #include "tests/app/kronva_process.hpp"
-#include "tests/exchange/export_fixture.hpp"
 #include "tests/host/pg/pg_fixture.hpp"
 #include "tests/support/pg_server.hpp"
 
@@ -40,40 +36,6 @@ const char* const kTargetRows[] = {
     "SELECT k.KOD_KRESKOWY, a.INDEKS_KATALOGOWY FROM KOD_KRESKOWY k JOIN ARTYKUL a ON a.ID_ARTYKULU = "
     "k.ID_ARTYKULU",
 };
-
-std::vector<std::string> sortedRows(travex::SqlGateway& gateway, const std::string& query) {
-  auto cursor = gateway.query(query);
-  if (!cursor) return {"failed: " + cursor.status().message()};
-  std::vector<std::string> rows;
-  travex::SqlRow row;
-  while ((*cursor)->next(row)) {
-    std::string line;
-    for (const travex::SqlValue& v : row) line += v.value_or("NULL") + "|";
-    rows.push_back(std::move(line));
-  }
-  if (!(*cursor)->status()) rows.push_back("failed: " + (*cursor)->status().message());
-  std::sort(rows.begin(), rows.end());
-  return rows;
-}
-
-// A file's table sections, each its declared count and its rows sorted: the
-// header (which names the database) and the order of rows aside.
-std::map<std::string, std::vector<std::string>> sectionsOf(const std::string& path) {
-  std::map<std::string, std::vector<std::string>> out;
-  for (const auto& s : travex::exchange::testing::readSections(travex::testing::slurp(path))) {
-    std::vector<std::string>& rows = out[s.table];
-    rows.push_back("declared " + std::to_string(s.declared));
-    std::vector<std::string> values;
-    for (const auto& r : s.rows) {
-      std::string line;
-      for (const std::string& v : r) line += v + "|";
-      values.push_back(std::move(line));
-    }
-    std::sort(values.begin(), values.end());
-    rows.insert(rows.end(), values.begin(), values.end());
-  }
-  return out;
-}
 
 class ServerWizardTest : public ::testing::Test {
  protected:
@@ -119,19 +81,6 @@ class ServerWizardTest : public ::testing::Test {
     return travex::testing::slurp(dir_ / "transcript.txt");
   }
 
-  static std::unique_ptr<travex::SqlGateway> open(const std::string& db) {
-    if (travex::host::db::isServerUri(db)) {
-      auto opened = travex::host::db::openServerHostDatabase(db);
-      EXPECT_TRUE(opened) << opened.status().message();
-      if (opened) return std::move(*opened);
-    } else {
-      auto opened = travex::host::db::openHostDatabase(db);
-      EXPECT_TRUE(opened) << opened.status().message();
-      if (opened) return std::move(*opened);
-    }
-    return nullptr;
-  }
-
   // One engine's run: what the wizard wrote, logged and left in the target.
   struct Trip {
     std::map<std::string, std::vector<std::string>> exported;
@@ -149,7 +98,7 @@ class ServerWizardTest : public ::testing::Test {
                         "press \"Dalej\"", "answer \"Bieżący\"", "press \"Zakończ\""});
     EXPECT_NE(exported.find("text NAGLOWEK_EKSPORTU: text \"Eksport zakończony !\""), std::string::npos)
         << exported;
-    t.exported = sectionsOf(file);
+    t.exported = travex::testing::sectionsOf(file);
 
     const std::string target = newDatabase(onServer, tag + "_target.db", {});
     fs::remove(dir_ / "mag_import_log.txt");
@@ -160,8 +109,8 @@ class ServerWizardTest : public ::testing::Test {
     EXPECT_NE(imported.find("text NAGLOWEK_IMPORTU: text \"Import zakończony !\""), std::string::npos)
         << imported;
     t.log = travex::testing::slurp(dir_ / "mag_import_log.txt");
-    if (const std::unique_ptr<travex::SqlGateway> g = open(target)) {
-      for (const char* q : kTargetRows) t.target.push_back(sortedRows(*g, q));
+    if (const std::unique_ptr<travex::SqlGateway> g = travex::testing::openHostDatabaseOf(target)) {
+      for (const char* q : kTargetRows) t.target.push_back(travex::testing::sortedRows(*g, q));
     }
     return t;
   }
