@@ -226,6 +226,62 @@ inline void printMemoryGoal(const char* what, const std::vector<int>& scales, lo
       static_cast<double>(firstKb) / 1024.0, ratio, metText(ratio <= kFlatMemory));
 }
 
+// One scale of a bench: the kronva job's rows and run, and the reference's
+// (a copy of the same rows) in the same run.
+struct AgainstReference {
+  int scale = 0;
+  long rows = 0;
+  long referenceRows = 0;
+  Run job;
+  Run reference;
+};
+
+inline double rowsPerSecond(long rows, double seconds) {
+  return seconds > 0 ? static_cast<double>(rows) / seconds : 0;
+}
+
+// The job's rows/s over the reference's.
+inline double speedAgainstReference(const AgainstReference& m) {
+  const double reference = rowsPerSecond(m.referenceRows, m.reference.seconds);
+  return reference > 0 ? rowsPerSecond(m.rows, m.job.seconds) / reference : 0;
+}
+
+// Per scale: the rows, times and rows/s of the job and of its reference,
+// the job's speed against the reference, its time(2N)/time(N) (wall and
+// cpu) and its peak memory. job heads the job's time ("import"),
+// reference the reference's columns ("copy").
+inline void printAgainstReference(const char* job, const char* reference,
+                                  const std::vector<AgainstReference>& measures) {
+  const std::string jobTime = std::string(job) + " s";
+  const std::string referenceTime = std::string(reference) + " s";
+  const std::string speed = std::string("speed/") + reference;
+  std::printf("%-6s %9s %10s %10s %11s %9s %10s %10s %11s %10s %10s %10s %12s\n", "scale", "rows",
+              jobTime.c_str(), "cpu s", "rows/s", "copy rows", referenceTime.c_str(), "cpu s", "rows/s",
+              speed.c_str(), "2N/N wall", "2N/N cpu", "peak RSS MB");
+  for (std::size_t i = 0; i < measures.size(); ++i) {
+    const AgainstReference& m = measures[i];
+    char wall[16] = "", cpu[16] = "";
+    if (i > 0) {
+      std::snprintf(wall, sizeof wall, "%.2f", m.job.seconds / measures[i - 1].job.seconds);
+      std::snprintf(cpu, sizeof cpu, "%.2f", m.job.cpuSeconds / measures[i - 1].job.cpuSeconds);
+    }
+    std::printf("%-6d %9ld %10.3f %10.3f %11.0f %9ld %10.3f %10.3f %11.0f %10.4f %10s %10s %12.1f\n", m.scale,
+                m.rows, m.job.seconds, m.job.cpuSeconds, rowsPerSecond(m.rows, m.job.seconds),
+                m.referenceRows, m.reference.seconds, m.reference.cpuSeconds,
+                rowsPerSecond(m.referenceRows, m.reference.seconds), speedAgainstReference(m), wall, cpu,
+                static_cast<double>(m.job.maxRssKb) / 1024.0);
+  }
+}
+
+// The doubling and the memory goals of the job.
+inline void printJobGoals(const char* what, const std::vector<int>& scales,
+                          const std::vector<AgainstReference>& measures) {
+  printDoublingGoal(what, scales,
+                    worstDoubling(scales, [&](std::size_t i) { return measures[i].job.seconds; }),
+                    worstDoubling(scales, [&](std::size_t i) { return measures[i].job.cpuSeconds; }));
+  printMemoryGoal(what, scales, measures.front().job.maxRssKb, measures.back().job.maxRssKb);
+}
+
 // The instruction counts per scale and their growth per doubling.
 inline void printInstructions(const char* what, const std::vector<int>& scales,
                               const std::vector<long long>& counts, const std::vector<long>& rows) {

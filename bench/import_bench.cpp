@@ -51,14 +51,6 @@ using namespace travex::bench;
 
 bool quiet(const std::vector<std::string>& argv) { return spawnAndWait(argv).status == 0; }
 
-struct Measure {
-  int scale = 0;
-  long fileRows = 0;
-  long copyRows = 0;
-  Run importRun;
-  Run copyRun;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,10 +75,10 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> tables = fileTables();
 
-  std::vector<Measure> measures;
+  std::vector<AgainstReference> measures;
   std::vector<long long> instructions;
   for (int s : scales) {
-    Measure m;
+    AgainstReference m;
     m.scale = s;
     const std::string demo = work + "/demo_" + std::to_string(s) + ".db";
     const std::string file = work + "/export_" + std::to_string(s) + ".txt";
@@ -101,7 +93,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kronva export failed on %s\n", demo.c_str());
       return 1;
     }
-    m.fileRows = countRows(file);
+    m.rows = countRows(file);
     const std::vector<std::string> import =
         with({kronva, "import", "--db", target, "--file", file, "--answer-warehouse", "tak"});
     if (o.instructions) {
@@ -126,10 +118,10 @@ int main(int argc, char** argv) {
                      file.c_str());
         return 1;
       }
-      keepBest(m.importRun, r, i == 0);
-      Run c = copyTables(empty, demo, work + "/copy.db", tables, m.copyRows);
+      keepBest(m.job, r, i == 0);
+      Run c = copyTables(empty, demo, work + "/copy.db", tables, m.referenceRows);
       if (c.status != 0) return 1;
-      keepBest(m.copyRun, c, i == 0);
+      keepBest(m.reference, c, i == 0);
     }
     measures.push_back(m);
   }
@@ -137,45 +129,20 @@ int main(int argc, char** argv) {
   if (o.instructions) {
     std::vector<long> rows;
     rows.reserve(measures.size());
-    for (const Measure& m : measures) rows.push_back(m.fileRows);
+    for (const AgainstReference& m : measures) rows.push_back(m.rows);
     printInstructions("import", scales, instructions, rows);
     return 0;
   }
 
-  auto speed = [](long rows, double seconds) {
-    return seconds > 0 ? static_cast<double>(rows) / seconds : 0;
-  };
-  auto against = [&](const Measure& m) {
-    const double copySpeed = speed(m.copyRows, m.copyRun.seconds);
-    return copySpeed > 0 ? speed(m.fileRows, m.importRun.seconds) / copySpeed : 0;
-  };
-  std::printf("%-6s %9s %10s %10s %11s %9s %10s %10s %11s %10s %10s %10s %12s\n", "scale", "rows", "import s",
-              "cpu s", "rows/s", "copy rows", "copy s", "cpu s", "rows/s", "speed/copy", "2N/N wall",
-              "2N/N cpu", "peak RSS MB");
-  for (std::size_t i = 0; i < measures.size(); ++i) {
-    const Measure& m = measures[i];
-    char wall[16] = "", cpu[16] = "";
-    if (i > 0) {
-      std::snprintf(wall, sizeof wall, "%.2f", m.importRun.seconds / measures[i - 1].importRun.seconds);
-      std::snprintf(cpu, sizeof cpu, "%.2f", m.importRun.cpuSeconds / measures[i - 1].importRun.cpuSeconds);
-    }
-    std::printf("%-6d %9ld %10.3f %10.3f %11.0f %9ld %10.3f %10.3f %11.0f %10.4f %10s %10s %12.1f\n", m.scale,
-                m.fileRows, m.importRun.seconds, m.importRun.cpuSeconds,
-                speed(m.fileRows, m.importRun.seconds), m.copyRows, m.copyRun.seconds, m.copyRun.cpuSeconds,
-                speed(m.copyRows, m.copyRun.seconds), against(m), wall, cpu,
-                static_cast<double>(m.importRun.maxRssKb) / 1024.0);
-  }
+  printAgainstReference("import", "copy", measures);
 
   const int at8 = indexOf(scales, 8);
   if (at8 < 0) {
     std::printf("goal: import speed >= 0.1x the copy at scale 8: not measured (scale 8 not run)\n");
   } else {
-    const double r = against(measures[static_cast<std::size_t>(at8)]);
+    const double r = speedAgainstReference(measures[static_cast<std::size_t>(at8)]);
     std::printf("goal: import speed >= 0.1x the copy at scale 8: %.4f: %s\n", r, metText(r >= 0.1));
   }
-  printDoublingGoal("import", scales,
-                    worstDoubling(scales, [&](std::size_t i) { return measures[i].importRun.seconds; }),
-                    worstDoubling(scales, [&](std::size_t i) { return measures[i].importRun.cpuSeconds; }));
-  printMemoryGoal("import", scales, measures.front().importRun.maxRssKb, measures.back().importRun.maxRssKb);
+  printJobGoals("import", scales, measures);
   return 0;
 }

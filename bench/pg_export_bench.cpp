@@ -37,14 +37,6 @@ using namespace travex::bench;
 
 bool quiet(const std::vector<std::string>& argv) { return spawnAndWait(argv).status == 0; }
 
-struct Measure {
-  int scale = 0;
-  long rows = 0;
-  long copyRows = 0;
-  Run exportRun;
-  Run copyRun;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,9 +56,9 @@ int main(int argc, char** argv) {
   const std::string db = "travex_bench_export_" + std::to_string(getpid());
   const std::string uri = server.databaseUri(db);
 
-  std::vector<Measure> measures;
+  std::vector<AgainstReference> measures;
   for (int s : scales) {
-    Measure m;
+    AgainstReference m;
     m.scale = s;
     const std::string demo = work + "/demo_" + std::to_string(s) + ".db";
     const std::string file = work + "/export_" + std::to_string(s) + ".txt";
@@ -102,10 +94,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kronva export failed (exit %d); see %s/export.err\n", r.status, work.c_str());
         return 1;
       }
-      keepBest(m.exportRun, r, i == 0);
-      Run c = copyInChild(argv[0], "out", uri, demo, work + "/copy.txt", m.copyRows);
+      keepBest(m.job, r, i == 0);
+      Run c = copyInChild(argv[0], "out", uri, demo, work + "/copy.txt", m.referenceRows);
       if (c.status != 0) return 1;
-      keepBest(m.copyRun, c, i == 0);
+      keepBest(m.reference, c, i == 0);
     }
     m.rows = countRows(file);
     measures.push_back(m);
@@ -115,31 +107,7 @@ int main(int argc, char** argv) {
     if (admin) (void)(*admin)->exec("DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
   }
 
-  auto speed = [](long rows, double seconds) {
-    return seconds > 0 ? static_cast<double>(rows) / seconds : 0;
-  };
-  auto against = [&](const Measure& m) {
-    const double copySpeed = speed(m.copyRows, m.copyRun.seconds);
-    return copySpeed > 0 ? speed(m.rows, m.exportRun.seconds) / copySpeed : 0;
-  };
-  std::printf("%-6s %9s %10s %10s %11s %9s %10s %10s %11s %10s %10s %10s %12s\n", "scale", "rows", "export s",
-              "cpu s", "rows/s", "copy rows", "COPY s", "cpu s", "rows/s", "speed/COPY", "2N/N wall",
-              "2N/N cpu", "peak RSS MB");
-  for (std::size_t i = 0; i < measures.size(); ++i) {
-    const Measure& m = measures[i];
-    char wall[16] = "", cpu[16] = "";
-    if (i > 0) {
-      std::snprintf(wall, sizeof wall, "%.2f", m.exportRun.seconds / measures[i - 1].exportRun.seconds);
-      std::snprintf(cpu, sizeof cpu, "%.2f", m.exportRun.cpuSeconds / measures[i - 1].exportRun.cpuSeconds);
-    }
-    std::printf("%-6d %9ld %10.3f %10.3f %11.0f %9ld %10.3f %10.3f %11.0f %10.4f %10s %10s %12.1f\n", m.scale,
-                m.rows, m.exportRun.seconds, m.exportRun.cpuSeconds, speed(m.rows, m.exportRun.seconds),
-                m.copyRows, m.copyRun.seconds, m.copyRun.cpuSeconds, speed(m.copyRows, m.copyRun.seconds),
-                against(m), wall, cpu, static_cast<double>(m.exportRun.maxRssKb) / 1024.0);
-  }
-  printDoublingGoal("export", scales,
-                    worstDoubling(scales, [&](std::size_t i) { return measures[i].exportRun.seconds; }),
-                    worstDoubling(scales, [&](std::size_t i) { return measures[i].exportRun.cpuSeconds; }));
-  printMemoryGoal("export", scales, measures.front().exportRun.maxRssKb, measures.back().exportRun.maxRssKb);
+  printAgainstReference("export", "COPY", measures);
+  printJobGoals("export", scales, measures);
   return 0;
 }

@@ -38,14 +38,6 @@ using namespace travex::bench;
 
 bool quiet(const std::vector<std::string>& argv) { return spawnAndWait(argv).status == 0; }
 
-struct Measure {
-  int scale = 0;
-  long fileRows = 0;
-  long copyRows = 0;
-  Run importRun;
-  Run copyRun;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,9 +71,9 @@ int main(int argc, char** argv) {
     return false;
   };
 
-  std::vector<Measure> measures;
+  std::vector<AgainstReference> measures;
   for (int s : scales) {
-    Measure m;
+    AgainstReference m;
     m.scale = s;
     const std::string demo = work + "/demo_" + std::to_string(s) + ".db";
     const std::string file = work + "/export_" + std::to_string(s) + ".txt";
@@ -95,7 +87,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kronva export failed on %s\n", demo.c_str());
       return 1;
     }
-    m.fileRows = countRows(file);
+    m.rows = countRows(file);
     const std::vector<std::string> import = with({kronva, "import", "--db", server.databaseUri(importDb),
                                                   "--file", file, "--answer-warehouse", "tak"});
     for (int i = 0; i < o.runs; ++i) {
@@ -106,11 +98,12 @@ int main(int argc, char** argv) {
                      work.c_str());
         return 1;
       }
-      keepBest(m.importRun, r, i == 0);
+      keepBest(m.job, r, i == 0);
       if (!fresh(copyDb)) return 1;
-      Run c = copyInChild(argv[0], "in", server.databaseUri(copyDb), demo, work + "/copy.txt", m.copyRows);
+      Run c =
+          copyInChild(argv[0], "in", server.databaseUri(copyDb), demo, work + "/copy.txt", m.referenceRows);
       if (c.status != 0) return 1;
-      keepBest(m.copyRun, c, i == 0);
+      keepBest(m.reference, c, i == 0);
     }
     measures.push_back(m);
   }
@@ -119,32 +112,7 @@ int main(int argc, char** argv) {
     if (admin) (void)(*admin)->exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
   }
 
-  auto speed = [](long rows, double seconds) {
-    return seconds > 0 ? static_cast<double>(rows) / seconds : 0;
-  };
-  auto against = [&](const Measure& m) {
-    const double copySpeed = speed(m.copyRows, m.copyRun.seconds);
-    return copySpeed > 0 ? speed(m.fileRows, m.importRun.seconds) / copySpeed : 0;
-  };
-  std::printf("%-6s %9s %10s %10s %11s %9s %10s %10s %11s %10s %10s %10s %12s\n", "scale", "rows", "import s",
-              "cpu s", "rows/s", "copy rows", "COPY s", "cpu s", "rows/s", "speed/COPY", "2N/N wall",
-              "2N/N cpu", "peak RSS MB");
-  for (std::size_t i = 0; i < measures.size(); ++i) {
-    const Measure& m = measures[i];
-    char wall[16] = "", cpu[16] = "";
-    if (i > 0) {
-      std::snprintf(wall, sizeof wall, "%.2f", m.importRun.seconds / measures[i - 1].importRun.seconds);
-      std::snprintf(cpu, sizeof cpu, "%.2f", m.importRun.cpuSeconds / measures[i - 1].importRun.cpuSeconds);
-    }
-    std::printf("%-6d %9ld %10.3f %10.3f %11.0f %9ld %10.3f %10.3f %11.0f %10.4f %10s %10s %12.1f\n", m.scale,
-                m.fileRows, m.importRun.seconds, m.importRun.cpuSeconds,
-                speed(m.fileRows, m.importRun.seconds), m.copyRows, m.copyRun.seconds, m.copyRun.cpuSeconds,
-                speed(m.copyRows, m.copyRun.seconds), against(m), wall, cpu,
-                static_cast<double>(m.importRun.maxRssKb) / 1024.0);
-  }
-  printDoublingGoal("import", scales,
-                    worstDoubling(scales, [&](std::size_t i) { return measures[i].importRun.seconds; }),
-                    worstDoubling(scales, [&](std::size_t i) { return measures[i].importRun.cpuSeconds; }));
-  printMemoryGoal("import", scales, measures.front().importRun.maxRssKb, measures.back().importRun.maxRssKb);
+  printAgainstReference("import", "COPY", measures);
+  printJobGoals("import", scales, measures);
   return 0;
 }
