@@ -28,6 +28,18 @@
 
 namespace travex::bench {
 
+// The URI of another database on the server of uri: its path replaced,
+// its parameters kept.
+inline std::string databaseUriOf(const std::string& uri, const std::string& name) {
+  const std::size_t scheme = uri.find("://");
+  const std::size_t slash = scheme == std::string::npos ? std::string::npos : uri.find('/', scheme + 3);
+  const std::size_t query = uri.find('?', scheme == std::string::npos ? 0 : scheme + 3);
+  const std::string head = slash != std::string::npos && (query == std::string::npos || slash < query)
+                               ? uri.substr(0, slash)
+                               : uri.substr(0, query);
+  return head + "/" + name + (query == std::string::npos ? std::string() : uri.substr(query));
+}
+
 // The server of a bench run: TRAVEX_PG_URI when set, else a server of its
 // own in dir, stopped when this goes.
 class BenchServer {
@@ -57,15 +69,7 @@ class BenchServer {
   const std::string& uri() const { return uri_; }
 
   // The URI of database name on the server.
-  std::string databaseUri(const std::string& name) const {
-    const std::size_t scheme = uri_.find("://");
-    const std::size_t slash = scheme == std::string::npos ? std::string::npos : uri_.find('/', scheme + 3);
-    const std::size_t query = uri_.find('?', scheme == std::string::npos ? 0 : scheme + 3);
-    const std::string head = slash != std::string::npos && (query == std::string::npos || slash < query)
-                                 ? uri_.substr(0, slash)
-                                 : uri_.substr(0, query);
-    return head + "/" + name + (query == std::string::npos ? std::string() : uri_.substr(query));
-  }
+  std::string databaseUri(const std::string& name) const { return databaseUriOf(uri_, name); }
 
   // Database name dropped (when there) and made anew, empty.
   bool recreate(const std::string& name) const {

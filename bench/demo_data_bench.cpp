@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_pg.hpp"
 #include "host/db/base_data.hpp"
 #include "host/db/demo_data.hpp"
 #include "host/db/host_database.hpp"
@@ -69,17 +70,6 @@ long long allRows(travex::SqlGateway& gateway) {
   return total;
 }
 
-// The URI of another database on the same server.
-std::string withDatabase(const std::string& uri, const std::string& name) {
-  const std::size_t authority = uri.find("://") + 3;
-  const std::size_t query = uri.find('?', authority);
-  const std::size_t slash = uri.find('/', authority);
-  const std::size_t pathStart = slash == std::string::npos || slash > query ? query : slash;
-  std::string out = uri.substr(0, pathStart == std::string::npos ? uri.size() : pathStart) + "/" + name;
-  if (query != std::string::npos) out += uri.substr(query);
-  return out;
-}
-
 struct Run {
   double seconds = 0;
   long long rows = 0;
@@ -111,7 +101,7 @@ Run onServer(const std::string& server, int scale, db::DemoLoad load) {
     die(made.status().message());
   Run run;
   {
-    auto gateway = travex::host::sql::PgGateway::open(withDatabase(server, name));
+    auto gateway = travex::host::sql::PgGateway::open(travex::bench::databaseUriOf(server, name));
     if (!gateway) die(gateway.status().message());
     db::registerHostObjects(**gateway);
     if (travex::Status s = db::createHostDatabase(**gateway, db::BaseRows::Minimal); !s) die(s.message());
